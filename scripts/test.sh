@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Command 2: packages, a build of everything, and every test through CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+build_dir=${ZELL_BUILD_DIR:-build/ci}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+cmake --build "$build_dir"
+# Editor and host tests need a display; the whole run goes under one virtual X server.
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j "$(nproc)"
