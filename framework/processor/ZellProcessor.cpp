@@ -44,7 +44,10 @@ void sanitiseChannels (juce::AudioBuffer<float>& buffer, int numSamples) noexcep
     }
 }
 
-int clampDelay (int samples) noexcept { return juce::jlimit (0, ZellProcessor::maxDelaySamples, samples); }
+int clampDelay (int samples) noexcept
+{
+    return juce::jlimit (0, ZellProcessor::maxDelaySamples, samples);
+}
 } // namespace
 
 //==============================================================================
@@ -83,7 +86,7 @@ juce::AudioProcessor::BusesProperties ZellProcessor::makeBusesProperties (Option
 juce::AudioProcessorValueTreeState::ParameterLayout
 ZellProcessor::withBypassParameter (juce::AudioProcessorValueTreeState::ParameterLayout layout)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::bypass, 1 }, "Bypass", false));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ ids::bypass, 1 }, "Bypass", false));
     return layout;
 }
 
@@ -114,7 +117,8 @@ bool ZellProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
 
-    const auto mainOutput = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.outputBuses.getReference (0);
+    const auto mainOutput =
+        layouts.outputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.outputBuses.getReference (0);
     if (mainOutput != mono && mainOutput != stereo)
         return false;
 
@@ -125,7 +129,7 @@ bool ZellProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     if (layouts.inputBuses.size() >= 2)
     {
         const auto& sidechain = layouts.inputBuses.getReference (1);
-        if (! sidechain.isDisabled() && sidechain != mono && sidechain != stereo)
+        if (!sidechain.isDisabled() && sidechain != mono && sidechain != stereo)
             return false;
     }
 
@@ -143,7 +147,7 @@ void ZellProcessor::getStateInformation (juce::MemoryBlock& destData)
 void ZellProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
@@ -158,11 +162,11 @@ bool ZellProcessor::isOnMessageThread() noexcept
 
 void ZellProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    if (! isOnMessageThread())
+    if (!isOnMessageThread())
         return;
 
     // A preset load or A/B switch has begun its named transaction; its changes all join it.
-    if (! NamedTransactionScope::isActive (undoManager))
+    if (!NamedTransactionScope::isActive (undoManager))
     {
         if (openGestures.empty())
         {
@@ -181,7 +185,7 @@ void ZellProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProces
 
 void ZellProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    if (! isOnMessageThread())
+    if (!isOnMessageThread())
         return;
 
     openGestures.erase (parameterIndex);
@@ -189,10 +193,10 @@ void ZellProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcesso
 
 void ZellProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
-    if (! isOnMessageThread())
+    if (!isOnMessageThread())
         return;
 
-    if (prepared.load() && ! preparing.load())
+    if (prepared.load() && !preparing.load())
     {
         const auto wanted = getWantedLatencySamples();
         if (wanted >= 0 && wanted != getLatencySamples())
@@ -227,7 +231,7 @@ bool ZellProcessor::toggleBypassWithMatch()
 {
     float newBypass;
 
-    if (! matchBypassActive)
+    if (!matchBypassActive)
     {
         savedMatchEnabled = matchEnabled.load();
         matchBypassActive = true;
@@ -325,9 +329,9 @@ void ZellProcessor::restartAfterReset() noexcept
 
 bool ZellProcessor::isDrySignalAudible() const noexcept
 {
-    return bypassSmoother.isSmoothing() || bypassSmoother.getTargetValue() < 1.0f || latencyMuteRemaining > 0
-           || latencyFadeRemaining > 0 || deltaSmoother.isSmoothing() || deltaSmoother.getTargetValue() > 0.0f
-           || deltaEnabled.load() || (latencyTracking && dryLatencySamples > latencyTrackedSamples);
+    return bypassSmoother.isSmoothing() || bypassSmoother.getTargetValue() < 1.0f || latencyMuteRemaining > 0 ||
+           latencyFadeRemaining > 0 || deltaSmoother.isSmoothing() || deltaSmoother.getTargetValue() > 0.0f ||
+           deltaEnabled.load() || (latencyTracking && dryLatencySamples > latencyTrackedSamples);
 }
 
 void ZellProcessor::setLatencyAndDryDelay (int samples)
@@ -338,7 +342,7 @@ void ZellProcessor::setLatencyAndDryDelay (int samples)
         const auto delay = clampDelay (samples);
 
         // A dry signal that cannot be heard may jump; one that can is crossfaded.
-        if (! preparing.load() && isDrySignalAudible())
+        if (!preparing.load() && isDrySignalAudible())
             dryDelay.setDelay (delay, dryCrossfadeSamples);
         else
             dryDelay.jumpTo (delay);
@@ -347,7 +351,7 @@ void ZellProcessor::setLatencyAndDryDelay (int samples)
     if (samples == getLatencySamples())
         return;
 
-    if (! preparing.load())
+    if (!preparing.load())
     {
         // The wanted latency has moved on already; the parameter listener reports that one.
         const auto wanted = getWantedLatencySamples();
@@ -394,14 +398,14 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         {
             // The host kept playing without calling us when its position moved on by about the pause.
             const auto pauseSamples = (double) elapsedMs * 0.001 * sampleRate;
-            const auto continuous = hostPosition >= 0 && expectedHostPosition >= 0
-                                    && std::abs ((double) (hostPosition - expectedHostPosition) - pauseSamples)
-                                           <= 0.1 * pauseSamples + 0.15 * sampleRate;
+            const auto continuous = hostPosition >= 0 && expectedHostPosition >= 0 &&
+                                    std::abs ((double) (hostPosition - expectedHostPosition) - pauseSamples) <=
+                                        0.1 * pauseSamples + 0.15 * sampleRate;
 
             restartAfterReset();
-            snapBypassNextBlock = ! continuous;
+            snapBypassNextBlock = !continuous;
 
-            if (continuous && ! isBypassOn())
+            if (continuous && !isBypassOn())
                 bypassSmoother.setCurrentAndTargetValue (0.0f);
         }
     }
@@ -523,9 +527,10 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
                 if (latencyFadeRemaining > 0)
                 {
                     const auto remaining = latencyFadeRemaining--;
-                    effectGain = (std::cos (pi * (float) (latencyFadeLength - remaining + 1) / (float) latencyFadeLength)
-                                  + 1.0f)
-                                 * latencyFadeStartGain * 0.5f;
+                    effectGain =
+                        (std::cos (pi * (float) (latencyFadeLength - remaining + 1) / (float) latencyFadeLength) +
+                         1.0f) *
+                        latencyFadeStartGain * 0.5f;
 
                     if (remaining == 1)
                     {
@@ -612,7 +617,8 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         {
             auto* out = main.getWritePointer (ch);
             for (int j = repairPosition; j < end; ++j)
-                out[j - repairPosition] += (std::cos (pi * (float) j / (float) repairLength) + 1.0f) * 0.5f * repairOffset[ch];
+                out[j - repairPosition] +=
+                    (std::cos (pi * (float) j / (float) repairLength) + 1.0f) * 0.5f * repairOffset[ch];
         }
 
         repairPosition = end;

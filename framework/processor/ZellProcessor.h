@@ -115,14 +115,14 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> deltaSmoother;
 
 public:
-    std::atomic<bool> deltaEnabled { false };
+    std::atomic<bool> deltaEnabled{ false };
 
 private:
     LoudnessMatcher loudnessMatcher;
 
 public:
-    std::atomic<float> matchGainDb { 0.0f };
-    std::atomic<bool> matchEnabled { false };
+    std::atomic<float> matchGainDb{ 0.0f };
+    std::atomic<bool> matchEnabled{ false };
     bool matchBypassActive = false;
 
 private:
@@ -134,7 +134,7 @@ protected:
     bool firstBlockAfterReset = true;
 
 private:
-    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> resetRequested{ false };
     bool snapBypassNextBlock = true;
     int latencyMuteRemaining = 0;
     bool latencyTracking = false;
@@ -151,8 +151,8 @@ private:
     float repairOffset[2] = { 0.0f, 0.0f };
     juce::uint32 lastBlockTimeMs = 0;
     juce::int64 expectedHostPosition = -1;
-    std::atomic<bool> prepared { false };
-    std::atomic<bool> preparing { false };
+    std::atomic<bool> prepared{ false };
+    std::atomic<bool> preparing{ false };
 
 protected:
     // Wall-clock milliseconds for gap detection; tests replace it to simulate pauses.

@@ -8,7 +8,7 @@ namespace zell::test
 {
 juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() const
 {
-    if (! hasPosition)
+    if (!hasPosition)
         return {};
 
     PositionInfo info;
@@ -34,7 +34,8 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::String& bundlePath
     }
 
     hosted->pluginDescription = *found.getFirst();
-    hosted->plugin = hosted->formatManager.createPluginInstance (hosted->pluginDescription, sampleRate, blockSize, error);
+    hosted->plugin =
+        hosted->formatManager.createPluginInstance (hosted->pluginDescription, sampleRate, blockSize, error);
 
     if (hosted->plugin == nullptr)
         return nullptr;
@@ -56,7 +57,7 @@ HostedPlugin::~HostedPlugin()
 }
 
 juce::AudioProcessor::BusesLayout HostedPlugin::makeLayout (const juce::AudioChannelSet& main,
-                                                          const juce::AudioChannelSet& sidechain)
+                                                            const juce::AudioChannelSet& sidechain)
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (main);
@@ -206,13 +207,13 @@ std::vector<HostedPlugin::ProgramList> HostedPlugin::programLists()
         return lists;
 
     Steinberg::Vst::IUnitInfo* units = nullptr;
-    if (finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
-        || units == nullptr)
+    if (finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk ||
+        units == nullptr)
         return lists;
 
     for (Steinberg::int32 i = 0; i < units->getProgramListCount(); ++i)
     {
-        Steinberg::Vst::ProgramListInfo info {};
+        Steinberg::Vst::ProgramListInfo info{};
         if (units->getProgramListInfo (i, info) != Steinberg::kResultOk)
             continue;
 
@@ -220,9 +221,10 @@ std::vector<HostedPlugin::ProgramList> HostedPlugin::programLists()
         list.name = juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) info.name));
         for (Steinberg::int32 p = 0; p < info.programCount; ++p)
         {
-            Steinberg::Vst::String128 name {};
+            Steinberg::Vst::String128 name{};
             if (units->getProgramName (info.id, p, name) == Steinberg::kResultOk)
-                list.programs.add (juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) name)));
+                list.programs.add (
+                    juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) name)));
         }
         lists.push_back (list);
     }

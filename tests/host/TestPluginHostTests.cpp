@@ -136,7 +136,7 @@ TEST_F (TestPluginHost, AcceptsMatchingMonoOrStereoMainsWithAnOptionalMonoOrSter
 
         EXPECT_EQ (hosted->supportsLayout (layout), c.accepted);
 
-        if (! c.accepted)
+        if (!c.accepted)
             continue;
 
         // An accepted layout also processes: the main bus passes through, whatever the sidechain holds.
@@ -144,7 +144,7 @@ TEST_F (TestPluginHost, AcceptsMatchingMonoOrStereoMainsWithAnOptionalMonoOrSter
         auto& plugin = hosted->instance();
         const auto mainChannels = plugin.getMainBusNumOutputChannels();
         EXPECT_EQ (mainChannels, c.output.size());
-        EXPECT_EQ (plugin.getBus (true, 1)->isEnabled(), ! c.sidechain.isDisabled());
+        EXPECT_EQ (plugin.getBus (true, 1)->isEnabled(), !c.sidechain.isDisabled());
 
         auto input = makeNoise (plugin.getTotalNumInputChannels(), 2 * blockSize, 7);
         for (int ch = mainChannels; ch < input.getNumChannels(); ++ch)
@@ -170,7 +170,9 @@ TEST_F (TestPluginHost, BypassCrossfadesLinearlyToTheLatencyAlignedInputAndBack)
         int fadeSamples;
     };
 
-    const Case cases[] = { { 44100.0, 0, 1323 }, { 44100.0, 300, 1323 }, { 48000.0, 300, 1440 }, { 48000.0, 17, 1440 } };
+    const Case cases[] = {
+        { 44100.0, 0, 1323 }, { 44100.0, 300, 1323 }, { 48000.0, 300, 1440 }, { 48000.0, 17, 1440 }
+    };
 
     for (const auto& c : cases)
     {
@@ -357,8 +359,8 @@ TEST_F (TestPluginHost, SanitisesBadInputAndSurvivesOddBlocks)
     {
         float in, out;
     };
-    const Case cases[] = { { nan, 0.0f }, { inf, 0.0f }, { -inf, 0.0f }, { 2.0e6f, 1.0e6f }, { -3.0e6f, -1.0e6f },
-                           { 0.25f, 0.25f }, { -1.0e6f, -1.0e6f } };
+    const Case cases[] = { { nan, 0.0f },        { inf, 0.0f },    { -inf, 0.0f },      { 2.0e6f, 1.0e6f },
+                           { -3.0e6f, -1.0e6f }, { 0.25f, 0.25f }, { -1.0e6f, -1.0e6f } };
 
     juce::AudioBuffer<float> block (hosted->instance().getTotalNumInputChannels(), (int) std::size (cases));
     for (int i = 0; i < (int) std::size (cases); ++i)

@@ -2,10 +2,10 @@
 
 namespace zell::test
 {
-const juce::Identifier TestPluginProcessor::latencyProperty { "testLatencySamples" };
+const juce::Identifier TestPluginProcessor::latencyProperty{ "testLatencySamples" };
 
 TestPluginProcessor::TestPluginProcessor()
-    : ZellProcessor ({}, "ZellTestPlugin", {}, Options { true })
+    : ZellProcessor ({}, "ZellTestPlugin", {}, Options{ true })
 {
 }
 

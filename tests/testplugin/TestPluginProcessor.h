@@ -7,8 +7,8 @@
 namespace zell::test
 {
 // A pass-through on the framework with a sidechain bus: no parameters of its own, no factory
-// presets, JUCE's generic editor. Its latency comes from the root property "testLatencySamples" of a restored state, so a
-// host test can change it the way a host reaches a plug-in, without a parameter of its own.
+// presets, JUCE's generic editor. Its latency comes from the root property "testLatencySamples" of a restored state, so
+// a host test can change it the way a host reaches a plug-in, without a parameter of its own.
 class TestPluginProcessor : public ZellProcessor
 {
 public:
@@ -25,7 +25,7 @@ public:
     static const juce::Identifier latencyProperty;
 
 private:
-    std::atomic<int> wantedLatency { 0 };
+    std::atomic<int> wantedLatency{ 0 };
     int appliedLatency = 0; // audio thread
 };
 } // namespace zell::test
