@@ -415,7 +415,10 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     for (int ch = totalInputs; ch < totalOutputs; ++ch)
         buffer.clear (ch, 0, n);
 
-    auto main = getBusCount (false) > 0 ? getBusBuffer (buffer, false, 0) : juce::AudioBuffer<float>();
+    // Views into the host's buffer, never past the channels it really has.
+    const auto mainChannels =
+        juce::jmin (getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0, buffer.getNumChannels());
+    juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), mainChannels, n);
     juce::AudioBuffer<float> sidechainView;
     const juce::AudioBuffer<float>* sidechain = nullptr;
 
@@ -423,8 +426,13 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     {
         if (auto* bus = getBus (true, 1); bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0)
         {
-            sidechainView = getBusBuffer (buffer, true, 1);
-            sidechain = &sidechainView;
+            const auto first = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+            if (first + bus->getNumberOfChannels() <= buffer.getNumChannels())
+            {
+                sidechainView.setDataToReferTo (buffer.getArrayOfWritePointers() + first, bus->getNumberOfChannels(),
+                                                n);
+                sidechain = &sidechainView;
+            }
         }
     }
 

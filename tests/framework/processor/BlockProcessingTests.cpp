@@ -455,6 +455,30 @@ TEST (BlockProcessing, SidechainReachesThePluginOnlyWhenItsBusIsActive)
     }
 }
 
+TEST (BlockProcessing, ABufferWithFewerChannelsThanTheLayoutIsProcessedAsFarAsItGoes)
+{
+    // A stereo main bus with an active stereo sidechain expects four channels; a caller that hands
+    // over fewer gets its channels processed and nothing read or written past them.
+    ProbeProcessor processor;
+    processor.wetGain = 0.5f;
+    ASSERT_TRUE (processor.setBusesLayout (
+        { { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo() }, { juce::AudioChannelSet::stereo() } }));
+    processor.prepare (44100.0, 64);
+    juce::MidiBuffer midi;
+
+    for (const int channels : { 3, 2, 1, 0 })
+    {
+        SCOPED_TRACE (juce::String (channels) + " channels");
+        auto input = noise (channels, 64, channels);
+        auto buffer = input;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (processor.sidechainChannels, -1) << "no sidechain view without its channels";
+        for (int ch = 0; ch < juce::jmin (channels, 2); ++ch)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), 0.5f * input.getSample (ch, i));
+    }
+}
+
 TEST (BlockProcessing, OddBlockSizesGiveTheSameOutputAsRegularOnes)
 {
     // Blocks of 1 sample, blocks of 0 in between, and blocks far larger than announced: the bypass
