@@ -58,7 +58,6 @@ ZellProcessor::ZellProcessor (juce::AudioProcessorValueTreeState::ParameterLayou
     , undoManager (undoUnits, undoTransactionsKept)
     , apvts (*this, &undoManager, "ZELL_STATE", withBypassParameter (std::move (layout)))
     , presetManager (apvts, pluginName, std::move (factoryPresets))
-    , abCompare (apvts)
     , loudnessMatcher (matchGainDb)
 {
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (ids::bypass));

@@ -6,7 +6,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/processor/ABCompare.h"
 #include "framework/processor/AnalyzerFifo.h"
 #include "framework/processor/DelayLine.h"
 #include "framework/processor/LevelMeterSource.h"
@@ -103,7 +102,6 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     juce::AudioParameterBool* bypassParameter = nullptr;
     PresetManager presetManager;
-    ABCompare abCompare;
     LevelMeterSource outputMeter;
     AnalyzerFifo preAnalyzerFifo, postAnalyzerFifo;
 

@@ -27,8 +27,8 @@ struct ManualPlayHead : juce::AudioPlayHead
 class ProbeProcessor : public ZellProcessor
 {
 public:
-    explicit ProbeProcessor (bool withSidechain = true)
-        : ZellProcessor (makeLayout(), "ZellProbe", {}, Options{ withSidechain })
+    explicit ProbeProcessor (bool withSidechain = true, std::vector<FactoryPreset> presets = {})
+        : ZellProcessor (makeLayout(), "ZellProbe", std::move (presets), Options{ withSidechain })
     {
         firstBlockFlags.reserve (1 << 16); // recorded on the audio thread, which must not allocate
     }

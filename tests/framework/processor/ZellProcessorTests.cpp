@@ -244,6 +244,33 @@ TEST_F (ZellProcessorUndo, ANamedLoadOfFiveParametersIsOneStepUnderItsName)
         EXPECT_FLOAT_EQ (parameter (i).convertFrom0to1 (parameter (i).getValue()), 5.0f) << "P" << i + 1;
 }
 
+TEST_F (ZellProcessorUndo, LoadingAFactoryPresetIsOneStepThatUndoesEveryChange)
+{
+    zell::FactoryPreset preset;
+    preset.name = "Five";
+    for (int i = 1; i <= 5; ++i)
+        preset.values.push_back ({ "p" + juce::String (i), (float) i });
+
+    ProbeProcessor withPreset (true, std::vector<zell::FactoryPreset>{ preset });
+    ASSERT_EQ (withPreset.presetManager.entries.size(), 1u);
+    withPreset.presetManager.loadPreset (0);
+
+    for (int i = 1; i <= 5; ++i)
+    {
+        auto& p = *withPreset.apvts.getParameter ("p" + juce::String (i));
+        EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getValue()), (float) i) << "P" << i << " after the load";
+    }
+
+    EXPECT_EQ (withPreset.undoManager.getUndoDescription(), "Load preset");
+    ASSERT_TRUE (withPreset.undoManager.undo());
+    EXPECT_FALSE (withPreset.undoManager.canUndo()) << "the load must be exactly one undo step";
+    for (int i = 1; i <= 5; ++i)
+    {
+        auto& p = *withPreset.apvts.getParameter ("p" + juce::String (i));
+        EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getValue()), 5.0f) << "P" << i << " after one undo";
+    }
+}
+
 TEST_F (ZellProcessorUndo, AutomationOffTheMessageThreadLeavesUndoAndStateAlone)
 {
     std::thread automation (
