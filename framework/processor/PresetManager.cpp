@@ -52,6 +52,38 @@ bool sameFilePath (const juce::File& a, const juce::File& b)
 {
     return a.getFullPathName() == b.getFullPathName();
 }
+
+// One key a line (CR LF, LF or CR); blank lines are dropped, the others kept as they are.
+// Nothing when the file is missing or is not text.
+std::optional<juce::StringArray> readFavouritesFile (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (!file.existsAsFile() || !file.loadFileAsData (data))
+        return std::nullopt;
+
+    const auto text = decodeTextFile (data.getData(), data.getSize());
+    if (!text.has_value())
+        return std::nullopt;
+
+    juce::StringArray keys;
+    auto p = text->getCharPointer();
+    while (!p.isEmpty())
+    {
+        const auto start = p;
+        while (!p.isEmpty() && *p != '\r' && *p != '\n')
+            ++p;
+
+        const juce::String line (start, p);
+        if (line.trim().isNotEmpty())
+            keys.add (line);
+
+        if (*p == '\r')
+            ++p;
+        if (*p == '\n')
+            ++p;
+    }
+    return keys;
+}
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& name,
@@ -297,8 +329,7 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
     if (!source.existsAsFile() || !source.moveFileTo (target))
         return false;
 
-    // Another instance may have changed the favourites since this one read them.
-    loadFavourites();
+    refreshFavouritesFromFile();
     const auto favouriteIndex = favourites.indexOf ("U:" + oldName);
     if (favouriteIndex >= 0)
     {
@@ -323,7 +354,7 @@ bool PresetManager::deleteUserPreset (int index)
 
     if (moved)
     {
-        loadFavourites();
+        refreshFavouritesFromFile();
         const auto key = "U:" + entry.name;
         if (favourites.contains (key))
         {
@@ -339,33 +370,13 @@ bool PresetManager::deleteUserPreset (int index)
 //==============================================================================
 void PresetManager::loadFavourites()
 {
-    favourites.clear();
+    favourites = readFavouritesFile (getFavouritesFile()).value_or (juce::StringArray());
+}
 
-    juce::MemoryBlock data;
-    const auto file = getFavouritesFile();
-    if (!file.existsAsFile() || !file.loadFileAsData (data))
-        return;
-
-    const auto text = decodeTextFile (data.getData(), data.getSize());
-    if (!text.has_value())
-        return;
-
-    auto p = text->getCharPointer();
-    while (!p.isEmpty())
-    {
-        const auto start = p;
-        while (!p.isEmpty() && *p != '\r' && *p != '\n')
-            ++p;
-
-        const juce::String line (start, p);
-        if (line.trim().isNotEmpty())
-            favourites.add (line);
-
-        if (*p == '\r')
-            ++p;
-        if (*p == '\n')
-            ++p;
-    }
+void PresetManager::refreshFavouritesFromFile()
+{
+    if (auto keys = readFavouritesFile (getFavouritesFile()))
+        favourites = std::move (*keys);
 }
 
 void PresetManager::saveFavourites()

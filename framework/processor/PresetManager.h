@@ -114,6 +114,9 @@ private:
     juce::File getDefaultFile() const;
     juce::File getFavouritesFile() const;
     void setPresetNameProperty (const juce::String& name);
+    // Before a change: take the favourites another instance may have written since, but keep
+    // the ones in memory when the file cannot be read at all.
+    void refreshFavouritesFromFile();
     // Sets every parameter but "bypass" to its default overlaid with values, as one pass of
     // complete gestures, so no parameter passes through its default on the way.
     void applyOverDefaults (const ValueList& values);

@@ -243,7 +243,7 @@ void PresetManager::setFavourite (int index, bool on)
 
     // Other instances share the file: start from what it holds now, so their changes survive.
     const auto before = favourites;
-    loadFavourites();
+    refreshFavouritesFromFile();
 
     if (isFavourite (index) == on)
     {

@@ -327,9 +327,9 @@ TEST_F (PresetStorage, WritesThatCannotHappenFailAndChangeNothing)
     EXPECT_EQ (manager->favourites, juce::StringArray ("U:First"));
     EXPECT_EQ (fileText (documents), "not a folder");
 
-    // A favourite change that cannot be written is kept in memory.
+    // A favourite change that cannot be written is kept in memory, with the earlier ones.
     manager->setFavourite (0, true);
-    EXPECT_TRUE (manager->isFavourite (0));
+    EXPECT_EQ (manager->favourites, juce::StringArray ("U:First", "F:Female Vocal"));
 }
 
 TEST_F (PresetStorage, FavouritesFileFormat)
@@ -362,6 +362,16 @@ TEST_F (PresetStorage, FavouritesFileFormat)
         manager->loadFavourites();
         EXPECT_EQ (manager->favourites, c.expectedKeys);
     }
+
+    // A file name with a line break cannot become a line of the file: it is never a favourite.
+    writeUserFile ("two\nlines.zellpreset");
+    manager->rescan();
+    const auto before = fileText (root().getChildFile ("Favourites.txt"));
+    manager->setFavourite (4, true);
+    EXPECT_FALSE (manager->isFavourite (4));
+    EXPECT_EQ (manager->favouriteKey (4), "");
+    EXPECT_EQ (fileText (root().getChildFile ("Favourites.txt")), before);
+    presets().getChildFile ("two\nlines.zellpreset").deleteFile();
 
     // "U:x " keeps its blank: it names no preset "x".
     ASSERT_TRUE (manager->saveUserPreset ("x", {}));
