@@ -77,6 +77,12 @@ TEST_F (TestPluginHost, PublishesOnePassThroughEffectWithTheHostsBypassOnly)
     auto* only = plugin.getParameters()[0];
     EXPECT_EQ (only->getName (100), "Bypass");
     EXPECT_EQ (plugin.getBypassParameter(), only) << "the framework's parameter must be the host's bypass";
+    const auto expectedId = (juce::uint32) juce::String ("bypass").hashCode() & 0x7fffffffu;
+    if (auto* hostedParameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (only))
+        EXPECT_EQ (hostedParameter->getParameterID(), juce::String (expectedId))
+            << "VST3 ID: the 31-bit hash of \"bypass\"";
+    else
+        ADD_FAILURE() << "the hosted parameter carries no VST3 ID";
 
     // One program, "Default", in the component's one program list. JUCE's client adds no
     // program-change parameter for a single program, so JUCE's own hosting lists none.
