@@ -355,6 +355,36 @@ TEST_F (TestPluginHost, LatencyChangesCrossfadeTheDryDelayOnlyWhileItIsAudible)
     }
 }
 
+// A host that stops processing and starts again (transport stop and start) makes the plug-in reset:
+// the dry line is cleared, and the jump that leaves in the output is smoothed over 7 ms.
+TEST_F (TestPluginHost, AResetBetweenBlocksIsSmoothedFromTheLastOutputSample)
+{
+    ASSERT_NE (hosted, nullptr);
+    const int latency = 200, repair = 309;
+    requestLatency (latency);
+    hosted->prepare (44100.0, blockSize);
+    hosted->release();
+    hosted->prepare (44100.0, blockSize);
+    hosted->setParameter (bypass(), 1.0f);
+
+    const auto before = hosted->processInBlocks (makeNoise (2, 8 * blockSize, 21), blockSize);
+    const auto lastOutput = before.getSample (0, before.getNumSamples() - 1);
+    ASSERT_NE (lastOutput, 0.0f);
+
+    ASSERT_TRUE (hosted->setProcessing (false));
+    ASSERT_TRUE (hosted->setProcessing (true));
+
+    const auto input = makeNoise (2, 4 * blockSize, 23);
+    const auto after = hosted->processInBlocks (input, blockSize);
+    EXPECT_EQ (after.getSample (0, 0), lastOutput) << "the first sample after the reset continues the last one";
+    for (int i = 0; i < after.getNumSamples(); ++i)
+    {
+        const auto correction =
+            i < repair ? (std::cos (3.1415927f * (float) i / (float) repair) + 1.0f) * 0.5f * lastOutput : 0.0f;
+        ASSERT_NEAR (after.getSample (0, i), delayed (input, 0, i, latency) + correction, 1.0e-5f) << "sample " << i;
+    }
+}
+
 TEST_F (TestPluginHost, SanitisesBadInputAndSurvivesOddBlocks)
 {
     ASSERT_NE (hosted, nullptr);
