@@ -1,6 +1,7 @@
 #include "tests/host/HostedPlugin.h"
 
 #include <pluginterfaces/base/funknown.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
@@ -191,7 +192,10 @@ juce::MemoryBlock HostedPlugin::xmlToChunk (const juce::XmlElement& xml)
     return chunk;
 }
 
-std::vector<HostedPlugin::ProgramList> HostedPlugin::programLists()
+namespace
+{
+template <typename Interface>
+Interface* queryComponent (juce::AudioPluginInstance& plugin)
 {
     struct ComponentFinder : juce::ExtensionsVisitor
     {
@@ -200,15 +204,32 @@ std::vector<HostedPlugin::ProgramList> HostedPlugin::programLists()
     };
 
     ComponentFinder finder;
-    plugin->getExtensions (finder);
+    plugin.getExtensions (finder);
 
+    Interface* result = nullptr;
+    if (finder.component == nullptr ||
+        finder.component->queryInterface (Interface::iid, (void**) &result) != Steinberg::kResultOk)
+        return nullptr;
+    return result; // the caller releases it
+}
+} // namespace
+
+bool HostedPlugin::setProcessing (bool processing)
+{
+    auto* audioProcessor = queryComponent<Steinberg::Vst::IAudioProcessor> (*plugin);
+    if (audioProcessor == nullptr)
+        return false;
+
+    const auto result = audioProcessor->setProcessing (processing ? 1 : 0);
+    audioProcessor->release();
+    return result == Steinberg::kResultOk || result == Steinberg::kResultTrue;
+}
+
+std::vector<HostedPlugin::ProgramList> HostedPlugin::programLists()
+{
     std::vector<ProgramList> lists;
-    if (finder.component == nullptr)
-        return lists;
-
-    Steinberg::Vst::IUnitInfo* units = nullptr;
-    if (finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk ||
-        units == nullptr)
+    auto* units = queryComponent<Steinberg::Vst::IUnitInfo> (*plugin);
+    if (units == nullptr)
         return lists;
 
     for (Steinberg::int32 i = 0; i < units->getProgramListCount(); ++i)

@@ -71,6 +71,9 @@ public:
     };
     std::vector<ProgramList> programLists();
 
+    // IAudioProcessor::setProcessing, as a host calls it around a transport stop and start.
+    bool setProcessing (bool processing);
+
     // Lets the plug-in's deferred notifications (latency, parameter info) reach the host side.
     static void pumpMessages (int milliseconds = 10);
     int latencySamples();

@@ -77,6 +77,12 @@ TEST_F (TestPluginHost, PublishesOnePassThroughEffectWithTheHostsBypassOnly)
     auto* only = plugin.getParameters()[0];
     EXPECT_EQ (only->getName (100), "Bypass");
     EXPECT_EQ (plugin.getBypassParameter(), only) << "the framework's parameter must be the host's bypass";
+    const auto expectedId = (juce::uint32) juce::String ("bypass").hashCode() & 0x7fffffffu;
+    if (auto* hostedParameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (only))
+        EXPECT_EQ (hostedParameter->getParameterID(), juce::String (expectedId))
+            << "VST3 ID: the 31-bit hash of \"bypass\"";
+    else
+        ADD_FAILURE() << "the hosted parameter carries no VST3 ID";
 
     // One program, "Default", in the component's one program list. JUCE's client adds no
     // program-change parameter for a single program, so JUCE's own hosting lists none.
@@ -346,6 +352,36 @@ TEST_F (TestPluginHost, LatencyChangesCrossfadeTheDryDelayOnlyWhileItIsAudible)
         const auto effect = step < 1323 ? 1.0f - (float) (step + 1) / 1323.0f : 0.0f;
         const auto expected = (1.0f - effect) * second.getSample (1, i - before) + effect * second.getSample (1, i);
         ASSERT_NEAR (out.getSample (1, i), expected, 1.0e-4f) << "sample " << i;
+    }
+}
+
+// A host that stops processing and starts again (transport stop and start) makes the plug-in reset:
+// the dry line is cleared, and the jump that leaves in the output is smoothed over 7 ms.
+TEST_F (TestPluginHost, AResetBetweenBlocksIsSmoothedFromTheLastOutputSample)
+{
+    ASSERT_NE (hosted, nullptr);
+    const int latency = 200, repair = 309;
+    requestLatency (latency);
+    hosted->prepare (44100.0, blockSize);
+    hosted->release();
+    hosted->prepare (44100.0, blockSize);
+    hosted->setParameter (bypass(), 1.0f);
+
+    const auto before = hosted->processInBlocks (makeNoise (2, 8 * blockSize, 21), blockSize);
+    const auto lastOutput = before.getSample (0, before.getNumSamples() - 1);
+    ASSERT_NE (lastOutput, 0.0f);
+
+    ASSERT_TRUE (hosted->setProcessing (false));
+    ASSERT_TRUE (hosted->setProcessing (true));
+
+    const auto input = makeNoise (2, 4 * blockSize, 23);
+    const auto after = hosted->processInBlocks (input, blockSize);
+    EXPECT_EQ (after.getSample (0, 0), lastOutput) << "the first sample after the reset continues the last one";
+    for (int i = 0; i < after.getNumSamples(); ++i)
+    {
+        const auto correction =
+            i < repair ? (std::cos (3.1415927f * (float) i / (float) repair) + 1.0f) * 0.5f * lastOutput : 0.0f;
+        ASSERT_NEAR (after.getSample (0, i), delayed (input, 0, i, latency) + correction, 1.0e-5f) << "sample " << i;
     }
 }
 
