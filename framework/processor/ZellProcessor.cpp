@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/processor/HostState.h"
 #include "framework/processor/Identifiers.h"
 #include "framework/processor/NamedTransactionScope.h"
 #include "framework/processor/SanitiseBuffer.h"
@@ -63,6 +64,7 @@ ZellProcessor::ZellProcessor (juce::AudioProcessorValueTreeState::ParameterLayou
     , undoManager (undoUnits, undoTransactionsKept)
     , apvts (*this, &undoManager, "ZELL_STATE", withBypassParameter (std::move (layout)))
     , presetManager (apvts, pluginName, std::move (factoryPresets))
+    , abCompare (apvts)
     , loudnessMatcher (matchGainDb)
 {
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (ids::bypass));
@@ -143,20 +145,15 @@ bool ZellProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 //==============================================================================
-// Placeholder state until the host-state writer lands: the value-tree state as XML.
 void ZellProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    HostState::write (apvts, abCompare, destData);
 }
 
 void ZellProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
-        return;
-
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    HostState::read (data, sizeInBytes, apvts, abCompare,
+                     [this] (juce::ValueTree& state, int version) { upgradeState (state, version); });
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "framework/processor/ABCompare.h"
 #include "framework/processor/AnalyzerFifo.h"
 #include "framework/processor/DelayLine.h"
 #include "framework/processor/LevelMeterSource.h"
@@ -102,6 +103,7 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     juce::AudioParameterBool* bypassParameter = nullptr;
     PresetManager presetManager;
+    ABCompare abCompare;
     LevelMeterSource outputMeter;
     AnalyzerFifo preAnalyzerFifo, postAnalyzerFifo;
 
