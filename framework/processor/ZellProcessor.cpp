@@ -24,6 +24,8 @@ constexpr juce::uint32 gapThresholdMs = 250;
 constexpr juce::uint32 repairWindowMs = 100;
 constexpr float sanitiseLimit = 1.0e6f;
 constexpr float pi = 3.1415927f;
+// The main bus is mono or stereo; this only bounds the per-block pointer tables.
+constexpr int maxChannelPointers = 32;
 
 // NaN and infinities become 0 and huge magnitudes are clamped, before anything else sees them.
 void sanitiseChannels (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -52,6 +54,9 @@ int clampDelay (int samples) noexcept
 } // namespace
 
 //==============================================================================
+// The matcher only keeps a reference to matchGainDb, which is declared after it.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wuninitialized")
+
 ZellProcessor::ZellProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
                               const juce::String& pluginName, std::vector<FactoryPreset> factoryPresets,
                               Options options)
@@ -66,6 +71,8 @@ ZellProcessor::ZellProcessor (juce::AudioProcessorValueTreeState::ParameterLayou
     jassert (bypassParameter != nullptr);
     addListener (this);
 }
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 ZellProcessor::~ZellProcessor()
 {
@@ -451,12 +458,19 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             dryDelay.jumpTo (juce::jmin (wanted, maxDelaySamples));
     }
 
-    const auto k = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels());
+    const auto k = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels(), maxChannelPointers);
+    float* out[maxChannelPointers] = {};
+    float* dry[maxChannelPointers] = {};
+    for (int ch = 0; ch < k; ++ch)
+    {
+        out[ch] = main.getWritePointer (ch);
+        dry[ch] = dryBuffer.getWritePointer (ch);
+    }
 
     for (int i = 0; i < n; ++i)
     {
         for (int ch = 0; ch < k; ++ch)
-            dryBuffer.getWritePointer (ch)[i] = dryDelay.pushAndRead (ch, main.getReadPointer (ch)[i]);
+            dry[ch][i] = dryDelay.pushAndRead (ch, out[ch][i]);
 
         dryDelay.advance();
     }
@@ -554,10 +568,7 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
                 }
 
                 for (int ch = 0; ch < k; ++ch)
-                {
-                    auto* out = main.getWritePointer (ch);
-                    out[i] = (1.0f - effectGain) * dryBuffer.getReadPointer (ch)[i] + effectGain * out[i];
-                }
+                    out[ch][i] = (1.0f - effectGain) * dry[ch][i] + effectGain * out[ch][i];
             }
         }
 
@@ -592,14 +603,20 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     deltaSmoother.setTargetValue (deltaEnabled.load() ? 1.0f : 0.0f);
 
-    if (deltaSmoother.isSmoothing() || deltaSmoother.getTargetValue() > 0.0f)
+    if (deltaSmoother.isSmoothing())
     {
         for (int i = 0; i < n; ++i)
         {
             const auto amount = deltaSmoother.getNextValue();
             for (int ch = 0; ch < k; ++ch)
-                main.getWritePointer (ch)[i] -= amount * dryBuffer.getReadPointer (ch)[i];
+                out[ch][i] -= amount * dry[ch][i];
         }
+    }
+    else if (deltaSmoother.getTargetValue() > 0.0f)
+    {
+        // Delta fully on: what the effect removed or added.
+        for (int ch = 0; ch < k; ++ch)
+            juce::FloatVectorOperations::subtract (out[ch], dry[ch], n);
     }
 
     const auto repairChannels = juce::jmin (k, 2);
@@ -607,7 +624,7 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     if (repairArmed && n >= 1)
     {
         for (int ch = 0; ch < repairChannels; ++ch)
-            repairOffset[ch] = lastOutputSample[ch] - main.getReadPointer (ch)[0];
+            repairOffset[ch] = lastOutputSample[ch] - out[ch][0];
 
         repairPosition = 0;
         repairArmed = false;
@@ -618,12 +635,9 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         const auto end = juce::jmin (repairPosition + n, repairLength);
 
         for (int ch = 0; ch < repairChannels; ++ch)
-        {
-            auto* out = main.getWritePointer (ch);
             for (int j = repairPosition; j < end; ++j)
-                out[j - repairPosition] +=
+                out[ch][j - repairPosition] +=
                     (std::cos (pi * (float) j / (float) repairLength) + 1.0f) * 0.5f * repairOffset[ch];
-        }
 
         repairPosition = end;
     }
@@ -631,7 +645,7 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     if (n >= 1)
     {
         for (int ch = 0; ch < repairChannels; ++ch)
-            lastOutputSample[ch] = main.getReadPointer (ch)[n - 1];
+            lastOutputSample[ch] = out[ch][n - 1];
 
         lastBlockTimeMs = now != 0 ? now : 1;
     }

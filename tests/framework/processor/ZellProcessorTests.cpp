@@ -271,6 +271,31 @@ TEST_F (ZellProcessorUndo, LoadingAFactoryPresetIsOneStepThatUndoesEveryChange)
     }
 }
 
+TEST_F (ZellProcessorUndo, AnABSwitchIsOneStepThatUndoesEveryChange)
+{
+    processor.abCompare.setActive (1); // B starts as a copy: nothing changes, nothing to undo
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        parameter (i).beginChangeGesture();
+        setReal (i, (float) i);
+        parameter (i).endChangeGesture();
+    }
+    const auto stepsForEdits = 3;
+
+    processor.abCompare.setActive (0); // back to A: all three return to 5
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ (parameter (i).convertFrom0to1 (parameter (i).getValue()), 5.0f) << "P" << i + 1 << " on A";
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "A/B switch");
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ (parameter (i).convertFrom0to1 (parameter (i).getValue()), (float) i)
+            << "P" << i + 1 << " after one undo";
+    EXPECT_EQ (undoSteps(), stepsForEdits) << "the switch took exactly one undo step";
+}
+
 TEST_F (ZellProcessorUndo, AutomationOffTheMessageThreadLeavesUndoAndStateAlone)
 {
     std::thread automation (
