@@ -32,11 +32,12 @@ std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int sizeInByte
 
     const auto textBytes = juce::jmin (sizeInBytes - chunkHeaderBytes, (int) storedLength);
 
-    // Copied with a terminator, so a multi-byte sequence cut off at the end is never read past.
-    juce::MemoryBlock text (bytes + chunkHeaderBytes, (size_t) textBytes);
-    text.append ("", 1);
+    // JUCE's strings step over a multi-byte sequence by its lead byte alone, so text that is not
+    // valid UTF-8 would have every reader (ours and JUCE's parser) run past its end.
+    if (!juce::CharPointer_UTF8::isValidString (bytes + chunkHeaderBytes, textBytes))
+        return nullptr;
 
-    return parseUntrustedXml (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), textBytes));
+    return parseUntrustedXml (juce::String::fromUTF8 (bytes + chunkHeaderBytes, textBytes));
 }
 
 // Each parameter of the processor, the bypass included, gets a "PARAM" child with a usable value:

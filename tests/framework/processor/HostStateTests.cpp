@@ -358,6 +358,8 @@ TEST_F (HostStateTest, HostileChunksChangeNothing)
           wrap ("<?xml version=\"1.0\"?><!DOCTYPE ZELL_STATE [<!ENTITY a \"&a;&a;\">]><ZELL_STATE presetName=\"&a;\">" +
                 paramXml ("gain", "-20") + "</ZELL_STATE>") },
         { "random bytes", bytes ({ 0x56, 0x43, 0x32, 0x21, 0x05, 0, 0, 0, 0xff, 0xfe, 0x00, 0x3c, 0x80 }) },
+        // A lead byte announcing more continuation bytes than follow made readers step past the end.
+        { "invalid UTF-8", bytes ({ 0x56, 0x43, 0x32, 0x21, 0x05, 0, 0, 0, '<', 'Z', 0xff, 0xff, 0xf0 }) },
     };
 
     processor.setReal ("gain", 6.0f);
