@@ -84,6 +84,11 @@ void HostState::write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abC
 {
     auto state = apvts.copyState();
 
+    // Only the record built here may be read back as the A/B state.
+    for (auto stale = state.getChildWithName (ids::abCompare); stale.isValid();
+         stale = state.getChildWithName (ids::abCompare))
+        state.removeChild (stale, nullptr);
+
     juce::ValueTree record{ ids::abCompare };
     {
         const juce::ScopedLock sl (abCompare.lock);
@@ -136,8 +141,11 @@ bool HostState::read (const void* data, int sizeInBytes, juce::AudioProcessorVal
     tree.removeProperty (ids::stateVersion, nullptr);
     tree.removeProperty (ids::savedBy, nullptr);
 
+    // The first record is the A/B state. Any further one is dropped too: left in the live state it
+    // would come before the record of the next save and be restored in its place.
     const auto record = tree.getChildWithName (ids::abCompare);
-    tree.removeChild (record, nullptr);
+    for (auto stale = record; stale.isValid(); stale = tree.getChildWithName (ids::abCompare))
+        tree.removeChild (stale, nullptr);
 
     apvts.replaceState (tree);
 
