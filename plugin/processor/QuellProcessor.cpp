@@ -178,7 +178,8 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
 
     // Lookahead: a change fades over 10 ms and is reported to the host at once.
     const int delay = lookaheadSamples();
-    const int targetDelay = lookaheadLine.getTargetDelay();
+    const int targetDelay
+        = lookaheadLine.getPendingDelay() >= 0 ? lookaheadLine.getPendingDelay() : lookaheadLine.getDelay();
     if (delay != targetDelay)
     {
         if (snap)
