@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "plugin/processor/CrossoverBand.h"
-#include "plugin/processor/GainComputer.h"
+#include "plugin/processor/LevelDb.h"
 #include "plugin/processor/MatchedDesign.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/RelativeThreshold.h"
@@ -122,16 +122,9 @@ void QuellProcessor::resetDsp()
     fadingFilter.reset();
     bandFade = 1.0f;
 
-    for (int c = 0; c < 2; ++c)
-    {
-        bandPeak[c] = widePeak[c] = meanSquare1[c] = meanSquare2[c] = gainState[c] = 0.0f;
-        for (int k = 0; k < 3; ++k)
-            bandHistory[c][k] = inputHistory[c][k] = 0.0f;
-    }
-
-    switchHold = 0;
+    detector.reset();
+    gainComputer.reset (externalSc->get());
     updateCounter = 0;
-    externalScActive = externalSc->get();
 }
 
 void QuellProcessor::bypassedBlock (juce::AudioBuffer<float>&)
@@ -245,10 +238,11 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
 
     // Per-block settings of the detector and the gain computer.
     const bool relative = detection->getIndex() == 1;
-    const float thresholdDb = relative ? relativeThreshold (threshold->get()) : threshold->get();
-    const float rangeDb = range->get();
-    const float linkFraction = link->get() / 100.0f;
-    const auto coefficients = DetectorCoefficients::make ((float) sampleRate, release->get());
+    GainComputerSettings settings;
+    settings.thresholdDb = relative ? relativeThreshold (threshold->get()) : threshold->get();
+    settings.rangeDb = range->get();
+    settings.link = link->get() / 100.0f;
+    const auto coefficients = DetectorCoefficients::make (sampleRate, release->get());
 
     setTargetOrSnap (wideSmoother, mode->getIndex() == 1 ? 1.0f : 0.0f);
     setTargetOrSnap (listenSmoother, listen->get() ? 1.0f : 0.0f);
@@ -256,15 +250,10 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
     setTargetOrSnap (outputGainSmoother, std::pow (10.0f, output->get() * 0.05f));
 
     const bool external = externalSc->get();
-    const bool usable = external && sidechain != nullptr && sidechain->getNumChannels() > 0;
-    if (external != externalScActive)
-    {
-        externalScActive = external;
-        switchHold = (int) (sampleRate * switchHoldSeconds);
-    }
+    gainComputer.updateSwitchHold (external, sampleRate);
 
     float blockDeepest = 0.0f;
-    float level[2] = { floorDb, floorDb };
+    float level[2] = { -120.0f, -120.0f };
     float detectorBand[2] = {};
 
     for (int i = 0; i < numSamples && numChannels > 0; ++i)
@@ -286,23 +275,12 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
 
         for (int c = 0; c < numChannels; ++c)
         {
-            float x = 0.0f;
-            if (! external)
-                x = main.getSample (c, i);
-            else if (usable)
-                x = sidechain->getSample (std::min (c, sidechain->getNumChannels() - 1), i);
-
+            const float x = detectorInput (main, sidechain, external, c, i);
             const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
             detectorBand[c] = b;
-            bandPeak[c] = followPeak (bandHistory[c], b, bandPeak[c], coefficients.bandRelease);
-            widePeak[c] = followPeak (inputHistory[c], x, widePeak[c], coefficients.wideRelease);
-            const float squared = x * x;
-            meanSquare1[c] = squared + (meanSquare1[c] - squared) * coefficients.meanSquare;
-            meanSquare2[c] = meanSquare1[c] + (meanSquare2[c] - meanSquare1[c]) * coefficients.meanSquare;
-            level[c] = relative ? relativeLevelDb (bandPeak[c], widePeak[c], std::sqrt (meanSquare2[c]))
-                                : levelDb (bandPeak[c]);
+            level[c] = detector.process (c, x, b, coefficients, relative);
         }
-        const float linked = numChannels == 2 ? std::max (level[0], level[1]) : level[0];
+        const float linked = linkedLevel (level, numChannels);
 
         const float wide = wideSmoother.getNextValue();
         float fadeWeight = 1.0f;
@@ -315,23 +293,13 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
         const float listenAmount = listenSmoother.getNextValue();
         const float mixAmount = mixSmoother.getNextValue();
         const float outputGain = outputGainSmoother.getNextValue();
-        const bool holding = switchHold > 0;
-        if (holding)
-            --switchHold;
+        const bool holding = gainComputer.stepSwitchHold();
 
         float deepest = 0.0f;
         for (int c = 0; c < numChannels; ++c)
         {
-            const float over = (1.0f - linkFraction) * level[c] + linkFraction * linked - thresholdDb;
-            const float target = std::min (rangeDb, -softKneeGainDb (over));
-            float coefficient = target > gainState[c] ? coefficients.attack : coefficients.release;
-            if (holding)
-                coefficient = std::max (coefficients.hold, coefficient);
-            gainState[c] = target + (gainState[c] - target) * coefficient;
-            const float gain = std::pow (10.0f, -gainState[c] * 0.05f);
-            const float change
-                = mixAmount >= 1.0f ? -gainState[c] : levelDb (mixAmount * gain + (1.0f - mixAmount));
-            deepest = std::min (deepest, change);
+            const float gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
+            deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
 
             const float y = lookaheadLine.pushAndRead (c, main.getSample (c, i));
             const float audioBand = bandSample (highPassAudio, lowPassAudio, c, y, bandOn);

@@ -9,7 +9,9 @@
 #include "framework/processor/DelayLine.h"
 #include "framework/processor/ZellProcessor.h"
 #include "plugin/processor/Biquad.h"
+#include "plugin/processor/Detector.h"
 #include "plugin/processor/DynamicFilter.h"
+#include "plugin/processor/GainComputer.h"
 
 namespace quell
 {
@@ -81,10 +83,10 @@ private:
     bool lastBandOn = false;
     int updateCounter = 0;
     MultiplicativeSmoother fromSmoother, toSmoother;
-    float bandPeak[2] = {}, widePeak[2] = {}, gainState[2] = {}, meanSquare1[2] = {}, meanSquare2[2] = {};
-    float bandHistory[2][3] = {}, inputHistory[2][3] = {};
-    bool externalScActive = false;
-    int switchHold = 0;
+    // Band and wide peaks, mean squares and histories; the smoothed reductions, "External Sidechain"
+    // as last seen and the switch hold.
+    Detector detector;
+    GainComputer gainComputer;
     LinearSmoother wideSmoother, listenSmoother;
 
 public:
