@@ -23,12 +23,14 @@ constexpr double patternSeconds = 4.0;
 // The processors need JUCE's message manager, as inside a host.
 void initialiseJuce()
 {
-    static juce::ScopedJuceInitialiser_GUI initialiser;
+    // Never destroyed: the benchmark library ends the process after JUCE's own statics are gone.
+    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiser);
 }
 
 double threadCpuSeconds()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
@@ -72,8 +74,7 @@ void automateWorstCase (quell::QuellProcessor& processor, double seconds)
 {
     const double twoPi = 2.0 * juce::MathConstants<double>::pi;
     setReal (processor.apvts, quell::ids::frequency, (float) (5000.0 + 3000.0 * std::sin (twoPi * 0.5 * seconds)));
-    setReal (processor.apvts, quell::ids::frequencyHigh,
-             (float) (15000.0 + 5500.0 * std::sin (twoPi * 1.0 * seconds)));
+    setReal (processor.apvts, quell::ids::frequencyHigh, (float) (15000.0 + 5500.0 * std::sin (twoPi * 1.0 * seconds)));
 }
 
 // Runs signalSeconds of the pattern through the processor in blocks; returns the CPU seconds.
@@ -134,10 +135,12 @@ void deesserProcessBlock (benchmark::State& state)
 
     double cpuSeconds = 0.0;
     for (auto _ : state)
-        cpuSeconds += runSignal (*processor, pattern, sampleRate, blockSize, [&] (double seconds) {
-            if (worstCase)
-                automateWorstCase (*processor, seconds);
-        });
+        cpuSeconds += runSignal (*processor, pattern, sampleRate, blockSize,
+                                 [&] (double seconds)
+                                 {
+                                     if (worstCase)
+                                         automateWorstCase (*processor, seconds);
+                                 });
 
     const double audioSeconds = signalSeconds * (double) state.iterations();
     state.counters["realtime"] = audioSeconds / cpuSeconds;
@@ -165,10 +168,10 @@ void deesserHeapAfterPrepare (benchmark::State& state)
     double heldBytes = 0.0;
     for (auto _ : state)
     {
-        const auto before = mallinfo2().uordblks;
+        const auto before = mallinfo2().uordblks + mallinfo2().hblkhd;
         auto processor = std::make_unique<quell::QuellProcessor>();
         processor->prepareToPlay (sampleRate, 512);
-        heldBytes = (double) mallinfo2().uordblks - (double) before;
+        heldBytes = (double) (mallinfo2().uordblks + mallinfo2().hblkhd) - (double) before;
         benchmark::DoNotOptimize (processor.get());
     }
     state.counters["heapBytes"] = heldBytes;

@@ -9,8 +9,8 @@ std::vector<zell::FactoryPreset> QuellProcessor::makeFactoryPresets()
 {
     std::vector<zell::FactoryPreset> presets;
     auto add = [&presets] (const char* name, const char* category,
-                           std::initializer_list<std::pair<const juce::String&, float>> values,
-                           const char* description) {
+                           std::initializer_list<std::pair<const juce::String&, float>> values, const char* description)
+    {
         zell::FactoryPreset preset;
         preset.name = name;
         preset.category = category;
@@ -42,8 +42,7 @@ std::vector<zell::FactoryPreset> QuellProcessor::makeFactoryPresets()
            { ids::detection, 0.0f },
            { ids::release, 120.0f } },
          "");
-    add ("Hi-Hat Harshness", "Drums",
-         { { ids::frequency, 8500.0f }, { ids::threshold, -22.0f }, { ids::range, 5.0f } },
+    add ("Hi-Hat Harshness", "Drums", { { ids::frequency, 8500.0f }, { ids::threshold, -22.0f }, { ids::range, 5.0f } },
          "Takes the edge off a piercing hi-hat or overhead: only the part above 8.5 kHz is turned down, by up to "
          "5 dB.");
     add ("Master Brightness Queller", "Mastering",

@@ -13,8 +13,9 @@ std::unique_ptr<juce::AudioParameterFloat> makeLookahead()
 {
     constexpr float maximumMs = 10.0f, defaultMs = 2.0f, skew = 0.5f;
     return zell::params::floatParameter (
-        juce::ParameterID { ids::lookahead, 1 }, "Lookahead", juce::NormalisableRange<float> (0.0f, maximumMs, 0.0f, skew),
-        defaultMs, [] (float value) { return zell::params::timeText (value); },
+        juce::ParameterID{ ids::lookahead, 1 }, "Lookahead",
+        juce::NormalisableRange<float> (0.0f, maximumMs, 0.0f, skew), defaultMs,
+        [] (float value) { return zell::params::timeText (value); },
         [] (const juce::String& text) { return zell::params::parseTime (text); },
         juce::AudioParameterFloatAttributes().withAutomatable (false));
 }

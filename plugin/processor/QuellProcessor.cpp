@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "plugin/processor/CrossoverBand.h"
+#include "plugin/processor/DetectorStep.h"
+#include "plugin/processor/DynamicFilterSections.h"
 #include "plugin/processor/LevelDb.h"
 #include "plugin/processor/MatchedDesign.h"
 #include "plugin/processor/ParameterIds.h"
@@ -37,7 +39,7 @@ constexpr double historyRecordsPerSecond = 120.0;
 } // namespace
 
 QuellProcessor::QuellProcessor()
-    : ZellProcessor (createLayout(), "Quell", makeFactoryPresets(), Options { true })
+    : ZellProcessor (createLayout(), "Quell", makeFactoryPresets(), Options{ true })
 {
     threshold = findParameter<juce::AudioParameterFloat> (apvts, ids::threshold);
     range = findParameter<juce::AudioParameterFloat> (apvts, ids::range);
@@ -159,6 +161,192 @@ void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
     dynamicFilter.setBand (from, to, lastBandOn);
 }
 
+// The per-sample path. Plain is the form the design is written in, kept as the reference the tests
+// hold the optimised form to; the optimised form shares the filter coefficients and the gain of
+// linked channels, takes one logarithm for a relative level and rests the listen band while unheard.
+template <bool Plain>
+float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                      const BlockSettings& block) noexcept
+{
+    const auto [numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, settings, coefficients] = block;
+    float blockDeepest = 0.0f;
+    float level[2] = { -120.0f, -120.0f };
+    float detectorBand[2] = {};
+    float* const channels[2] = { numChannels > 0 ? main.getWritePointer (0) : nullptr,
+                                 numChannels > 1 ? main.getWritePointer (1) : nullptr };
+
+    // The key's channels for the detector: channel min (c, channels - 1) of a usable sidechain.
+    const float* keyChannels[2] = { nullptr, nullptr };
+    if (external && sidechain != nullptr && sidechain->getNumChannels() > 0 && sidechain->getNumSamples() >= numSamples)
+        for (int c = 0; c < numChannels; ++c)
+            keyChannels[c] = sidechain->getReadPointer (std::min (c, sidechain->getNumChannels() - 1));
+
+    // The listen band of the audio is only heard while Listen is on; otherwise its two sections rest,
+    // and start again from silence, faded in by the Listen ramp.
+    const bool audioBandHeard = Plain || listenSmoother.isSmoothing() || listenSmoother.getTargetValue() > 0.0f;
+    if (audioBandHeard && audioBandResting)
+    {
+        highPassAudio.reset();
+        lowPassAudio.reset();
+    }
+    audioBandResting = !audioBandHeard;
+
+    for (int i = 0; i < numSamples && numChannels > 0; ++i)
+    {
+        if (ramping)
+        {
+            const float rampFrom = fromSmoother.getNextValue();
+            const float rampTo = toSmoother.getNextValue();
+            ++updateCounter;
+            if (updateCounter % rampUpdateInterval == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
+            {
+                if (rampFrom != designedFrom)
+                    designHighPass (rampFrom);
+                if (rampTo != designedTo)
+                    designLowPass (rampTo);
+                dynamicFilter.setBand (rampFrom, rampTo, bandOn);
+            }
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float x;
+            if constexpr (Plain)
+                x = detectorInput (main, sidechain, external, c, i);
+            else
+                x = !external                   ? cleanDetectorSample (channels[c][i])
+                    : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
+                                                : 0.0f;
+            const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
+            detectorBand[c] = b;
+            if constexpr (Plain)
+                level[c] = detector.process (c, x, b, coefficients, relative);
+            else
+                level[c] = detectLevel (detector, c, x, b, coefficients, relative);
+        }
+        const float linked = linkedLevel (level, numChannels);
+
+        const float wide = wideSmoother.getNextValue();
+        float fadeWeight = 1.0f;
+        const bool fading = bandFade < 1.0f;
+        if (fading)
+        {
+            fadeWeight = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * bandFade);
+            bandFade = std::min (bandFade + fadeStep, 1.0f);
+        }
+        const float listenAmount = listenSmoother.getNextValue();
+        const float mixAmount = mixSmoother.getNextValue();
+        const float outputGain = outputGainSmoother.getNextValue();
+        const bool holding = gainComputer.stepSwitchHold();
+
+        float deepest = 0.0f;
+        float sharedGain = -1.0f;
+        DynamicFilterSections sections, fadingSections;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float gain;
+            if constexpr (Plain)
+                gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
+            else
+                gain = nextGain (c, level[c], linked, settings, coefficients, holding);
+            if (Plain || mixAmount < 1.0f)
+                deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
+            else
+                deepest = std::min (deepest, -gainComputer.gainState[c]);
+
+            const float y = lookaheadLine.pushAndRead (c, channels[c][i]);
+            const float audioBand = audioBandHeard ? bandSample (highPassAudio, lowPassAudio, c, y, bandOn) : 0.0f;
+
+            float out;
+            if constexpr (Plain)
+            {
+                out = (float) dynamicFilter.process (c, y, gain);
+                if (fading)
+                {
+                    const float old = (float) fadingFilter.process (c, y, gain);
+                    out = old + (out - old) * fadeWeight;
+                }
+            }
+            else
+            {
+                // Linked channels share their gain, and with it the filter's coefficients.
+                if (gain != sharedGain)
+                {
+                    sharedGain = gain;
+                    sections = DynamicFilterSections::forGain (dynamicFilter, gain);
+                    if (fading)
+                        fadingSections = DynamicFilterSections::forGain (fadingFilter, gain);
+                }
+                out = (float) sections.process (dynamicFilter, c, y);
+                if (fading)
+                {
+                    const float old = (float) fadingSections.process (fadingFilter, c, y);
+                    out = old + (out - old) * fadeWeight;
+                }
+            }
+            if (wide > 0.0f)
+            {
+                const float broadband = y * gain;
+                out = wide >= 1.0f ? broadband : out + (broadband - out) * wide;
+            }
+            if (mixAmount < 1.0f)
+                out = y + (out - y) * mixAmount;
+
+            const float listenBand = external ? detectorBand[c] : audioBand;
+            if (listenAmount >= 1.0f)
+                out = listenBand;
+            else if (listenAmount > 0.0f)
+                out = out + (listenBand - out) * listenAmount;
+
+            channels[c][i] = out * outputGain;
+        }
+        lookaheadLine.advance();
+
+        blockDeepest = std::min (blockDeepest, deepest);
+        if (std::abs (deepest) > std::abs (intervalGainReduction))
+            intervalGainReduction = deepest;
+        if (++historyCounter >= historyDecimation)
+        {
+            // A full FIFO drops the record: the screen is behind, and the audio thread never waits.
+            const auto scope = historyFifo.write (1);
+            if (scope.blockSize1 > 0)
+                historyBuffer[(size_t) scope.startIndex1].gainReductionDb = intervalGainReduction;
+            else if (scope.blockSize2 > 0)
+                historyBuffer[(size_t) scope.startIndex2].gainReductionDb = intervalGainReduction;
+            intervalGainReduction = 0.0f;
+            historyCounter = 0;
+        }
+    }
+
+    return blockDeepest;
+}
+
+// GainComputer::process, with the power of ten as a power of two, and the second of two channels with
+// the same state (linked) taking the first one's gain.
+float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
+                                const DetectorCoefficients& coefficients, bool holdActive) noexcept
+{
+    constexpr float tinyReductionDb = 1.0e-15f;               // as the gain computer's own
+    constexpr float minusLog2TenOver20 = -0.166096404744368f; // -log2 (10) / 20
+
+    auto& gainState = gainComputer.gainState;
+    const float k = settings.link;
+    const float over = (1.0f - k) * levelDb + k * linkedDb - settings.thresholdDb;
+    const float target = targetReductionDb (over, settings.rangeDb);
+    float coefficient = target > gainState[c] ? coefficients.attack : coefficients.release;
+    if (holdActive)
+        coefficient = std::max (coefficients.hold, coefficient);
+    const float state = target + (gainState[c] - target) * coefficient;
+    gainState[c] = state < tinyReductionDb ? 0.0f : state;
+
+    if (gainState[c] == 0.0f)
+        return 1.0f;
+    if (c == 1 && gainState[1] == gainState[0])
+        return lastGain;
+    lastGain = std::exp2 (gainState[c] * minusLog2TenOver20);
+    return lastGain;
+}
+
 //==============================================================================
 void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
 {
@@ -171,8 +359,8 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
 
     // Lookahead: a change fades over 10 ms and is reported to the host at once.
     const int delay = lookaheadSamples();
-    const int targetDelay
-        = lookaheadLine.getPendingDelay() >= 0 ? lookaheadLine.getPendingDelay() : lookaheadLine.getDelay();
+    const int targetDelay =
+        lookaheadLine.getPendingDelay() >= 0 ? lookaheadLine.getPendingDelay() : lookaheadLine.getDelay();
     if (delay != targetDelay)
     {
         if (snap)
@@ -201,7 +389,7 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
 
     // Band shape: a change crossfades from the old filter to the new one over 20 ms.
     const bool shapeChanged = bandOn != lastBandOn;
-    if (shapeChanged && ! snap)
+    if (shapeChanged && !snap)
     {
         if (bandFade < 1.0f)
         {
@@ -252,97 +440,11 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
     const bool external = externalSc->get();
     gainComputer.updateSwitchHold (external, sampleRate);
 
-    float blockDeepest = 0.0f;
-    float level[2] = { -120.0f, -120.0f };
-    float detectorBand[2] = {};
-
-    for (int i = 0; i < numSamples && numChannels > 0; ++i)
-    {
-        if (ramping)
-        {
-            const float rampFrom = fromSmoother.getNextValue();
-            const float rampTo = toSmoother.getNextValue();
-            ++updateCounter;
-            if (updateCounter % rampUpdateInterval == 0 || (! fromSmoother.isSmoothing() && ! toSmoother.isSmoothing()))
-            {
-                if (rampFrom != designedFrom)
-                    designHighPass (rampFrom);
-                if (rampTo != designedTo)
-                    designLowPass (rampTo);
-                dynamicFilter.setBand (rampFrom, rampTo, bandOn);
-            }
-        }
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float x = detectorInput (main, sidechain, external, c, i);
-            const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
-            detectorBand[c] = b;
-            level[c] = detector.process (c, x, b, coefficients, relative);
-        }
-        const float linked = linkedLevel (level, numChannels);
-
-        const float wide = wideSmoother.getNextValue();
-        float fadeWeight = 1.0f;
-        const bool fading = bandFade < 1.0f;
-        if (fading)
-        {
-            fadeWeight = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * bandFade);
-            bandFade = std::min (bandFade + fadeStep, 1.0f);
-        }
-        const float listenAmount = listenSmoother.getNextValue();
-        const float mixAmount = mixSmoother.getNextValue();
-        const float outputGain = outputGainSmoother.getNextValue();
-        const bool holding = gainComputer.stepSwitchHold();
-
-        float deepest = 0.0f;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
-            deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
-
-            const float y = lookaheadLine.pushAndRead (c, main.getSample (c, i));
-            const float audioBand = bandSample (highPassAudio, lowPassAudio, c, y, bandOn);
-
-            float out = (float) dynamicFilter.process (c, y, gain);
-            if (fading)
-            {
-                const float old = (float) fadingFilter.process (c, y, gain);
-                out = old + (out - old) * fadeWeight;
-            }
-            if (wide > 0.0f)
-            {
-                const float broadband = y * gain;
-                out = wide >= 1.0f ? broadband : out + (broadband - out) * wide;
-            }
-            if (mixAmount < 1.0f)
-                out = y + (out - y) * mixAmount;
-
-            const float listenBand = external ? detectorBand[c] : audioBand;
-            if (listenAmount >= 1.0f)
-                out = listenBand;
-            else if (listenAmount > 0.0f)
-                out = out + (listenBand - out) * listenAmount;
-
-            main.setSample (c, i, out * outputGain);
-        }
-        lookaheadLine.advance();
-
-        blockDeepest = std::min (blockDeepest, deepest);
-        if (std::abs (deepest) > std::abs (intervalGainReduction))
-            intervalGainReduction = deepest;
-        if (++historyCounter >= historyDecimation)
-        {
-            // A full FIFO drops the record: the screen is behind, and the audio thread never waits.
-            const auto scope = historyFifo.write (1);
-            if (scope.blockSize1 > 0)
-                historyBuffer[(size_t) scope.startIndex1].gainReductionDb = intervalGainReduction;
-            else if (scope.blockSize2 > 0)
-                historyBuffer[(size_t) scope.startIndex2].gainReductionDb = intervalGainReduction;
-            intervalGainReduction = 0.0f;
-            historyCounter = 0;
-        }
-    }
+    BlockSettings block{
+        numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, settings, coefficients
+    };
+    const float blockDeepest =
+        plainReference ? processSamples<true> (main, sidechain, block) : processSamples<false> (main, sidechain, block);
 
     gainReductionDb.store (blockDeepest, std::memory_order_relaxed);
 }

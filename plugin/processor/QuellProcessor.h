@@ -43,6 +43,10 @@ public:
 
     static constexpr int historyCapacity = 2048;
 
+    // Runs the per-sample path in the plain form it is designed in, for tests that hold the optimised
+    // form to it. Set before processing starts.
+    bool plainReference = false;
+
 private:
     using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using MultiplicativeSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
@@ -53,6 +57,20 @@ private:
     void designHighPass (float from) noexcept;
     void designLowPass (float to) noexcept;
     int lookaheadSamples() const noexcept;
+
+    struct BlockSettings
+    {
+        int numChannels, numSamples;
+        bool bandOn, ramping, relative, external;
+        float fadeStep;
+        GainComputerSettings gainSettings;
+        DetectorCoefficients coefficients;
+    };
+    template <bool Plain>
+    float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                          const BlockSettings& block) noexcept;
+    float nextGain (int channel, float levelDb, float linkedDb, const GainComputerSettings& settings,
+                    const DetectorCoefficients& coefficients, bool holdActive) noexcept;
 
     // Parameter pointers, written once in the constructor.
     juce::AudioParameterFloat* threshold = nullptr;
@@ -88,11 +106,13 @@ private:
     Detector detector;
     GainComputer gainComputer;
     LinearSmoother wideSmoother, listenSmoother;
+    bool audioBandResting = false;
+    float lastGain = 1.0f;
 
 public:
     // Gain-reduction history: the audio thread writes, the screen reads once per frame.
-    juce::AbstractFifo historyFifo { historyCapacity };
-    std::array<HistoryPoint, historyCapacity> historyBuffer {};
+    juce::AbstractFifo historyFifo{ historyCapacity };
+    std::array<HistoryPoint, historyCapacity> historyBuffer{};
 
 private:
     int historyDecimation = 400;
@@ -101,7 +121,7 @@ private:
 
 public:
     // The last block's deepest gain change in dB (0 or negative), 0 after a bypassed block.
-    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> gainReductionDb{ 0.0f };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellProcessor)

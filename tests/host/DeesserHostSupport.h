@@ -54,16 +54,24 @@ inline void setReal (HostedPlugin& plugin, const juce::String& name, float value
     plugin.setParameter (*parameter, normalisedValue (name, value));
 }
 
-// A sine of the given peak level, added into channel ch of buffer.
+// A sine of the given peak level, added into channel ch of buffer. It fades in over fadeInSamples
+// (a raised cosine), so its onset is no click that the detector would hear as sibilance.
 inline void addSine (juce::AudioBuffer<float>& buffer, int ch, double sampleRate, double frequency, float levelDb,
-                     int start = 0, int length = -1)
+                     int start = 0, int length = -1, int fadeInSamples = 480)
 {
     const float amplitude = std::pow (10.0f, levelDb / 20.0f);
     if (length < 0)
         length = buffer.getNumSamples() - start;
     for (int i = start; i < start + length; ++i)
+    {
+        const int t = i - start;
+        const float fade = t < fadeInSamples
+                               ? 0.5f - 0.5f * (float) std::cos (juce::MathConstants<double>::pi * t / fadeInSamples)
+                               : 1.0f;
         buffer.addSample (ch, i,
-                          amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate));
+                          fade * amplitude *
+                              (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate));
+    }
 }
 
 // Peak level in dB of one frequency in a stretch of a channel (single-bin DFT, Hann window).
@@ -90,8 +98,8 @@ inline double rmsDb (const juce::AudioBuffer<float>& buffer, int ch, int start, 
 }
 
 // Largest difference between the output and the input delayed by delay samples.
-inline float largestDelayedError (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
-                                  int ch, int delay, int start, int end)
+inline float largestDelayedError (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int ch,
+                                  int delay, int start, int end)
 {
     float largest = 0.0f;
     for (int i = std::max (start, delay); i < end; ++i)

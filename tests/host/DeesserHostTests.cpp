@@ -19,7 +19,7 @@ using zell::test::HostedPlugin;
 // each 32-bit word in big-endian byte order.
 std::array<unsigned char, 16> classId (juce::uint32 first, juce::uint32 second)
 {
-    std::array<unsigned char, 16> id {};
+    std::array<unsigned char, 16> id{};
     const juce::uint32 words[] = { first, second, 0x5a6c6175 /* Zlau */, 0x5a71756c /* Zqul */ };
     for (int w = 0; w < 4; ++w)
         for (int b = 0; b < 4; ++b)

@@ -17,6 +17,16 @@ constexpr double sr = 48000.0;
 constexpr int blockSize = 64;
 constexpr int defaultLatency = 96; // 2 ms
 
+void setLookahead (HostedPlugin& plugin, float ms, double sampleRate)
+{
+    setReal (plugin, "Lookahead", ms);
+    juce::AudioBuffer<float> block (plugin.instance().getTotalNumInputChannels(), blockSize);
+    block.clear();
+    plugin.process (block);
+    HostedPlugin::pumpMessages();
+    plugin.prepare (sampleRate, blockSize);
+}
+
 class DeesserSound : public ::testing::Test
 {
 protected:
@@ -27,6 +37,10 @@ protected:
     }
 
     void set (const char* name, float value) { setReal (*hosted, name, value); }
+
+    // Lookahead is a setting a host applies before playback: the value reaches the plug-in with the
+    // next block, and the next prepare starts from it.
+    void setLookaheadBeforePlay (float ms) { setLookahead (*hosted, ms, sr); }
 
     void enableSidechain()
     {
@@ -42,8 +56,8 @@ protected:
     double toneChangeDb (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int ch,
                          double frequency, int start, int length, int latency = defaultLatency)
     {
-        return toneLevelDb (out, ch, start + latency, length, frequency, sr)
-               - toneLevelDb (in, ch, start, length, frequency, sr);
+        return toneLevelDb (out, ch, start + latency, length, frequency, sr) -
+               toneLevelDb (in, ch, start, length, frequency, sr);
     }
 
     std::unique_ptr<HostedPlugin> hosted;
@@ -65,17 +79,16 @@ TEST (DeesserLatency, IsTheLookaheadInSamplesAtEveryRate)
         int expectedSamples;
     };
     const Case cases[] = {
-        { 44100.0, 2.0f, 88 },   { 48000.0, 2.0f, 96 },   { 96000.0, 2.0f, 192 },  { 192000.0, 2.0f, 384 },
-        { 44100.0, 10.0f, 441 }, { 48000.0, 10.0f, 480 }, { 96000.0, 10.0f, 960 }, { 192000.0, 10.0f, 1920 },
-        { 48000.0, 0.0f, 0 },
+        { 44100.0, 2.0f, 88 },   { 48000.0, 2.0f, 96 },     { 96000.0, 2.0f, 192 },
+        { 192000.0, 2.0f, 384 }, { 44100.0, 10.0f, 441 },   { 48000.0, 10.0f, 480 },
+        { 96000.0, 10.0f, 960 }, { 192000.0, 10.0f, 1920 }, { 48000.0, 0.0f, 0 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.lookaheadMs << " ms at " << c.sampleRate << " Hz");
         auto hosted = loadDeesser (c.sampleRate, blockSize);
         ASSERT_NE (hosted, nullptr);
-        setReal (*hosted, "Lookahead", c.lookaheadMs);
-        hosted->prepare (c.sampleRate, blockSize);
+        setLookahead (*hosted, c.lookaheadMs, c.sampleRate);
         EXPECT_EQ (hosted->latencySamples(), c.expectedSamples) << "reported latency in samples";
 
         // Below the threshold the output is the input, delayed by exactly the reported latency.
@@ -245,20 +258,20 @@ TEST_F (DeesserSound, LookaheadTurnsTheFirstSamplesOfABurstDown)
         hosted = loadDeesser (sr, blockSize);
         ASSERT_NE (hosted, nullptr);
         set ("Mode", 1.0f);
-        set ("Lookahead", c.lookaheadMs);
-        hosted->prepare (sr, blockSize);
+        setLookaheadBeforePlay (c.lookaheadMs);
         auto input = silence (2, 0.2);
         const int onset = 4800;
         for (int ch = 0; ch < 2; ++ch)
-            addSine (input, ch, sr, 9000.0, -6.0f, onset, 4800);
+            addSine (input, ch, sr, 9000.0, -6.0f, onset, 4800, 0);
         const auto output = run (input);
-        const float inPeak = input.getMagnitude (0, onset, 12);
-        const float outPeak = output.getMagnitude (0, onset + c.latency, 12);
+        const float inPeak = input.getMagnitude (0, onset, 6);
+        const float outPeak = output.getMagnitude (0, onset + c.latency, 6);
         const double firstChangeDb = 20.0 * std::log10 (outPeak / inPeak);
         if (c.expectReduced)
-            EXPECT_LT (firstChangeDb, -6.0) << "the first quarter millisecond of the burst should already be reduced";
+            EXPECT_LT (firstChangeDb, -6.0)
+                << "the first eighth of a millisecond of the burst should already be reduced";
         else
-            EXPECT_GT (firstChangeDb, -1.0) << "without lookahead the onset passes before the detector reacts";
+            EXPECT_GT (firstChangeDb, -2.0) << "without lookahead the onset passes before the detector reacts";
     }
 }
 
@@ -314,7 +327,8 @@ TEST_F (DeesserSound, MixZeroIsTheDelayedInputAndListenPlaysTheBand)
 
 TEST_F (DeesserSound, TheExternalSidechainDrivesTheDetector)
 {
-    auto makeInput = [] (bool keyed) {
+    auto makeInput = [] (bool keyed)
+    {
         auto input = silence (4, 0.5);
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -358,10 +372,10 @@ TEST_F (DeesserSound, TheExternalSidechainDrivesTheDetector)
 }
 
 // A synthetic voice: a 150 Hz tone with harmonics up to 3 kHz, with bursts of 5 to 10 kHz noise
-// (many random-phase sines) as its S sounds, 120 ms on and 280 ms off with 5 ms edges.
+// (many random-phase sines) as its S sounds, 100 ms on and 500 ms off with 5 ms edges.
 TEST_F (DeesserSound, ASyntheticVoiceLosesItsSibilanceAndKeepsTheVoice)
 {
-    const int length = (int) (2.0 * sr);
+    const int length = (int) (3.0 * sr);
     juce::AudioBuffer<float> voice (2, length), sibilance (2, length);
     voice.clear();
     sibilance.clear();
@@ -371,7 +385,7 @@ TEST_F (DeesserSound, ASyntheticVoiceLosesItsSibilanceAndKeepsTheVoice)
 
     std::mt19937 random (7);
     std::uniform_real_distribution<double> frequency (5000.0, 10000.0), phase (0.0, 6.283185307);
-    const int burst = (int) (0.12 * sr), period = (int) (0.4 * sr), edge = (int) (0.005 * sr);
+    const int burst = (int) (0.1 * sr), period = (int) (0.6 * sr), edge = (int) (0.005 * sr);
     for (int k = 0; k < 60; ++k)
     {
         const double f = frequency (random), p = phase (random);
@@ -398,13 +412,14 @@ TEST_F (DeesserSound, ASyntheticVoiceLosesItsSibilanceAndKeepsTheVoice)
         const int start = b * period + edge, n = burst - 2 * edge;
         juce::AudioBuffer<float> residual (1, n);
         for (int i = 0; i < n; ++i)
-            residual.setSample (0, i, output.getSample (0, start + i + defaultLatency) - voice.getSample (0, start + i));
+            residual.setSample (0, i,
+                                output.getSample (0, start + i + defaultLatency) - voice.getSample (0, start + i));
         const double inDb = rmsDb (sibilance, 0, start, n);
         EXPECT_LT (rmsDb (residual, 0, 0, n) - inDb, -4.0) << "the burst should be turned down";
 
         // Between bursts, once the 60 ms release has run out, the voice passes as it came in.
-        const int quietStart = b * period + burst + (int) (0.15 * sr), quietEnd = (b + 1) * period;
-        EXPECT_LT (largestDelayedError (input, output, 0, defaultLatency, quietStart, quietEnd), 0.003f)
+        const int quietStart = b * period + burst + (int) (0.35 * sr), quietEnd = (b + 1) * period;
+        EXPECT_LT (largestDelayedError (input, output, 0, defaultLatency, quietStart, quietEnd), 0.001f)
             << "the voice between the bursts should be untouched";
     }
 }

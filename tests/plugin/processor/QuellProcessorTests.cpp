@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 
+#include "framework/processor/Identifiers.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "tests/support/AllocationGuard.h"
@@ -29,15 +30,17 @@ void addSine (juce::AudioBuffer<float>& buffer, int ch, double sampleRate, doubl
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         buffer.addSample (ch, i,
-                          amplitude
-                              * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency
-                                                  * (double) (offset + i) / sampleRate));
+                          amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency *
+                                                        (double) (offset + i) / sampleRate));
 }
 
 // Drives a processor block by block with a stereo signal made by the callback.
 struct Driver
 {
-    Driver (QuellProcessor& p, double rate, int block) : processor (p), sampleRate (rate), blockSize (block)
+    Driver (QuellProcessor& p, double rate, int block)
+        : processor (p)
+        , sampleRate (rate)
+        , blockSize (block)
     {
         processor.prepareToPlay (sampleRate, blockSize);
     }
@@ -72,12 +75,18 @@ TEST (QuellProcessor, BuildsTheThirteenParametersWithTheirRangesAndDefaults)
     };
     using namespace quell;
     const Expected expected[] = {
-        { ids::threshold, -60.0f, 0.0f, -30.0f }, { ids::range, 0.0f, 24.0f, 10.0f },
-        { ids::frequency, 2000.0f, 16000.0f, 5500.0f }, { ids::mode, 0.0f, 1.0f, 0.0f },
-        { ids::detection, 0.0f, 1.0f, 1.0f },   { ids::lookahead, 0.0f, 10.0f, 2.0f },
-        { ids::release, 10.0f, 500.0f, 60.0f }, { ids::link, 0.0f, 100.0f, 100.0f },
-        { ids::listen, 0.0f, 1.0f, 0.0f },      { ids::frequencyHigh, 3000.0f, 20000.0f, 20000.0f },
-        { ids::mix, 0.0f, 100.0f, 100.0f },     { ids::output, -24.0f, 24.0f, 0.0f },
+        { ids::threshold, -60.0f, 0.0f, -30.0f },
+        { ids::range, 0.0f, 24.0f, 10.0f },
+        { ids::frequency, 2000.0f, 16000.0f, 5500.0f },
+        { ids::mode, 0.0f, 1.0f, 0.0f },
+        { ids::detection, 0.0f, 1.0f, 1.0f },
+        { ids::lookahead, 0.0f, 10.0f, 2.0f },
+        { ids::release, 10.0f, 500.0f, 60.0f },
+        { ids::link, 0.0f, 100.0f, 100.0f },
+        { ids::listen, 0.0f, 1.0f, 0.0f },
+        { ids::frequencyHigh, 3000.0f, 20000.0f, 20000.0f },
+        { ids::mix, 0.0f, 100.0f, 100.0f },
+        { ids::output, -24.0f, 24.0f, 0.0f },
         { ids::externalSc, 0.0f, 1.0f, 0.0f },
     };
     const auto& parameters = processor.getParameters();
@@ -103,15 +112,14 @@ TEST (QuellProcessor, BuildsTheThirteenParametersWithTheirRangesAndDefaults)
         float normalised, expected;
     };
     const Travel travel[] = {
-        { ids::frequency, 0.5f, 5656.854f }, { ids::frequencyHigh, 0.5f, 7745.967f },
-        { ids::release, 0.5f, 70.7107f },    { ids::lookahead, 0.5f, 2.5f },
-        { ids::threshold, 0.5f, -30.0f },
+        { ids::frequency, 0.5f, 5656.854f }, { ids::frequencyHigh, 0.5f, 7745.967f }, { ids::release, 0.5f, 70.7107f },
+        { ids::lookahead, 0.5f, 2.5f },      { ids::threshold, 0.5f, -30.0f },
     };
     for (const auto& t : travel)
     {
         SCOPED_TRACE (t.id);
         EXPECT_NEAR (processor.apvts.getParameter (t.id)->convertFrom0to1 (t.normalised), t.expected,
-                     t.expected * 1.0e-4f + 1.0e-4f);
+                     std::abs (t.expected) * 1.0e-4f + 1.0e-4f);
     }
     EXPECT_EQ (processor.apvts.getParameter (ids::lookahead)->getText (0.5f, 100), "2.50 ms");
     EXPECT_NEAR (processor.apvts.getParameter (ids::lookahead)->getValueForText ("7.5"), std::sqrt (0.75f), 1.0e-5f);
@@ -250,16 +258,20 @@ TEST (QuellProcessor, WritesAboutOneHundredTwentyHistoryRecordsASecondAtEveryRat
         int records = 0;
         float deepest = 0.0f;
         const int blocks = (int) std::ceil (rate / 64.0);
-        driver.run (blocks, [&] (juce::AudioBuffer<float>& buffer, juce::int64 position) {
-            addSine (buffer, 0, rate, 10000.0, 0.25f, position);
-            addSine (buffer, 1, rate, 10000.0, 0.25f, position);
-            const auto scope = processor.historyFifo.read (processor.historyFifo.getNumReady());
-            for (int k = 0; k < scope.blockSize1; ++k)
-                deepest = std::min (deepest, processor.historyBuffer[(size_t) (scope.startIndex1 + k)].gainReductionDb);
-            for (int k = 0; k < scope.blockSize2; ++k)
-                deepest = std::min (deepest, processor.historyBuffer[(size_t) (scope.startIndex2 + k)].gainReductionDb);
-            records += scope.blockSize1 + scope.blockSize2;
-        });
+        driver.run (blocks,
+                    [&] (juce::AudioBuffer<float>& buffer, juce::int64 position)
+                    {
+                        addSine (buffer, 0, rate, 10000.0, 0.25f, position);
+                        addSine (buffer, 1, rate, 10000.0, 0.25f, position);
+                        const auto scope = processor.historyFifo.read (processor.historyFifo.getNumReady());
+                        for (int k = 0; k < scope.blockSize1; ++k)
+                            deepest = std::min (
+                                deepest, processor.historyBuffer[(size_t) (scope.startIndex1 + k)].gainReductionDb);
+                        for (int k = 0; k < scope.blockSize2; ++k)
+                            deepest = std::min (
+                                deepest, processor.historyBuffer[(size_t) (scope.startIndex2 + k)].gainReductionDb);
+                        records += scope.blockSize1 + scope.blockSize2;
+                    });
         const double seconds = blocks * 64.0 / rate;
         EXPECT_NEAR (records / seconds, 120.0, 1.5) << records << " records in " << seconds << " s";
         EXPECT_NEAR (deepest, -8.0f, 0.1f) << "the records carry the reduction in dB";
@@ -270,7 +282,8 @@ TEST (QuellProcessor, AFullHistoryDropsRecordsAndABypassedBlockReadsNoReduction)
 {
     QuellProcessor processor;
     Driver driver (processor, 48000.0, 64);
-    auto tone = [&] (juce::AudioBuffer<float>& buffer, juce::int64 position) {
+    auto tone = [&] (juce::AudioBuffer<float>& buffer, juce::int64 position)
+    {
         addSine (buffer, 0, 48000.0, 10000.0, 0.25f, position);
         addSine (buffer, 1, 48000.0, 10000.0, 0.25f, position);
     };
@@ -315,7 +328,7 @@ TEST (QuellProcessor, ProcessesRandomAutomationWithoutAllocatingAndStaysFinite)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 64; ++i)
                 finite = finite && std::isfinite (buffer.getSample (ch, i));
-        if (b < 3000 - 1 && ! finite)
+        if (b < 3000 - 1 && !finite)
             break;
     }
     EXPECT_EQ (allocations, 0u) << "allocations on the audio thread";
@@ -367,7 +380,77 @@ TEST (QuellProcessor, ABandShapeThatFlipsBackDuringItsCrossfadeDoesNotClick)
             }
         }
         ASSERT_GT (steadyStep, 0.0f);
-        EXPECT_LT (flipStep / steadyStep, 1.5f) << "largest step around the shape changes relative to the steady tone's";
+        EXPECT_LT (flipStep / steadyStep, 1.5f)
+            << "largest step around the shape changes relative to the steady tone's";
+    }
+}
+} // namespace
+
+namespace
+{
+// The optimised per-sample path against the plain one it is derived from, on noise and tones with
+// every parameter automated at random every block. Listen is held (on in one run, off in the other):
+// the optimised path rests the listen band while it is unheard.
+TEST (QuellProcessor, TheOptimisedPathStaysWithinOneHundredthOfADecibelOfThePlainOne)
+{
+    for (const bool listenOn : { false, true })
+    {
+        SCOPED_TRACE (listenOn ? "Listen on" : "Listen off");
+        QuellProcessor fast, plain;
+        plain.plainReference = true;
+        for (auto* p : { &fast, &plain })
+        {
+            p->enableAllBuses();
+            p->prepareToPlay (48000.0, 64);
+        }
+        std::mt19937 random (9);
+        std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
+        juce::AudioBuffer<float> a (4, 64), b (4, 64);
+        juce::MidiBuffer midi;
+        double worstDb = 0.0, worstReadoutDb = 0.0;
+        for (int block = 0; block < 2000; ++block)
+        {
+            // New settings every 8 blocks, so ramps both run and settle.
+            if (block % 8 == 0)
+                for (int index = 0; index < (int) fast.getParameters().size(); ++index)
+                {
+                    auto* parameter = fast.getParameters()[index];
+                    if (parameter == fast.getBypassParameter())
+                        continue;
+                    float value = uniform (random);
+                    if (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID() == quell::ids::listen)
+                        value = listenOn ? 1.0f : 0.0f;
+                    parameter->setValue (value);
+                    plain.getParameters()[index]->setValue (value);
+                }
+            for (int ch = 0; ch < 4; ++ch)
+                for (int i = 0; i < 64; ++i)
+                {
+                    const double t = (block * 64 + i) / 48000.0;
+                    const float tone =
+                        0.3f * (float) std::sin (2.0 * 3.14159265358979 * (ch < 2 ? 7000.0 : 9000.0) * t);
+                    const float x = tone * (block % 50 < 25 ? 1.0f : 0.05f) + 0.1f * (uniform (random) - 0.5f);
+                    a.setSample (ch, i, x);
+                    b.setSample (ch, i, x);
+                }
+            fast.processBlock (a, midi);
+            plain.processBlock (b, midi);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float level = b.getMagnitude (ch, 0, 64);
+                if (level < 1.0e-4f)
+                    continue;
+                for (int i = 0; i < 64; ++i)
+                {
+                    const double error = std::abs (a.getSample (ch, i) - b.getSample (ch, i));
+                    worstDb = std::max (worstDb, 20.0 * std::log10 (1.0 + error / level));
+                }
+            }
+            worstReadoutDb = std::max (worstReadoutDb,
+                                       (double) std::abs (fast.gainReductionDb.load() - plain.gainReductionDb.load()));
+        }
+        EXPECT_LT (worstDb, 0.01) << "largest difference from the plain path, in dB of the block's level";
+        EXPECT_LT (worstReadoutDb, 0.01) << "largest difference of the reduction readout, in dB";
     }
 }
 } // namespace
