@@ -8,6 +8,7 @@ namespace zell::ids
 extern const juce::String bypass;
 
 extern const juce::Identifier abCompare;
+extern const juce::Identifier active;
 extern const juce::Identifier snapshot;
 extern const juce::Identifier param;
 extern const juce::Identifier id;

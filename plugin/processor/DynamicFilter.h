@@ -35,15 +35,15 @@ struct DynamicFilter
 
         if (isBell)
         {
+            // All five coefficients scaled by A / A, so that one division serves them. b0 is written as
+            // 1 + difference so that it is exactly 1 at gain 1 and the filter is an identity.
             const double A = std::sqrt (gq);
-            const double alphaOverA = alpha / A;
-            const double inv = 1.0 / (1.0 + alphaOverA);
-            // b0 is written as 1 + difference / a0 so that it is exactly 1 at gain 1 and the filter is an identity.
-            const double b0 = 1.0 + (alpha * A - alphaOverA) * inv;
-            const double b1 = -2.0 * cosW0 * inv;
-            const double b2 = (1.0 - alpha * A) * inv;
+            const double inv = 1.0 / (A + alpha);
+            const double b0 = 1.0 + alpha * (A * A - 1.0) * inv;
+            const double b1 = -2.0 * cosW0 * A * inv;
+            const double b2 = A * (1.0 - alpha * A) * inv;
             const double a1 = b1;
-            const double a2 = (1.0 - alphaOverA) * inv;
+            const double a2 = (A - alpha) * inv;
             return runSection (0, channel, x, b0, b1, b2, a1, a2);
         }
 

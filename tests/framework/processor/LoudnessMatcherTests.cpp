@@ -417,6 +417,44 @@ TEST (LoudnessMatcher, SignalsBelowTheGateLeaveTheTargetAlone)
     }
 }
 
+// The gate sits at -70 LUFS (-69.309 dB of K-weighted energy summed over the channels): signals half a dB
+// above it are matched, half a dB below it leave the target alone.
+TEST (LoudnessMatcher, GateSitsAtMinus70Lufs)
+{
+    constexpr double fs = 48000.0, frequency = 1000.0;
+    constexpr double gateDb = -69.309;
+    // A stereo sine of amplitude a carries a² × K-weighting of energy per sample, summed over both channels.
+    auto amplitudeFor = [] (double energyDb)
+    { return (float) std::pow (10.0, (energyDb - analyticKWeightingDb (fs, frequency)) / 20.0); };
+
+    struct Case
+    {
+        const char* name;
+        double dryAboveGateDb, wetAboveGateDb, expectedTargetDb;
+    };
+    const Case cases[] = { { "both just above", 2.5, 0.5, 2.0 },
+                           { "wet just below", 3.0, -0.5, 0.0 },
+                           { "dry just below", -0.5, 1.0, 0.0 },
+                           { "both just above, wet louder", 0.5, 3.5, -3.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::atomic<float> gainDb{ 0.0f };
+        zell::LoudnessMatcher matcher (gainDb);
+        matcher.prepare (fs);
+        juce::AudioBuffer<float> dry (2, 480), wet (2, 480);
+        for (int b = 0; b < 300; ++b) // 3 s: a full window
+        {
+            zell::test::fillSine (dry, fs, frequency, amplitudeFor (gateDb + c.dryAboveGateDb), b * 480);
+            zell::test::fillSine (wet, fs, frequency, amplitudeFor (gateDb + c.wetAboveGateDb), b * 480);
+            matcher.process (dry, wet, 2, 480, true);
+        }
+        const double got = 20.0 * std::log10 (matcher.getTargetGain());
+        EXPECT_NEAR (got, c.expectedTargetDb, 0.05)
+            << "target: expected " << c.expectedTargetDb << " dB, got " << got << " dB";
+    }
+}
+
 TEST (LoudnessMatcher, SilenceAfterMatchingHoldsTheGain)
 {
     MatchRun run;

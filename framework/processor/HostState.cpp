@@ -1,0 +1,147 @@
+#include "framework/processor/HostState.h"
+
+#include <cmath>
+
+#include "framework/processor/Identifiers.h"
+#include "framework/processor/StateValues.h"
+#include "framework/processor/UntrustedXml.h"
+
+namespace zell
+{
+namespace
+{
+constexpr juce::uint32 xmlChunkMagic = 0x21324356; // "VC2!"
+constexpr int chunkHeaderBytes = 8;
+
+// The wrapper's rules: more than the header, the magic, and a length that is neither 0 nor has its
+// top bit set. A length past the end reads only the bytes present.
+std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= chunkHeaderBytes)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != xmlChunkMagic)
+        return nullptr;
+
+    const auto storedLength = juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (storedLength == 0 || (storedLength & 0x80000000u) != 0)
+        return nullptr;
+
+    const auto textBytes = juce::jmin (sizeInBytes - chunkHeaderBytes, (int) storedLength);
+
+    // Copied with a terminator, so a multi-byte sequence cut off at the end is never read past.
+    juce::MemoryBlock text (bytes + chunkHeaderBytes, (size_t) textBytes);
+    text.append ("", 1);
+
+    return parseUntrustedXml (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), textBytes));
+}
+
+// Each parameter of the processor, the bypass included, gets a "PARAM" child with a usable value:
+// a child that is missing, or whose value is not a finite number, takes the parameter's default.
+void fillInParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts)
+{
+    for (auto* p : apvts.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr)
+            continue;
+
+        const auto id = parameter->getParameterID();
+        const auto defaultValue = (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+        auto found = false;
+
+        for (auto child : tree)
+        {
+            if (child.getProperty (ids::id).toString() != id)
+                continue;
+
+            found = true;
+            if (!finiteFloatIn (child.getProperty (ids::value)).has_value())
+                child.setProperty (ids::value, defaultValue, nullptr);
+        }
+
+        if (!found)
+            tree.appendChild ({ ids::param, { { ids::id, id }, { ids::value, defaultValue } } }, nullptr);
+    }
+}
+
+int storedVersionOf (const juce::ValueTree& tree)
+{
+    // Absent or not a number: a state from before versions were stored.
+    const auto version = finiteNumberIn (tree.getProperty (ids::stateVersion)).value_or (0.0);
+    return (int) juce::jlimit ((double) HostState::oldestUpgradableVersion, (double) HostState::currentVersion,
+                               std::floor (version));
+}
+} // namespace
+
+const juce::String HostState::savedByVersion{ "1.0.12" };
+
+void HostState::write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abCompare, juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+
+    juce::ValueTree record{ ids::abCompare };
+    {
+        const juce::ScopedLock sl (abCompare.lock);
+        const auto live = abCompare.active.load();
+        record.setProperty (ids::active, live, nullptr);
+
+        if (const auto& other = abCompare.slots[1 - live]; other.isValid())
+            record.appendChild (other.createCopy(), nullptr);
+    }
+
+    state.appendChild (record, nullptr);
+    state.setProperty (ids::stateVersion, currentVersion, nullptr);
+    state.setProperty (ids::savedBy, savedByVersion, nullptr);
+
+    destData.reset();
+    if (auto xml = state.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+}
+
+bool HostState::read (const void* data, int sizeInBytes, juce::AudioProcessorValueTreeState& apvts,
+                      ABCompare& abCompare, const std::function<void (juce::ValueTree&, int)>& upgradeState)
+{
+    const auto xml = xmlFromChunk (data, sizeInBytes);
+
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (!tree.isValid())
+        return false;
+
+    // A root that differs only in case takes the live type, so the next save writes the usual root.
+    if (tree.getType() != apvts.state.getType())
+    {
+        juce::ValueTree renamed{ apvts.state.getType() };
+        renamed.copyPropertiesAndChildrenFrom (tree, nullptr);
+        tree = renamed;
+    }
+
+    for (auto version = storedVersionOf (tree); version < currentVersion; ++version)
+        if (upgradeState)
+            upgradeState (tree, version);
+
+    fillInParameterValues (tree, apvts);
+
+    // A scale that is not a usable number counts as never set.
+    if (tree.hasProperty (ids::uiScale) && !finiteFloatIn (tree.getProperty (ids::uiScale)).has_value())
+        tree.removeProperty (ids::uiScale, nullptr);
+
+    tree.removeProperty (ids::stateVersion, nullptr);
+    tree.removeProperty (ids::savedBy, nullptr);
+
+    const auto record = tree.getChildWithName (ids::abCompare);
+    tree.removeChild (record, nullptr);
+
+    apvts.replaceState (tree);
+
+    // Takes the A/B lock itself, and sends its change message after releasing it.
+    abCompare.restoreFromState (record);
+    return true;
+}
+} // namespace zell

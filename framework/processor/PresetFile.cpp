@@ -1,0 +1,241 @@
+#include "framework/processor/PresetFile.h"
+
+#include "framework/processor/Identifiers.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace zell
+{
+namespace
+{
+// JUCE's parser recurses once per nesting level; a preset is two levels deep, so anything past
+// this is a damaged or hostile file that could otherwise exhaust the stack.
+constexpr int maxElementDepth = 64;
+
+bool isValidUtf8WithoutNul (const unsigned char* p, size_t n)
+{
+    size_t i = 0;
+    while (i < n)
+    {
+        const auto c = p[i];
+        if (c == 0)
+            return false;
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        int extra = 0;
+        uint32_t codePoint = 0, minimum = 0;
+        if ((c & 0xe0) == 0xc0)
+        {
+            extra = 1, codePoint = c & 0x1fu, minimum = 0x80;
+        }
+        else if ((c & 0xf0) == 0xe0)
+        {
+            extra = 2, codePoint = c & 0x0fu, minimum = 0x800;
+        }
+        else if ((c & 0xf8) == 0xf0)
+        {
+            extra = 3, codePoint = c & 0x07u, minimum = 0x10000;
+        }
+        else
+        {
+            return false;
+        }
+
+        if (n - i <= (size_t) extra)
+            return false;
+        for (int k = 1; k <= extra; ++k)
+        {
+            if ((p[i + (size_t) k] & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (p[i + (size_t) k] & 0x3fu);
+        }
+        if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+        i += (size_t) extra + 1;
+    }
+    return true;
+}
+
+// Finds the deepest element nesting, skipping comments, CDATA, processing instructions and quoted
+// attribute values, the places where angle brackets do not open or close elements.
+bool nestingIsShallow (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    int depth = 0;
+
+    const auto skipPast = [&p] (const char* terminator)
+    {
+        const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
+        if (found < 0)
+        {
+            p = p.findTerminatingNull();
+            return;
+        }
+        p += found + (int) std::strlen (terminator);
+    };
+
+    while (!p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        ++p;
+        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+        {
+            skipPast ("-->");
+        }
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+        {
+            skipPast ("]]>");
+        }
+        else if (*p == '?')
+        {
+            skipPast ("?>");
+        }
+        else if (*p == '/' || *p == '!')
+        {
+            if (*p == '/')
+                --depth;
+            skipPast (">");
+        }
+        else
+        {
+            if (++depth > maxElementDepth)
+                return false;
+
+            juce::juce_wchar previous = 0;
+            while (!p.isEmpty() && *p != '>')
+            {
+                const auto c = *p;
+                if (c == '"' || c == '\'')
+                {
+                    ++p;
+                    while (!p.isEmpty() && *p != c)
+                        ++p;
+                }
+                previous = c;
+                if (!p.isEmpty())
+                    ++p;
+            }
+            if (previous == '/')
+                --depth;
+            if (!p.isEmpty())
+                ++p;
+        }
+    }
+    return true;
+}
+
+// A plain decimal number as JUCE writes it ("-20.0", "1e-05"); words such as "nan" or "inf" and
+// trailing junk are not numbers.
+std::optional<double> parseFiniteNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    int digits = 0;
+    while (juce::CharacterFunctions::isDigit (*p))
+        ++p, ++digits;
+    if (*p == '.')
+    {
+        ++p;
+        while (juce::CharacterFunctions::isDigit (*p))
+            ++p, ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (!juce::CharacterFunctions::isDigit (*p))
+            return std::nullopt;
+        while (juce::CharacterFunctions::isDigit (*p))
+            ++p;
+    }
+    if (!p.isEmpty())
+        return std::nullopt;
+
+    const auto value = trimmed.getDoubleValue();
+    if (!std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+std::optional<juce::String> decodeTextFile (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (numBytes >= 2 && ((bytes[0] == 0xfe && bytes[1] == 0xff) || (bytes[0] == 0xff && bytes[1] == 0xfe)))
+        return juce::String::createStringFromData (data, (int) numBytes);
+
+    if (numBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        bytes += 3, numBytes -= 3;
+
+    if (!isValidUtf8WithoutNul (bytes, numBytes))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) numBytes);
+}
+
+std::optional<PresetFileContents> parsePresetFile (const void* data, size_t numBytes)
+{
+    if (numBytes > (size_t) std::numeric_limits<int>::max())
+        return std::nullopt;
+
+    const auto text = decodeTextFile (data, numBytes);
+    if (!text.has_value() || text->containsIgnoreCase ("<!DOCTYPE") || !nestingIsShallow (*text))
+        return std::nullopt;
+
+    // Parsed from text alone: the document has no source to resolve external references against.
+    juce::XmlDocument document (*text);
+    const auto root = document.getDocumentElement();
+    if (root == nullptr)
+        return std::nullopt;
+
+    PresetFileContents contents;
+    contents.description = root->getStringAttribute ("description");
+
+    for (auto* child : root->getChildIterator())
+    {
+        if (!child->hasAttribute (ids::id.toString()))
+            continue;
+        const auto id = child->getStringAttribute (ids::id.toString());
+        const auto value = parseFiniteNumber (child->getStringAttribute (ids::value.toString()));
+        if (id.isNotEmpty() && value.has_value())
+            contents.values.emplace_back (id, *value);
+    }
+    return contents;
+}
+
+std::optional<PresetFileContents> readPresetFile (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (!file.existsAsFile() || !file.loadFileAsData (data))
+        return std::nullopt;
+    return parsePresetFile (data.getData(), data.getSize());
+}
+
+juce::MemoryBlock presetFileBytes (const juce::ValueTree& snapshot)
+{
+    juce::MemoryOutputStream out;
+    if (const auto xml = snapshot.createXml())
+        xml->writeTo (out, juce::XmlElement::TextFormat());
+    return out.getMemoryBlock();
+}
+} // namespace zell

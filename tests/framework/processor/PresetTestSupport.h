@@ -1,0 +1,179 @@
+#pragma once
+
+#include "framework/processor/NamedTransactionScope.h"
+#include "framework/processor/PresetManager.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace zell::test
+{
+// Points HOME (and so the documents folder and the trash) at a fresh temporary folder for the
+// life of the object, so tests never touch the real ones.
+class ScopedTemporaryHome
+{
+public:
+    ScopedTemporaryHome()
+    {
+        home = juce::File::createTempFile ("home");
+        home.createDirectory();
+        saveVariable ("HOME");
+        saveVariable ("XDG_DATA_HOME");
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        ::unsetenv ("XDG_DATA_HOME");
+    }
+
+    ~ScopedTemporaryHome()
+    {
+        for (const auto& [name, value] : saved)
+        {
+            if (value.has_value())
+                ::setenv (name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv (name.c_str());
+        }
+        home.deleteRecursively();
+    }
+
+    juce::File home;
+
+private:
+    void saveVariable (const char* name)
+    {
+        const auto* value = std::getenv (name);
+        saved.emplace_back (name, value != nullptr ? std::optional<std::string> (value) : std::nullopt);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// A small processor with a value-tree state and the processor's undo rule: each gesture begins an
+// undo transaction unless a named load or switch is applying values, and a value change inside a
+// gesture is written into the state through the undo manager.
+class PresetTestProcessor : public juce::AudioProcessor, private juce::AudioProcessorListener
+{
+public:
+    explicit PresetTestProcessor (bool attachListener = true)
+        : apvts (*this, &undoManager, "ZELL_STATE", createLayout())
+    {
+        if (attachListener)
+            addListener (this);
+    }
+
+    ~PresetTestProcessor() override { removeListener (this); }
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        layout.add (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID{ "threshold", 1 }, "Threshold", juce::NormalisableRange<float> (-60.0f, 0.0f), -20.0f));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "range", 1 }, "Range",
+                                                                 juce::NormalisableRange<float> (0.0f, 24.0f), 6.0f));
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ "mode", 1 }, "Mode",
+                                                                  juce::StringArray{ "Split", "Wide", "Other" }, 0));
+        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "listen", 1 }, "Listen", false));
+        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "bypass", 1 }, "Bypass", false));
+        return layout;
+    }
+
+    // Real-unit value of a parameter, and a complete user gesture that sets it.
+    float value (const juce::String& id) const
+    {
+        auto* p = apvts.getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    void setByUser (const juce::String& id, float realValue)
+    {
+        auto* p = apvts.getParameter (id);
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+        p->endChangeGesture();
+    }
+
+    juce::UndoManager undoManager{ 30000, 30 };
+    juce::AudioProcessorValueTreeState apvts;
+
+    const juce::String getName() const override { return "PresetTest"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+private:
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        if (openGestures.empty() && !NamedTransactionScope::isActive (undoManager))
+            undoManager.beginNewTransaction();
+        openGestures.insert (index);
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        openGestures.erase (index);
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
+    {
+        if (openGestures.count (index) == 0)
+            return;
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (getParameters()[index]);
+        auto child = apvts.state.getChildWithProperty ("id", ranged->getParameterID());
+        if (child.isValid())
+            child.setProperty ("value", ranged->convertFrom0to1 (newValue), &undoManager);
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
+
+    std::set<int> openGestures;
+};
+
+inline std::vector<FactoryPreset> testFactoryPresets()
+{
+    return {
+        { "Female Vocal", "Vocals", { { "threshold", -30.0f }, { "range", 8.0f } }, "Bright female voice" },
+        { "Gentle Air", "Vocals", { { "threshold", -25.0f } }, "" },
+        { "Hats", "Drums", { { "threshold", -10.0f }, { "mode", 1.0f } }, "Tames hi-hats" },
+        { "Plain", "", {}, "" },
+    };
+}
+
+inline juce::String fileText (const juce::File& f)
+{
+    juce::MemoryBlock data;
+    f.loadFileAsData (data);
+    return juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+}
+
+inline juce::StringArray names (const PresetManager& manager)
+{
+    juce::StringArray result;
+    for (const auto& e : manager.entries)
+        result.add (e.name);
+    return result;
+}
+
+// File names directly inside a folder, sorted, hidden ones included.
+inline juce::StringArray folderListing (const juce::File& folder)
+{
+    juce::StringArray result;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        result.add (entry.getFile().getFileName());
+    result.sort (false);
+    return result;
+}
+} // namespace zell::test
