@@ -2,40 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "plugin/processor/Detector.h"
+#include "plugin/processor/FastMath.h"
 
 namespace quell
 {
-// Detector::process with the relative level taken as one logarithm of a ratio of squares instead
-// of two logarithms and a square root: 20 log10 (peak / reference) = 10 log10 (peak² / reference²),
-// and the logarithm in base 2 from the float's exponent and a short series.
-// It agrees with Detector::process to well within 0.001 dB; the floors and the -60 dB gate are the same.
-// log2 of a positive, normal float: the exponent, plus the mantissa (taken to [√½, √2)) through
-// the series 2 / ln 2 × atanh ((m - 1) / (m + 1)) to its fourth term; off by less than 1e-7, far
-// below what a level in dB needs, and a fraction of the time of the library's logarithms.
-inline float fastLog2 (float x) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    int exponent = (int) ((bits >> 23) & 0xff) - 127;
-    bits = (bits & 0x007fffffu) | 0x3f800000u;
-    float m;
-    std::memcpy (&m, &bits, sizeof m);
-    if (m > 1.41421356f)
-    {
-        m *= 0.5f;
-        ++exponent;
-    }
-    const float s = (m - 1.0f) / (m + 1.0f);
-    const float s2 = s * s;
-    constexpr float twoOverLn2 = 2.88539008177793f;
-    const float series = s * (1.0f + s2 * (1.0f / 3.0f + s2 * (0.2f + s2 * (1.0f / 7.0f))));
-    return (float) exponent + twoOverLn2 * series;
-}
-
 // Detector's four-point peak estimate, inline for the per-sample loop.
 inline float peakEstimate (float (&history)[3], float x) noexcept
 {
@@ -56,6 +28,9 @@ inline float cleanDetectorSample (float x) noexcept
     return std::clamp (x, -1.0e6f, 1.0e6f);
 }
 
+// Detector::process with the relative level taken from squares, so without the square root, and
+// with fast base-2 logarithms: 20 log10 (peak / reference) = 10 log10 (2) × (log2 peak² - log2 reference²).
+// It agrees with Detector::process to well within 0.001 dB; the floors and the -60 dB gate are the same.
 inline float detectLevel (Detector& d, int c, float x, float band, const DetectorCoefficients& coefficients,
                           bool relative) noexcept
 {
@@ -84,6 +59,6 @@ inline float detectLevel (Detector& d, int c, float x, float band, const Detecto
         return floorDb;
     if (peak < floorAmplitude)
         return floorDb - tenLog10Of2 * fastLog2 (referenceSquared);
-    return tenLog10Of2 * fastLog2 ((peak * peak) / referenceSquared);
+    return tenLog10Of2 * (fastLog2 (peak * peak) - fastLog2 (referenceSquared));
 }
 } // namespace quell

@@ -1,27 +1,30 @@
 #pragma once
 
 #include "plugin/processor/DynamicFilter.h"
+#include "plugin/processor/FastMath.h"
 
 namespace quell
 {
 // The dynamic filter's section coefficients for one gain, worked out once and run on every channel
-// that has that gain: with "Stereo Link" at 100 % both channels share one gain, and the square roots
-// and the division are then paid once a sample instead of twice. The arithmetic is
-// DynamicFilter::process's, split in two; the channels' state stays in the filter.
+// that has that gain: with "Stereo Link" at 100 % both channels share one gain, and the division is
+// then paid once a sample instead of twice. The arithmetic is DynamicFilter::process's, split in
+// two; the channels' state stays in the filter.
 struct DynamicFilterSections
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     bool twoSections = false;
 
-    static DynamicFilterSections forGain (const DynamicFilter& filter, float gain) noexcept
+    // For a reduction in dB (the gain computer's state): the roots of the gain are powers of two of
+    // the reduction, so no square root is needed. Limited to 80 dB as the filter limits its gain.
+    static DynamicFilterSections forReduction (const DynamicFilter& filter, float reductionDb) noexcept
     {
-        const double gq =
-            gain >= DynamicFilter::minimumGain ? (double) std::min (gain, 1.0f) : (double) DynamicFilter::minimumGain;
+        constexpr float minusLog2TenOver20 = -0.166096404744368f; // gain = 2^(reduction × this)
+        const float exponent = std::min (std::max (reductionDb, 0.0f), 80.0f) * minusLog2TenOver20;
         const double cosW0 = filter.cosW0, alpha = filter.alpha;
         DynamicFilterSections s;
         if (filter.isBell)
         {
-            const double A = std::sqrt (gq);
+            const double A = fastExp2 (exponent * 0.5f); // √gain
             const double alphaOverA = alpha / A;
             const double inv = 1.0 / (1.0 + alphaOverA);
             s.b0 = 1.0 + (alpha * A - alphaOverA) * inv;
@@ -31,8 +34,8 @@ struct DynamicFilterSections
             s.a2 = (1.0 - alphaOverA) * inv;
             return s;
         }
-        const double A = std::sqrt (std::sqrt (gq));
-        const double twoRootAAlpha = 2.0 * std::sqrt (A) * alpha;
+        const double A = fastExp2 (exponent * 0.25f); // gain^(1/4)
+        const double twoRootAAlpha = 2.0 * (double) fastExp2 (exponent * 0.125f) * alpha;
         const double ap1 = A + 1.0, am1 = A - 1.0;
         const double inv = 1.0 / (ap1 - am1 * cosW0 + twoRootAAlpha);
         s.b0 = A * (1.0 + 2.0 * am1 * cosW0 * inv);

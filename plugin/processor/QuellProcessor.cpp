@@ -5,6 +5,7 @@
 #include "plugin/processor/CrossoverBand.h"
 #include "plugin/processor/DetectorStep.h"
 #include "plugin/processor/DynamicFilterSections.h"
+#include "plugin/processor/FastMath.h"
 #include "plugin/processor/LevelDb.h"
 #include "plugin/processor/MatchedDesign.h"
 #include "plugin/processor/ParameterIds.h"
@@ -273,9 +274,10 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
                 if (gain != sharedGain)
                 {
                     sharedGain = gain;
-                    sections = DynamicFilterSections::forGain (dynamicFilter, gain);
+                    const float reductionDb = gainComputer.gainState[c];
+                    sections = DynamicFilterSections::forReduction (dynamicFilter, reductionDb);
                     if (fading)
-                        fadingSections = DynamicFilterSections::forGain (fadingFilter, gain);
+                        fadingSections = DynamicFilterSections::forReduction (fadingFilter, reductionDb);
                 }
                 out = (float) sections.process (dynamicFilter, c, y);
                 if (fading)
@@ -321,7 +323,7 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
     return blockDeepest;
 }
 
-// GainComputer::process, with the power of ten as a power of two, and the second of two channels with
+// GainComputer::process, with the power of ten as a fast power of two, and the second of two channels with
 // the same state (linked) taking the first one's gain.
 float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
                                 const DetectorCoefficients& coefficients, bool holdActive) noexcept
@@ -343,7 +345,7 @@ float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, const Gain
         return 1.0f;
     if (c == 1 && gainState[1] == gainState[0])
         return lastGain;
-    lastGain = std::exp2 (gainState[c] * minusLog2TenOver20);
+    lastGain = fastExp2 (gainState[c] * minusLog2TenOver20);
     return lastGain;
 }
 
