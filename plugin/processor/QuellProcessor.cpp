@@ -164,7 +164,8 @@ void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
 
 // The per-sample path. Plain is the form the design is written in, kept as the reference the tests
 // hold the optimised form to; the optimised form shares the filter coefficients and the gain of
-// linked channels, takes one logarithm for a relative level and rests the listen band while unheard.
+// linked channels, takes fast logarithms and powers for levels and gains, and rests the listen band
+// while it is unheard.
 template <bool Plain>
 float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                       const BlockSettings& block) noexcept
@@ -198,8 +199,9 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
         {
             const float rampFrom = fromSmoother.getNextValue();
             const float rampTo = toSmoother.getNextValue();
-            ++updateCounter;
-            if (updateCounter % rampUpdateInterval == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
+            // Kept modulo the interval, so hours of automation never overflow it.
+            updateCounter = (updateCounter + 1) % rampUpdateInterval;
+            if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
             {
                 if (rampFrom != designedFrom)
                     designHighPass (rampFrom);

@@ -454,3 +454,55 @@ TEST (QuellProcessor, TheOptimisedPathStaysWithinOneHundredthOfADecibelOfThePlai
     }
 }
 } // namespace
+
+namespace
+{
+// Band edges above 0.45 of the sample rate are held below it: at 32 kHz "Frequency From" 16 kHz
+// puts both edges at 14.4 kHz, and a band tone is still found and turned down.
+TEST (QuellProcessor, KeepsBandEdgesBelowNyquistAtLowSampleRates)
+{
+    struct Case
+    {
+        double sampleRate;
+        float from, to, toneHz;
+    };
+    const Case cases[] = {
+        { 32000.0, 16000.0f, 20000.0f, 15000.0 }, // open band, both edges limited
+        { 32000.0, 16000.0f, 18000.0f, 14400.0 }, // closed band squeezed to nothing
+        { 22050.0, 9000.0f, 12000.0f, 9500.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << c.from << " to " << c.to << " Hz");
+        QuellProcessor processor;
+        setReal (processor, quell::ids::frequency, c.from);
+        setReal (processor, quell::ids::frequencyHigh, c.to);
+        setReal (processor, quell::ids::mode, 1.0f); // Wide Band: the reduction is the gain computer's
+        Driver driver (processor, c.sampleRate, 64);
+        bool finite = true;
+        float outputPeak = 0.0f;
+        driver.run ((int) (c.sampleRate / 64),
+                    [&] (juce::AudioBuffer<float>& buffer, juce::int64 position)
+                    {
+                        addSine (buffer, 0, c.sampleRate, c.toneHz, 0.25f, position);
+                        addSine (buffer, 1, c.sampleRate, c.toneHz, 0.25f, position);
+                    });
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 20; ++b)
+        {
+            buffer.clear();
+            addSine (buffer, 0, c.sampleRate, c.toneHz, 0.25f, driver.position);
+            addSine (buffer, 1, c.sampleRate, c.toneHz, 0.25f, driver.position);
+            processor.processBlock (buffer, midi);
+            driver.position += 64;
+            for (int i = 0; i < 64; ++i)
+                finite = finite && std::isfinite (buffer.getSample (0, i));
+            outputPeak = std::max (outputPeak, buffer.getMagnitude (0, 0, 64));
+        }
+        EXPECT_TRUE (finite);
+        EXPECT_LT (processor.gainReductionDb.load(), -3.0f) << "the band tone should be detected";
+        EXPECT_LT (outputPeak, 0.25f * 0.75f) << "and turned down";
+    }
+}
+} // namespace
