@@ -162,6 +162,36 @@ void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
     dynamicFilter.setBand (from, to, lastBandOn);
 }
 
+// GainComputer::process, with the power of ten as a fast power of two, and the second of two channels with
+// the same state (linked) taking the first one's gain.
+inline float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
+                                       const DetectorCoefficients& coefficients, bool holdActive) noexcept
+{
+    constexpr float tinyReductionDb = 1.0e-15f;               // as the gain computer's own
+    constexpr float minusLog2TenOver20 = -0.166096404744368f; // -log2 (10) / 20
+
+    auto& gainState = gainComputer.gainState;
+    const float k = settings.link;
+    const float over = (1.0f - k) * levelDb + k * linkedDb - settings.thresholdDb;
+    // targetReductionDb, inline: the 6 dB soft knee with slope 0.8, never more than Range.
+    const float knee = over > 3.0f     ? -0.8f * over
+                       : over >= -3.0f ? -0.8f * (over + 3.0f) * (over + 3.0f) / 12.0f
+                                       : 0.0f;
+    const float target = std::max (0.0f, std::min (settings.rangeDb, -knee));
+    float coefficient = target > gainState[c] ? coefficients.attack : coefficients.release;
+    if (holdActive)
+        coefficient = std::max (coefficients.hold, coefficient);
+    const float state = target + (gainState[c] - target) * coefficient;
+    gainState[c] = state < tinyReductionDb ? 0.0f : state;
+
+    if (gainState[c] == 0.0f)
+        return 1.0f;
+    if (c == 1 && gainState[1] == gainState[0])
+        return lastGain;
+    lastGain = fastExp2 (gainState[c] * minusLog2TenOver20);
+    return lastGain;
+}
+
 // The per-sample path. Plain is the form the design is written in, kept as the reference the tests
 // hold the optimised form to; the optimised form shares the filter coefficients and the gain of
 // linked channels, takes fast logarithms and powers for levels and gains, and rests the listen band
@@ -323,32 +353,6 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
     }
 
     return blockDeepest;
-}
-
-// GainComputer::process, with the power of ten as a fast power of two, and the second of two channels with
-// the same state (linked) taking the first one's gain.
-float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
-                                const DetectorCoefficients& coefficients, bool holdActive) noexcept
-{
-    constexpr float tinyReductionDb = 1.0e-15f;               // as the gain computer's own
-    constexpr float minusLog2TenOver20 = -0.166096404744368f; // -log2 (10) / 20
-
-    auto& gainState = gainComputer.gainState;
-    const float k = settings.link;
-    const float over = (1.0f - k) * levelDb + k * linkedDb - settings.thresholdDb;
-    const float target = targetReductionDb (over, settings.rangeDb);
-    float coefficient = target > gainState[c] ? coefficients.attack : coefficients.release;
-    if (holdActive)
-        coefficient = std::max (coefficients.hold, coefficient);
-    const float state = target + (gainState[c] - target) * coefficient;
-    gainState[c] = state < tinyReductionDb ? 0.0f : state;
-
-    if (gainState[c] == 0.0f)
-        return 1.0f;
-    if (c == 1 && gainState[1] == gainState[0])
-        return lastGain;
-    lastGain = fastExp2 (gainState[c] * minusLog2TenOver20);
-    return lastGain;
 }
 
 //==============================================================================
