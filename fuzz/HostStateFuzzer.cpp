@@ -1,0 +1,112 @@
+// Host state chunks from outside: reading one never crashes, never leaves a value that is not a
+// finite number, and whatever was accepted is written and read back again unchanged.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include "framework/processor/ABCompare.h"
+#include "framework/processor/HostState.h"
+#include "framework/processor/Identifiers.h"
+
+namespace
+{
+class FuzzProcessor : public juce::AudioProcessor
+{
+public:
+    FuzzProcessor()
+        : apvts (*this, &undoManager, "ZELL_STATE", createLayout())
+    {
+    }
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "gain", 1 }, "Gain",
+                                                                 juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f));
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ "mode", 1 }, "Mode",
+                                                                  juce::StringArray{ "One", "Two" }, 0));
+        layout.add (
+            std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ zell::ids::bypass, 1 }, "Bypass", false));
+        return layout;
+    }
+
+    const juce::String getName() const override { return "Fuzz"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState apvts;
+    zell::ABCompare abCompare{ apvts };
+};
+
+struct Harness
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    FuzzProcessor processor;
+    juce::MemoryBlock baseline;
+    int upgradeCalls = 0;
+
+    Harness() { zell::HostState::write (processor.apvts, processor.abCompare, baseline); }
+
+    bool read (const void* data, std::size_t size)
+    {
+        upgradeCalls = 0;
+        return zell::HostState::read (data, (int) size, processor.apvts, processor.abCompare,
+                                      [this] (juce::ValueTree&, int) { ++upgradeCalls; });
+    }
+};
+
+void check (bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static Harness harness;
+
+    if (size > (std::size_t) std::numeric_limits<int>::max())
+        return 0;
+
+    // Every input starts from the same state.
+    check (harness.read (harness.baseline.getData(), harness.baseline.getSize()));
+
+    const auto accepted = harness.read (data, size);
+    check (harness.upgradeCalls <= zell::HostState::currentVersion - zell::HostState::oldestUpgradableVersion);
+
+    auto& apvts = harness.processor.apvts;
+    for (auto* parameter : harness.processor.getParameters())
+        check (std::isfinite (parameter->getValue()));
+    const auto live = harness.processor.abCompare.active.load();
+    check (live == 0 || live == 1);
+
+    if (accepted)
+    {
+        juce::MemoryBlock written, rewritten;
+        zell::HostState::write (apvts, harness.processor.abCompare, written);
+        check (harness.read (written.getData(), written.getSize()));
+        zell::HostState::write (apvts, harness.processor.abCompare, rewritten);
+        check (written == rewritten);
+    }
+
+    return 0;
+}
