@@ -1,0 +1,182 @@
+// The de-esser's full processBlock (framework and signal path) on 60 s of a sibilant test signal,
+// against the framework's pass-through test plug-in on the same signal and settings.
+//   realtime       seconds of audio per second of CPU time
+//   vsPassThrough  CPU time of the de-esser / CPU time of the pass-through
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <time.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/QuellProcessor.h"
+#include "tests/testplugin/TestPluginProcessor.h"
+
+namespace
+{
+constexpr double signalSeconds = 60.0;
+constexpr double patternSeconds = 4.0;
+
+// The processors need JUCE's message manager, as inside a host.
+void initialiseJuce()
+{
+    // Never destroyed: the benchmark library ends the process after JUCE's own statics are gone.
+    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiser);
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+// A voice (150 Hz with harmonics up to 3 kHz) with 120 ms bursts of 5-10 kHz noise every 400 ms.
+// Four seconds of it, looped.
+juce::AudioBuffer<float> makeSibilantPattern (double sampleRate, int channels)
+{
+    const int length = (int) (patternSeconds * sampleRate);
+    juce::AudioBuffer<float> pattern (channels, length);
+    pattern.clear();
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    for (int h = 1; h * 150 <= 3000; ++h)
+        for (int i = 0; i < length; ++i)
+            pattern.addSample (0, i, 0.25f / (float) h * (float) std::sin (twoPi * 150.0 * h * i / sampleRate));
+
+    std::mt19937 random (3);
+    std::uniform_real_distribution<double> frequency (5000.0, 10000.0), phase (0.0, twoPi);
+    const int burst = (int) (0.12 * sampleRate), period = (int) (0.4 * sampleRate);
+    for (int k = 0; k < 40; ++k)
+    {
+        const double f = frequency (random), p = phase (random);
+        for (int i = 0; i < length; ++i)
+            if (i % period < burst)
+                pattern.addSample (0, i, 0.02f * (float) std::sin (twoPi * f * i / sampleRate + p));
+    }
+    for (int ch = 1; ch < channels; ++ch)
+        pattern.copyFrom (ch, 0, pattern, 0, 0, length);
+    return pattern;
+}
+
+void setReal (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
+{
+    auto* parameter = state.getParameter (id);
+    parameter->setValue (parameter->convertTo0to1 (value));
+}
+
+// Worst case: both band edges swept, "Frequency To" crossing into the open band and back (shape
+// changes), Mix 60 %, set every block as host automation would.
+void automateWorstCase (quell::QuellProcessor& processor, double seconds)
+{
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    setReal (processor.apvts, quell::ids::frequency, (float) (5000.0 + 3000.0 * std::sin (twoPi * 0.5 * seconds)));
+    setReal (processor.apvts, quell::ids::frequencyHigh, (float) (15000.0 + 5500.0 * std::sin (twoPi * 1.0 * seconds)));
+}
+
+// Runs signalSeconds of the pattern through the processor in blocks; returns the CPU seconds.
+template <typename PerBlock>
+double runSignal (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& pattern, double sampleRate,
+                  int blockSize, PerBlock&& perBlock)
+{
+    juce::AudioBuffer<float> block (pattern.getNumChannels(), blockSize);
+    juce::MidiBuffer midi;
+    const auto total = (juce::int64) (signalSeconds * sampleRate);
+    const int patternLength = pattern.getNumSamples();
+    const double start = threadCpuSeconds();
+    for (juce::int64 position = 0; position + blockSize <= total; position += blockSize)
+    {
+        perBlock ((double) position / sampleRate);
+        const int offset = (int) (position % patternLength);
+        const int first = std::min (blockSize, patternLength - offset);
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            block.copyFrom (ch, 0, pattern, ch, offset, first);
+            if (first < blockSize)
+                block.copyFrom (ch, first, pattern, ch, 0, blockSize - first);
+        }
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+    return threadCpuSeconds() - start;
+}
+
+void configure (juce::AudioProcessor& processor, int channels, double sampleRate, int blockSize)
+{
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (0) = set;
+    layout.outputBuses.getReference (0) = set;
+    processor.setBusesLayout (layout);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+// Arguments: sample rate, channels, block size, worst case (0 or 1).
+void deesserProcessBlock (benchmark::State& state)
+{
+    initialiseJuce();
+    const double sampleRate = (double) state.range (0);
+    const int channels = (int) state.range (1);
+    const int blockSize = (int) state.range (2);
+    const bool worstCase = state.range (3) != 0;
+    const auto pattern = makeSibilantPattern (sampleRate, channels);
+
+    zell::test::TestPluginProcessor passThrough;
+    configure (passThrough, channels, sampleRate, blockSize);
+    const double passThroughSeconds = runSignal (passThrough, pattern, sampleRate, blockSize, [] (double) {});
+
+    auto processor = std::make_unique<quell::QuellProcessor>();
+    if (worstCase)
+        setReal (processor->apvts, quell::ids::mix, 60.0f);
+    configure (*processor, channels, sampleRate, blockSize);
+
+    double cpuSeconds = 0.0;
+    for (auto _ : state)
+        cpuSeconds += runSignal (*processor, pattern, sampleRate, blockSize,
+                                 [&] (double seconds)
+                                 {
+                                     if (worstCase)
+                                         automateWorstCase (*processor, seconds);
+                                 });
+
+    const double audioSeconds = signalSeconds * (double) state.iterations();
+    state.counters["realtime"] = audioSeconds / cpuSeconds;
+    state.counters["vsPassThrough"] = cpuSeconds / ((double) state.iterations() * passThroughSeconds);
+    state.counters["passRealtime"] = signalSeconds / passThroughSeconds;
+}
+
+void deesserArguments (benchmark::internal::Benchmark* b)
+{
+    for (int worst : { 0, 1 })
+        for (int rate : { 44100, 48000, 96000 })
+            for (int channels : { 1, 2 })
+                for (int block : { 32, 64, 512 })
+                    b->Args ({ rate, channels, block, worst });
+    b->ArgNames ({ "rate", "channels", "block", "worst" });
+    b->Iterations (1);
+    b->Unit (benchmark::kMillisecond);
+}
+
+// Heap held by one instance once prepared (construction, then prepareToPlay).
+void deesserHeapAfterPrepare (benchmark::State& state)
+{
+    initialiseJuce();
+    const double sampleRate = (double) state.range (0);
+    double heldBytes = 0.0;
+    for (auto _ : state)
+    {
+        const auto before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        auto processor = std::make_unique<quell::QuellProcessor>();
+        processor->prepareToPlay (sampleRate, 512);
+        heldBytes = (double) (mallinfo2().uordblks + mallinfo2().hblkhd) - (double) before;
+        benchmark::DoNotOptimize (processor.get());
+    }
+    state.counters["heapBytes"] = heldBytes;
+}
+} // namespace
+
+BENCHMARK (deesserProcessBlock)->Apply (deesserArguments);
+BENCHMARK (deesserHeapAfterPrepare)->Arg (48000)->Arg (192000)->Iterations (1);

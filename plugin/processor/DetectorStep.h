@@ -1,0 +1,64 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/processor/Detector.h"
+#include "plugin/processor/FastMath.h"
+
+namespace quell
+{
+// Detector's four-point peak estimate, inline for the per-sample loop.
+inline float peakEstimate (float (&history)[3], float x) noexcept
+{
+    const float h0 = history[0], h1 = history[1], h2 = history[2];
+    const float midpoint = std::abs ((9.0f * h0 + 9.0f * h1 - x - h2) * 0.0625f);
+    history[2] = h1;
+    history[1] = h0;
+    history[0] = x;
+    return std::max (midpoint, std::abs (h0));
+}
+
+// detectorInput for a main or sidechain channel already picked, inline: tiny values and NaN as 0,
+// magnitudes clamped to 1e6.
+inline float cleanDetectorSample (float x) noexcept
+{
+    if (!(std::abs (x) >= 1.0e-15f))
+        return 0.0f;
+    return std::clamp (x, -1.0e6f, 1.0e6f);
+}
+
+// Detector::process with the relative level taken from squares, so without the square root, and
+// with fast base-2 logarithms: 20 log10 (peak / reference) = 10 log10 (2) × (log2 peak² - log2 reference²).
+// It agrees with Detector::process to well within 0.001 dB; the floors and the -60 dB gate are the same.
+inline float detectLevel (Detector& d, int c, float x, float band, const DetectorCoefficients& coefficients,
+                          bool relative) noexcept
+{
+    constexpr float tiny = 1.0e-15f; // as the detector's own flush
+    const auto flush = [] (float v) { return std::abs (v) < tiny ? 0.0f : v; };
+    const auto follow = [&flush] (float& envelope, float candidate, float release)
+    { envelope = candidate > envelope ? candidate : flush (candidate + (envelope - candidate) * release); };
+
+    follow (d.bandPeak[c], peakEstimate (d.bandHistory[c], band), coefficients.bandRelease);
+    follow (d.widePeak[c], peakEstimate (d.inputHistory[c], x), coefficients.wideRelease);
+    const float xSquared = x * x;
+    d.meanSquare1[c] = flush (xSquared + (d.meanSquare1[c] - xSquared) * coefficients.meanSquare);
+    d.meanSquare2[c] = flush (d.meanSquare1[c] + (d.meanSquare2[c] - d.meanSquare1[c]) * coefficients.meanSquare);
+
+    constexpr float floorDb = -120.0f;
+    constexpr float tenLog10Of2 = 3.01029995663981f;
+    const float peak = d.bandPeak[c];
+    if (!relative)
+        return peak > 0.0f ? std::max (2.0f * tenLog10Of2 * fastLog2 (peak), floorDb) : floorDb;
+
+    constexpr float gateSquared = 1.0e-6f;    // (-60 dB)²
+    constexpr float floorAmplitude = 1.0e-6f; // -120 dB
+    const float wide = 0.3f * d.widePeak[c];
+    const float referenceSquared = std::max ({ 0.81f * d.meanSquare2[c], wide * wide, peak * peak });
+    if (!(referenceSquared > gateSquared))
+        return floorDb;
+    if (peak < floorAmplitude)
+        return floorDb - tenLog10Of2 * fastLog2 (referenceSquared);
+    return tenLog10Of2 * (fastLog2 (peak * peak) - fastLog2 (referenceSquared));
+}
+} // namespace quell

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "plugin/processor/DynamicFilter.h"
+#include "plugin/processor/FastMath.h"
+
+namespace quell
+{
+// The dynamic filter's section coefficients for one gain, worked out once and run on every channel
+// that has that gain: with "Stereo Link" at 100 % both channels share one gain, and the division is
+// then paid once a sample instead of twice. The arithmetic is DynamicFilter::process's, split in
+// two; the channels' state stays in the filter.
+struct DynamicFilterSections
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    bool twoSections = false;
+
+    // For a reduction in dB (the gain computer's state): the roots of the gain are powers of two of
+    // the reduction, so no square root is needed. Limited to 80 dB as the filter limits its gain.
+    static DynamicFilterSections forReduction (const DynamicFilter& filter, float reductionDb) noexcept
+    {
+        constexpr float minusLog2TenOver20 = -0.166096404744368f; // gain = 2^(reduction × this)
+        const float exponent = std::min (std::max (reductionDb, 0.0f), 80.0f) * minusLog2TenOver20;
+        const double cosW0 = filter.cosW0, alpha = filter.alpha;
+        DynamicFilterSections s;
+        if (filter.isBell)
+        {
+            const double A = fastExp2 (exponent * 0.5f); // √gain
+            const double alphaOverA = alpha / A;
+            const double inv = 1.0 / (1.0 + alphaOverA);
+            s.b0 = 1.0 + (alpha * A - alphaOverA) * inv;
+            s.b1 = -2.0 * cosW0 * inv;
+            s.b2 = (1.0 - alpha * A) * inv;
+            s.a1 = s.b1;
+            s.a2 = (1.0 - alphaOverA) * inv;
+            return s;
+        }
+        const double A = fastExp2 (exponent * 0.25f); // gain^(1/4)
+        const double twoRootAAlpha = 2.0 * (double) fastExp2 (exponent * 0.125f) * alpha;
+        const double ap1 = A + 1.0, am1 = A - 1.0;
+        const double inv = 1.0 / (ap1 - am1 * cosW0 + twoRootAAlpha);
+        s.b0 = A * (1.0 + 2.0 * am1 * cosW0 * inv);
+        s.b1 = -2.0 * A * (am1 + ap1 * cosW0) * inv;
+        s.b2 = A * (ap1 + am1 * cosW0 - twoRootAAlpha) * inv;
+        s.a1 = 2.0 * (am1 - ap1 * cosW0) * inv;
+        s.a2 = (ap1 - am1 * cosW0 - twoRootAAlpha) * inv;
+        s.twoSections = true;
+        return s;
+    }
+
+    double process (DynamicFilter& filter, int channel, double x) const noexcept
+    {
+        const double first = run (filter.s1[0][channel], filter.s2[0][channel], x);
+        return twoSections ? run (filter.s1[1][channel], filter.s2[1][channel], first) : first;
+    }
+
+private:
+    double run (double& z1, double& z2, double x) const noexcept
+    {
+        const double y = b0 * x + z1;
+        z1 = flushTiny (b1 * x - a1 * y + z2);
+        z2 = flushTiny (b2 * x - a2 * y);
+        return y;
+    }
+
+    // As the filter's own: keeps a decaying state out of the subnormal range.
+    static double flushTiny (double v) noexcept { return std::abs (v) < 1.0e-25 ? 0.0 : v; }
+};
+} // namespace quell

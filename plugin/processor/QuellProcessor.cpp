@@ -1,0 +1,459 @@
+#include "plugin/processor/QuellProcessor.h"
+
+#include <cmath>
+
+#include "plugin/processor/CrossoverBand.h"
+#include "plugin/processor/DetectorStep.h"
+#include "plugin/processor/DynamicFilterSections.h"
+#include "plugin/processor/FastMath.h"
+#include "plugin/processor/LevelDb.h"
+#include "plugin/processor/MatchedDesign.h"
+#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/RelativeThreshold.h"
+
+namespace quell
+{
+namespace
+{
+template <typename Parameter>
+Parameter* findParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    auto* parameter = dynamic_cast<Parameter*> (state.getParameter (id));
+    jassert (parameter != nullptr); // the layout built exactly these types
+    return parameter;
+}
+
+// Band edges move over 15 ms, the Wide Band and Listen switches over 20 ms, Mix and Output over 50 ms.
+constexpr double bandEdgeRampSeconds = 0.015;
+constexpr double switchRampSeconds = 0.02;
+constexpr double mixOutputRampSeconds = 0.05;
+constexpr double lookaheadFadeSeconds = 0.01;
+constexpr double bandShapeFadeSeconds = 0.02;
+constexpr double maximumLookaheadSeconds = 0.01;
+// "Frequency To" at or above this opens the band upwards: the reduction becomes a high shelf.
+constexpr float openBandFrequency = 19999.0f;
+// Crossovers and the dynamic filter stay below 0.45 of the sample rate, where the designs hold.
+constexpr float edgeLimitFraction = 0.45f;
+// During a band-edge ramp the crossovers are redesigned every 8th sample.
+constexpr int rampUpdateInterval = 8;
+constexpr double historyRecordsPerSecond = 120.0;
+} // namespace
+
+QuellProcessor::QuellProcessor()
+    : ZellProcessor (createLayout(), "Quell", makeFactoryPresets(), Options{ true })
+{
+    threshold = findParameter<juce::AudioParameterFloat> (apvts, ids::threshold);
+    range = findParameter<juce::AudioParameterFloat> (apvts, ids::range);
+    frequency = findParameter<juce::AudioParameterFloat> (apvts, ids::frequency);
+    frequencyHigh = findParameter<juce::AudioParameterFloat> (apvts, ids::frequencyHigh);
+    lookahead = findParameter<juce::AudioParameterFloat> (apvts, ids::lookahead);
+    release = findParameter<juce::AudioParameterFloat> (apvts, ids::release);
+    link = findParameter<juce::AudioParameterFloat> (apvts, ids::link);
+    mode = findParameter<juce::AudioParameterChoice> (apvts, ids::mode);
+    detection = findParameter<juce::AudioParameterChoice> (apvts, ids::detection);
+    mix = findParameter<juce::AudioParameterFloat> (apvts, ids::mix);
+    output = findParameter<juce::AudioParameterFloat> (apvts, ids::output);
+    listen = findParameter<juce::AudioParameterBool> (apvts, ids::listen);
+    externalSc = findParameter<juce::AudioParameterBool> (apvts, ids::externalSc);
+}
+
+QuellProcessor::~QuellProcessor() = default;
+
+juce::AudioProcessorEditor* QuellProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+int QuellProcessor::lookaheadSamples() const noexcept
+{
+    return juce::roundToInt ((float) sampleRate * (lookahead->get() * 0.001f));
+}
+
+int QuellProcessor::getWantedLatencySamples() const
+{
+    return lookahead != nullptr ? lookaheadSamples() : -1;
+}
+
+template <typename Smoother>
+void QuellProcessor::setTargetOrSnap (Smoother& smoother, float value) noexcept
+{
+    if (firstBlockAfterReset)
+        smoother.setCurrentAndTargetValue (value);
+    else
+        smoother.setTargetValue (value);
+}
+
+void QuellProcessor::prepareDsp (double newSampleRate, int)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+
+    // Room for 10 ms plus one sample, as a power of two: 512 samples at 48 kHz, 2048 at 192 kHz.
+    const auto needed = (int) std::ceil (maximumLookaheadSeconds * sampleRate) + 1;
+    lookaheadLine.prepare (2, juce::nextPowerOfTwo (needed + 1));
+    lookaheadLine.clear();
+
+    const auto delay = lookaheadSamples();
+    lookaheadLine.jumpTo (delay);
+    setLatencyAndDryDelay (delay);
+
+    dynamicFilter.prepare (sampleRate);
+    fadingFilter.prepare (sampleRate);
+    bandFade = 1.0f;
+    designedFrom = designedTo = -1.0f;
+
+    fromSmoother.reset (sampleRate, bandEdgeRampSeconds);
+    toSmoother.reset (sampleRate, bandEdgeRampSeconds);
+    wideSmoother.reset (sampleRate, switchRampSeconds);
+    listenSmoother.reset (sampleRate, switchRampSeconds);
+    mixSmoother.reset (sampleRate, mixOutputRampSeconds);
+    mixSmoother.setCurrentAndTargetValue (mix->get() / 100.0f);
+    outputGainSmoother.reset (sampleRate, mixOutputRampSeconds);
+    outputGainSmoother.setCurrentAndTargetValue (std::pow (10.0f, output->get() * 0.05f));
+
+    historyDecimation = std::max (1, (int) std::floor (sampleRate / historyRecordsPerSecond));
+    intervalGainReduction = 0.0f;
+    historyCounter = 0;
+}
+
+void QuellProcessor::resetDsp()
+{
+    lookaheadLine.clear();
+    for (auto* section : { &highPassDetector, &highPassAudio, &lowPassDetector, &lowPassAudio })
+        section->reset();
+    dynamicFilter.reset();
+    fadingFilter.reset();
+    bandFade = 1.0f;
+
+    detector.reset();
+    gainComputer.reset (externalSc->get());
+    updateCounter = 0;
+}
+
+void QuellProcessor::bypassedBlock (juce::AudioBuffer<float>&)
+{
+    gainReductionDb.store (0.0f, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void QuellProcessor::designHighPass (float from) noexcept
+{
+    designedFrom = from;
+    const auto design = designMatchedBiquad (butterworthHighPass, from, sampleRate, from);
+    highPassDetector.setCoefficients (design);
+    highPassAudio.setCoefficients (design);
+}
+
+void QuellProcessor::designLowPass (float to) noexcept
+{
+    designedTo = to;
+    const auto design = designMatchedBiquad (butterworthLowPass, to, sampleRate, to);
+    lowPassDetector.setCoefficients (design);
+    lowPassAudio.setCoefficients (design);
+}
+
+// Uses the block's band shape, which processDsp has already stored in lastBandOn.
+void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
+{
+    if (force || from != designedFrom)
+        designHighPass (from);
+    if (force || to != designedTo)
+        designLowPass (to);
+    dynamicFilter.setBand (from, to, lastBandOn);
+}
+
+// GainComputer::process, with the power of ten as a fast power of two, and the second of two channels with
+// the same state (linked) taking the first one's gain.
+inline float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
+                                       const DetectorCoefficients& coefficients, bool holdActive) noexcept
+{
+    constexpr float tinyReductionDb = 1.0e-15f;               // as the gain computer's own
+    constexpr float minusLog2TenOver20 = -0.166096404744368f; // -log2 (10) / 20
+
+    auto& gainState = gainComputer.gainState;
+    const float k = settings.link;
+    const float over = (1.0f - k) * levelDb + k * linkedDb - settings.thresholdDb;
+    // targetReductionDb, inline: the 6 dB soft knee with slope 0.8, never more than Range.
+    const float knee = over > 3.0f     ? -0.8f * over
+                       : over >= -3.0f ? -0.8f * (over + 3.0f) * (over + 3.0f) / 12.0f
+                                       : 0.0f;
+    const float target = std::max (0.0f, std::min (settings.rangeDb, -knee));
+    float coefficient = target > gainState[c] ? coefficients.attack : coefficients.release;
+    if (holdActive)
+        coefficient = std::max (coefficients.hold, coefficient);
+    const float state = target + (gainState[c] - target) * coefficient;
+    gainState[c] = state < tinyReductionDb ? 0.0f : state;
+
+    if (gainState[c] == 0.0f)
+        return 1.0f;
+    if (c == 1 && gainState[1] == gainState[0])
+        return lastGain;
+    lastGain = fastExp2 (gainState[c] * minusLog2TenOver20);
+    return lastGain;
+}
+
+// The per-sample path. Plain is the form the design is written in, kept as the reference the tests
+// hold the optimised form to; the optimised form shares the filter coefficients and the gain of
+// linked channels, takes fast logarithms and powers for levels and gains, and rests the listen band
+// while it is unheard.
+template <bool Plain>
+float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                      const BlockSettings& block) noexcept
+{
+    const auto [numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, settings, coefficients] = block;
+    float blockDeepest = 0.0f;
+    float level[2] = { -120.0f, -120.0f };
+    float detectorBand[2] = {};
+    float* const channels[2] = { numChannels > 0 ? main.getWritePointer (0) : nullptr,
+                                 numChannels > 1 ? main.getWritePointer (1) : nullptr };
+
+    // The key's channels for the detector: channel min (c, channels - 1) of a usable sidechain.
+    const float* keyChannels[2] = { nullptr, nullptr };
+    if (external && sidechain != nullptr && sidechain->getNumChannels() > 0 && sidechain->getNumSamples() >= numSamples)
+        for (int c = 0; c < numChannels; ++c)
+            keyChannels[c] = sidechain->getReadPointer (std::min (c, sidechain->getNumChannels() - 1));
+
+    // The listen band of the audio is only heard while Listen is on; otherwise its two sections rest,
+    // and start again from silence, faded in by the Listen ramp.
+    const bool audioBandHeard = Plain || listenSmoother.isSmoothing() || listenSmoother.getTargetValue() > 0.0f;
+    if (audioBandHeard && audioBandResting)
+    {
+        highPassAudio.reset();
+        lowPassAudio.reset();
+    }
+    audioBandResting = !audioBandHeard;
+
+    for (int i = 0; i < numSamples && numChannels > 0; ++i)
+    {
+        if (ramping)
+        {
+            const float rampFrom = fromSmoother.getNextValue();
+            const float rampTo = toSmoother.getNextValue();
+            // Kept modulo the interval, so hours of automation never overflow it.
+            updateCounter = (updateCounter + 1) % rampUpdateInterval;
+            if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
+            {
+                if (rampFrom != designedFrom)
+                    designHighPass (rampFrom);
+                if (rampTo != designedTo)
+                    designLowPass (rampTo);
+                dynamicFilter.setBand (rampFrom, rampTo, bandOn);
+            }
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float x;
+            if constexpr (Plain)
+                x = detectorInput (main, sidechain, external, c, i);
+            else
+                x = !external                   ? cleanDetectorSample (channels[c][i])
+                    : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
+                                                : 0.0f;
+            const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
+            detectorBand[c] = b;
+            if constexpr (Plain)
+                level[c] = detector.process (c, x, b, coefficients, relative);
+            else
+                level[c] = detectLevel (detector, c, x, b, coefficients, relative);
+        }
+        const float linked = linkedLevel (level, numChannels);
+
+        const float wide = wideSmoother.getNextValue();
+        float fadeWeight = 1.0f;
+        const bool fading = bandFade < 1.0f;
+        if (fading)
+        {
+            fadeWeight = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * bandFade);
+            bandFade = std::min (bandFade + fadeStep, 1.0f);
+        }
+        const float listenAmount = listenSmoother.getNextValue();
+        const float mixAmount = mixSmoother.getNextValue();
+        const float outputGain = outputGainSmoother.getNextValue();
+        const bool holding = gainComputer.stepSwitchHold();
+
+        float deepest = 0.0f;
+        float sharedGain = -1.0f;
+        DynamicFilterSections sections, fadingSections;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float gain;
+            if constexpr (Plain)
+                gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
+            else
+                gain = nextGain (c, level[c], linked, settings, coefficients, holding);
+            if (Plain || mixAmount < 1.0f)
+                deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
+            else
+                deepest = std::min (deepest, -gainComputer.gainState[c]);
+
+            const float y = lookaheadLine.pushAndRead (c, channels[c][i]);
+            const float audioBand = audioBandHeard ? bandSample (highPassAudio, lowPassAudio, c, y, bandOn) : 0.0f;
+
+            float out;
+            if constexpr (Plain)
+            {
+                out = (float) dynamicFilter.process (c, y, gain);
+                if (fading)
+                {
+                    const float old = (float) fadingFilter.process (c, y, gain);
+                    out = old + (out - old) * fadeWeight;
+                }
+            }
+            else
+            {
+                // Linked channels share their gain, and with it the filter's coefficients.
+                if (gain != sharedGain)
+                {
+                    sharedGain = gain;
+                    const float reductionDb = gainComputer.gainState[c];
+                    sections = DynamicFilterSections::forReduction (dynamicFilter, reductionDb);
+                    if (fading)
+                        fadingSections = DynamicFilterSections::forReduction (fadingFilter, reductionDb);
+                }
+                out = (float) sections.process (dynamicFilter, c, y);
+                if (fading)
+                {
+                    const float old = (float) fadingSections.process (fadingFilter, c, y);
+                    out = old + (out - old) * fadeWeight;
+                }
+            }
+            if (wide > 0.0f)
+            {
+                const float broadband = y * gain;
+                out = wide >= 1.0f ? broadband : out + (broadband - out) * wide;
+            }
+            if (mixAmount < 1.0f)
+                out = y + (out - y) * mixAmount;
+
+            const float listenBand = external ? detectorBand[c] : audioBand;
+            if (listenAmount >= 1.0f)
+                out = listenBand;
+            else if (listenAmount > 0.0f)
+                out = out + (listenBand - out) * listenAmount;
+
+            channels[c][i] = out * outputGain;
+        }
+        lookaheadLine.advance();
+
+        blockDeepest = std::min (blockDeepest, deepest);
+        if (std::abs (deepest) > std::abs (intervalGainReduction))
+            intervalGainReduction = deepest;
+        if (++historyCounter >= historyDecimation)
+        {
+            // A full FIFO drops the record: the screen is behind, and the audio thread never waits.
+            const auto scope = historyFifo.write (1);
+            if (scope.blockSize1 > 0)
+                historyBuffer[(size_t) scope.startIndex1].gainReductionDb = intervalGainReduction;
+            else if (scope.blockSize2 > 0)
+                historyBuffer[(size_t) scope.startIndex2].gainReductionDb = intervalGainReduction;
+            intervalGainReduction = 0.0f;
+            historyCounter = 0;
+        }
+    }
+
+    return blockDeepest;
+}
+
+//==============================================================================
+void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
+{
+    const int numChannels = std::min (main.getNumChannels(), 2);
+    const int numSamples = main.getNumSamples();
+    const bool snap = firstBlockAfterReset;
+
+    if (snap)
+        resetDsp();
+
+    // Lookahead: a change fades over 10 ms and is reported to the host at once.
+    const int delay = lookaheadSamples();
+    const int targetDelay =
+        lookaheadLine.getPendingDelay() >= 0 ? lookaheadLine.getPendingDelay() : lookaheadLine.getDelay();
+    if (delay != targetDelay)
+    {
+        if (snap)
+            lookaheadLine.jumpTo (delay);
+        else
+            lookaheadLine.setDelay (delay, juce::roundToInt (lookaheadFadeSeconds * sampleRate));
+        setLatencyAndDryDelay (delay);
+    }
+
+    // Band edges.
+    const bool bandOn = frequencyHigh->get() < openBandFrequency;
+    const float limit = edgeLimitFraction * (float) sampleRate;
+    const float from = std::min (limit, frequency->get());
+    const float to = std::min (limit, std::max (frequencyHigh->get(), 1.2f * from));
+
+    if (designedFrom < 0.0f)
+    {
+        fromSmoother.setCurrentAndTargetValue (from);
+        toSmoother.setCurrentAndTargetValue (to);
+    }
+    else
+    {
+        setTargetOrSnap (fromSmoother, from);
+        setTargetOrSnap (toSmoother, to);
+    }
+
+    // Band shape: a change crossfades from the old filter to the new one over 20 ms.
+    const bool shapeChanged = bandOn != lastBandOn;
+    if (shapeChanged && !snap)
+    {
+        if (bandFade < 1.0f)
+        {
+            // Flipped back while the last change still fades: the fading filter already has the shape
+            // we return to and a running state, so the two swap roles and the fade position is mirrored.
+            // Throwing the fading filter away would jump the output.
+            std::swap (dynamicFilter, fadingFilter);
+            bandFade = 1.0f - bandFade;
+        }
+        else
+        {
+            fadingFilter = dynamicFilter;
+            dynamicFilter.reset();
+            bandFade = 0.0f;
+        }
+    }
+    else if (snap)
+    {
+        bandFade = 1.0f;
+    }
+
+    lastBandOn = bandOn;
+    const bool ramping = fromSmoother.isSmoothing() || toSmoother.isSmoothing();
+    if (ramping)
+    {
+        if (shapeChanged)
+            dynamicFilter.setBand (fromSmoother.getCurrentValue(), toSmoother.getCurrentValue(), bandOn);
+    }
+    else
+    {
+        updateCrossover (from, to, shapeChanged);
+    }
+    const float fadeStep = (float) (1.0 / (bandShapeFadeSeconds * sampleRate));
+
+    // Per-block settings of the detector and the gain computer.
+    const bool relative = detection->getIndex() == 1;
+    GainComputerSettings settings;
+    settings.thresholdDb = relative ? relativeThreshold (threshold->get()) : threshold->get();
+    settings.rangeDb = range->get();
+    settings.link = link->get() / 100.0f;
+    const auto coefficients = DetectorCoefficients::make (sampleRate, release->get());
+
+    setTargetOrSnap (wideSmoother, mode->getIndex() == 1 ? 1.0f : 0.0f);
+    setTargetOrSnap (listenSmoother, listen->get() ? 1.0f : 0.0f);
+    setTargetOrSnap (mixSmoother, mix->get() / 100.0f);
+    setTargetOrSnap (outputGainSmoother, std::pow (10.0f, output->get() * 0.05f));
+
+    const bool external = externalSc->get();
+    gainComputer.updateSwitchHold (external, sampleRate);
+
+    BlockSettings block{
+        numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, settings, coefficients
+    };
+    const float blockDeepest =
+        plainReference ? processSamples<true> (main, sidechain, block) : processSamples<false> (main, sidechain, block);
+
+    gainReductionDb.store (blockDeepest, std::memory_order_relaxed);
+}
+} // namespace quell

@@ -1,0 +1,508 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+#include "framework/processor/Identifiers.h"
+#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/QuellProcessor.h"
+#include "tests/support/AllocationGuard.h"
+
+namespace
+{
+using quell::QuellProcessor;
+
+float realValue (QuellProcessor& processor, const juce::String& id)
+{
+    return processor.apvts.getRawParameterValue (id)->load();
+}
+
+// Sets a parameter in real units without notifying, as host automation reaches the audio thread.
+void setReal (QuellProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValue (parameter->convertTo0to1 (value));
+}
+
+void addSine (juce::AudioBuffer<float>& buffer, int ch, double sampleRate, double frequency, float amplitude,
+              juce::int64 offset)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.addSample (ch, i,
+                          amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency *
+                                                        (double) (offset + i) / sampleRate));
+}
+
+// Drives a processor block by block with a stereo signal made by the callback.
+struct Driver
+{
+    Driver (QuellProcessor& p, double rate, int block)
+        : processor (p)
+        , sampleRate (rate)
+        , blockSize (block)
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    template <typename MakeBlock>
+    void run (int numBlocks, MakeBlock&& makeBlock)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            buffer.clear();
+            makeBlock (buffer, position);
+            processor.processBlock (buffer, midi);
+            position += blockSize;
+        }
+    }
+
+    QuellProcessor& processor;
+    double sampleRate;
+    int blockSize;
+    juce::int64 position = 0;
+};
+
+TEST (QuellProcessor, BuildsTheThirteenParametersWithTheirRangesAndDefaults)
+{
+    QuellProcessor processor;
+    struct Expected
+    {
+        const juce::String& id;
+        float minimum, maximum, defaultValue;
+    };
+    using namespace quell;
+    const Expected expected[] = {
+        { ids::threshold, -60.0f, 0.0f, -30.0f },
+        { ids::range, 0.0f, 24.0f, 10.0f },
+        { ids::frequency, 2000.0f, 16000.0f, 5500.0f },
+        { ids::mode, 0.0f, 1.0f, 0.0f },
+        { ids::detection, 0.0f, 1.0f, 1.0f },
+        { ids::lookahead, 0.0f, 10.0f, 2.0f },
+        { ids::release, 10.0f, 500.0f, 60.0f },
+        { ids::link, 0.0f, 100.0f, 100.0f },
+        { ids::listen, 0.0f, 1.0f, 0.0f },
+        { ids::frequencyHigh, 3000.0f, 20000.0f, 20000.0f },
+        { ids::mix, 0.0f, 100.0f, 100.0f },
+        { ids::output, -24.0f, 24.0f, 0.0f },
+        { ids::externalSc, 0.0f, 1.0f, 0.0f },
+    };
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), 14);
+    for (int i = 0; i < 13; ++i)
+    {
+        const auto& e = expected[i];
+        SCOPED_TRACE (e.id);
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getParameterID(), e.id) << "layout order";
+        EXPECT_EQ (parameter->getVersionHint(), 1);
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (0.0f), e.minimum);
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (1.0f), e.maximum);
+        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getDefaultValue()), e.defaultValue, 1.0e-3f);
+        EXPECT_EQ (parameter->isAutomatable(), e.id != ids::lookahead);
+    }
+
+    // The travel: frequencies and release on a logarithmic scale, lookahead with 2.5 ms at the middle.
+    struct Travel
+    {
+        const juce::String& id;
+        float normalised, expected;
+    };
+    const Travel travel[] = {
+        { ids::frequency, 0.5f, 5656.854f }, { ids::frequencyHigh, 0.5f, 7745.967f }, { ids::release, 0.5f, 70.7107f },
+        { ids::lookahead, 0.5f, 2.5f },      { ids::threshold, 0.5f, -30.0f },
+    };
+    for (const auto& t : travel)
+    {
+        SCOPED_TRACE (t.id);
+        EXPECT_NEAR (processor.apvts.getParameter (t.id)->convertFrom0to1 (t.normalised), t.expected,
+                     std::abs (t.expected) * 1.0e-4f + 1.0e-4f);
+    }
+    EXPECT_EQ (processor.apvts.getParameter (ids::lookahead)->getText (0.5f, 100), "2.50 ms");
+    EXPECT_NEAR (processor.apvts.getParameter (ids::lookahead)->getValueForText ("7.5"), std::sqrt (0.75f), 1.0e-5f);
+}
+
+TEST (QuellProcessor, StartsWithAnEmptyHistoryAndNoReduction)
+{
+    QuellProcessor processor;
+    EXPECT_EQ (processor.historyFifo.getNumReady(), 0);
+    EXPECT_EQ (processor.historyBuffer.size(), 2048u);
+    for (const auto& record : processor.historyBuffer)
+        ASSERT_EQ (record.gainReductionDb, 0.0f);
+    EXPECT_EQ (processor.gainReductionDb.load(), 0.0f);
+    EXPECT_EQ (processor.getName(), "Motes De-Esser");
+}
+
+TEST (QuellProcessor, ListsAndLoadsTheThirteenFactoryPresetsThroughThePresetManager)
+{
+    QuellProcessor processor;
+    auto& presets = processor.presetManager;
+    using namespace quell;
+    struct Expected
+    {
+        const char* name;
+        const char* category;
+        std::map<juce::String, float> values;
+        bool hasDescription;
+    };
+    const Expected expected[] = {
+        { "Female Vocal", "Vocals", { { ids::frequency, 7000 }, { ids::threshold, -28 }, { ids::range, 8 } }, false },
+        { "Male Vocal", "Vocals", { { ids::frequency, 5000 }, { ids::threshold, -30 }, { ids::range, 8 } }, false },
+        { "Podcast Voice",
+          "Vocals",
+          { { ids::mode, 1 }, { ids::frequency, 5500 }, { ids::threshold, -32 }, { ids::range, 7 } },
+          true },
+        { "Harsh Sibilance",
+          "Vocals",
+          { { ids::frequency, 6000 }, { ids::threshold, -38 }, { ids::range, 14 }, { ids::release, 80 } },
+          false },
+        { "Gentle Air", "Vocals", { { ids::frequency, 9000 }, { ids::threshold, -24 }, { ids::range, 5 } }, false },
+        { "Wide Top Softener",
+          "Vocals",
+          { { ids::mode, 1 }, { ids::frequency, 6000 }, { ids::threshold, -26 }, { ids::range, 3 } },
+          true },
+        { "Cymbal Queller",
+          "Drums",
+          { { ids::frequency, 8000 },
+            { ids::threshold, -26 },
+            { ids::range, 6 },
+            { ids::detection, 0 },
+            { ids::release, 120 } },
+          false },
+        { "Hi-Hat Harshness", "Drums", { { ids::frequency, 8500 }, { ids::threshold, -22 }, { ids::range, 5 } }, true },
+        { "Master Brightness Queller",
+          "Mastering",
+          { { ids::frequency, 6500 }, { ids::threshold, -34 }, { ids::range, 3 }, { ids::release, 100 } },
+          true },
+        { "Parallel Light De-ess",
+          "Mix",
+          { { ids::frequency, 6000 }, { ids::threshold, -34 }, { ids::range, 12 }, { ids::mix, 60 } },
+          true },
+        { "Acoustic Guitar Zing",
+          "Guitar",
+          { { ids::frequency, 7000 },
+            { ids::frequencyHigh, 14000 },
+            { ids::threshold, -32 },
+            { ids::range, 5 },
+            { ids::release, 80 } },
+          true },
+        { "Bass Clank Queller",
+          "Bass",
+          { { ids::frequency, 2500 },
+            { ids::frequencyHigh, 5000 },
+            { ids::threshold, -30 },
+            { ids::range, 6 },
+            { ids::release, 50 },
+            { ids::lookahead, 1 } },
+          true },
+        { "Key Out the Top",
+          "Creative",
+          { { ids::frequency, 8000 },
+            { ids::threshold, -40 },
+            { ids::range, 12 },
+            { ids::detection, 0 },
+            { ids::release, 150 },
+            { ids::externalSc, 1 } },
+          true },
+    };
+
+    ASSERT_GE (presets.entries.size(), 13u);
+    std::map<juce::String, float> defaults;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            defaults[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getDefaultValue());
+
+    for (int i = 0; i < 13; ++i)
+    {
+        const auto& e = expected[i];
+        SCOPED_TRACE (e.name);
+        const auto& entry = presets.entries[(size_t) i];
+        EXPECT_EQ (entry.name, e.name) << "factory order";
+        EXPECT_EQ (entry.category, e.category);
+        EXPECT_TRUE (entry.isFactory);
+        EXPECT_EQ (entry.description.isNotEmpty(), e.hasDescription);
+
+        // Start from something else each time, so a value left over from the previous load shows.
+        presets.loadPreset ((i + 7) % 13);
+        ASSERT_TRUE (presets.loadPreset (i));
+        for (const auto& [id, defaultValue] : defaults)
+        {
+            if (id == zell::ids::bypass)
+                continue;
+            const auto listed = e.values.find (id);
+            const float wanted = listed != e.values.end() ? listed->second : defaultValue;
+            EXPECT_NEAR (realValue (processor, id), wanted, std::abs (wanted) * 1.0e-4f + 1.0e-3f) << id;
+        }
+    }
+
+    // Descriptions word for word: two of them, with the punctuation a copy would lose first.
+    EXPECT_EQ (presets.entries[9].description,
+               "Softens S sounds without removing them: a strong de-ess (up to 12 dB) blended 60 % with the "
+               "untouched voice. Good on a vocal stack or a bus, where a full de-ess would sound lispy.");
+    EXPECT_EQ (presets.entries[12].description,
+               "Needs a key signal: put this on a pad, synth or guitar and route the vocal (or a hi-hat) to this "
+               "plugin's sidechain input. Whenever the key has bright content, the top end above 8 kHz of this "
+               "track dips by up to 12 dB and leaves room for it. Without a key signal nothing happens.");
+}
+
+TEST (QuellProcessor, WritesAboutOneHundredTwentyHistoryRecordsASecondAtEveryRate)
+{
+    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (testing::Message() << rate << " Hz");
+        QuellProcessor processor;
+        Driver driver (processor, rate, 64);
+        int records = 0;
+        float deepest = 0.0f;
+        const int blocks = (int) std::ceil (rate / 64.0);
+        driver.run (blocks,
+                    [&] (juce::AudioBuffer<float>& buffer, juce::int64 position)
+                    {
+                        addSine (buffer, 0, rate, 10000.0, 0.25f, position);
+                        addSine (buffer, 1, rate, 10000.0, 0.25f, position);
+                        const auto scope = processor.historyFifo.read (processor.historyFifo.getNumReady());
+                        for (int k = 0; k < scope.blockSize1; ++k)
+                            deepest = std::min (
+                                deepest, processor.historyBuffer[(size_t) (scope.startIndex1 + k)].gainReductionDb);
+                        for (int k = 0; k < scope.blockSize2; ++k)
+                            deepest = std::min (
+                                deepest, processor.historyBuffer[(size_t) (scope.startIndex2 + k)].gainReductionDb);
+                        records += scope.blockSize1 + scope.blockSize2;
+                    });
+        const double seconds = blocks * 64.0 / rate;
+        EXPECT_NEAR (records / seconds, 120.0, 1.5) << records << " records in " << seconds << " s";
+        EXPECT_NEAR (deepest, -8.0f, 0.1f) << "the records carry the reduction in dB";
+    }
+}
+
+TEST (QuellProcessor, AFullHistoryDropsRecordsAndABypassedBlockReadsNoReduction)
+{
+    QuellProcessor processor;
+    Driver driver (processor, 48000.0, 64);
+    auto tone = [&] (juce::AudioBuffer<float>& buffer, juce::int64 position)
+    {
+        addSine (buffer, 0, 48000.0, 10000.0, 0.25f, position);
+        addSine (buffer, 1, 48000.0, 10000.0, 0.25f, position);
+    };
+    // 20 s unread: far more records than the FIFO holds.
+    driver.run (15000, tone);
+    EXPECT_EQ (processor.historyFifo.getFreeSpace(), 0);
+    EXPECT_LT (processor.gainReductionDb.load(), -7.9f);
+
+    processor.apvts.getParameter (zell::ids::bypass)->setValue (1.0f);
+    driver.run (40, tone); // past the 30 ms bypass fade
+    EXPECT_EQ (processor.gainReductionDb.load(), 0.0f) << "a bypassed block shows no reduction";
+}
+
+// Automation of every parameter with random values at every block, and nonsense input: no
+// allocation, nothing that is not finite.
+TEST (QuellProcessor, ProcessesRandomAutomationWithoutAllocatingAndStaysFinite)
+{
+    QuellProcessor processor;
+    processor.enableAllBuses();
+    Driver driver (processor, 48000.0, 64);
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
+    juce::AudioBuffer<float> buffer (4, 64);
+    juce::MidiBuffer midi;
+    std::size_t allocations = 0;
+    bool finite = true;
+    for (int b = 0; b < 3000; ++b)
+    {
+        for (auto* parameter : processor.getParameters())
+            if (parameter != processor.getBypassParameter())
+                parameter->setValue (uniform (random));
+        for (int ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < 64; ++i)
+                buffer.setSample (ch, i, uniform (random) - 0.5f);
+        if (b % 100 == 7)
+            buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
+        {
+            zell::test::ScopedAllocationCounter counter;
+            processor.processBlock (buffer, midi);
+            allocations += counter.allocations();
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+                finite = finite && std::isfinite (buffer.getSample (ch, i));
+        if (b < 3000 - 1 && !finite)
+            break;
+    }
+    EXPECT_EQ (allocations, 0u) << "allocations on the audio thread";
+    EXPECT_TRUE (finite) << "NaN or infinity in the output";
+}
+
+// Mended fault: a band shape that flips back while its crossfade still runs must not drop the
+// fading filter; the output stays as smooth as the signal. Bell and shelf differ in phase at the
+// tone, so a jump from one filter's output to the other's shows as a step.
+TEST (QuellProcessor, ABandShapeThatFlipsBackDuringItsCrossfadeDoesNotClick)
+{
+    struct Case
+    {
+        const char* what;
+        int flipBackAfterBlocks;
+    };
+    const Case cases[] = { { "flip back mid-fade", 3 }, { "flip back early", 1 }, { "flip back after the fade", 40 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        QuellProcessor processor;
+        setReal (processor, quell::ids::range, 24.0f);
+        setReal (processor, quell::ids::threshold, -60.0f);
+        setReal (processor, quell::ids::frequency, 2000.0f);
+        processor.prepareToPlay (48000.0, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        float steadyStep = 0.0f, flipStep = 0.0f, last = 0.0f;
+        const int flip = 200;
+        for (int b = 0; b < 320; ++b)
+        {
+            if (b == flip)
+                setReal (processor, quell::ids::frequencyHigh, 6000.0f); // open band (shelf) → bell
+            if (b == flip + c.flipBackAfterBlocks)
+                setReal (processor, quell::ids::frequencyHigh, 20000.0f); // and back
+            buffer.clear();
+            addSine (buffer, 0, 48000.0, 3000.0, 0.5f, b * 64);
+            addSine (buffer, 1, 48000.0, 3000.0, 0.5f, b * 64);
+            processor.processBlock (buffer, midi);
+            for (int i = 0; i < 64; ++i)
+            {
+                const float y = buffer.getSample (0, i);
+                const float step = std::abs (y - last);
+                last = y;
+                if (b >= 100 && b < flip)
+                    steadyStep = std::max (steadyStep, step);
+                else if (b >= flip)
+                    flipStep = std::max (flipStep, step);
+            }
+        }
+        ASSERT_GT (steadyStep, 0.0f);
+        EXPECT_LT (flipStep / steadyStep, 1.5f)
+            << "largest step around the shape changes relative to the steady tone's";
+    }
+}
+} // namespace
+
+namespace
+{
+// The optimised per-sample path against the plain one it is derived from, on noise and tones with
+// every parameter automated at random every block. Listen is held (on in one run, off in the other):
+// the optimised path rests the listen band while it is unheard.
+TEST (QuellProcessor, TheOptimisedPathStaysWithinOneHundredthOfADecibelOfThePlainOne)
+{
+    for (const bool listenOn : { false, true })
+    {
+        SCOPED_TRACE (listenOn ? "Listen on" : "Listen off");
+        QuellProcessor fast, plain;
+        plain.plainReference = true;
+        for (auto* p : { &fast, &plain })
+        {
+            p->enableAllBuses();
+            p->prepareToPlay (48000.0, 64);
+        }
+        std::mt19937 random (9);
+        std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
+        juce::AudioBuffer<float> a (4, 64), b (4, 64);
+        juce::MidiBuffer midi;
+        double worstDb = 0.0, worstReadoutDb = 0.0;
+        for (int block = 0; block < 2000; ++block)
+        {
+            // New settings every 8 blocks, so ramps both run and settle.
+            if (block % 8 == 0)
+                for (int index = 0; index < (int) fast.getParameters().size(); ++index)
+                {
+                    auto* parameter = fast.getParameters()[index];
+                    if (parameter == fast.getBypassParameter())
+                        continue;
+                    float value = uniform (random);
+                    if (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID() == quell::ids::listen)
+                        value = listenOn ? 1.0f : 0.0f;
+                    parameter->setValue (value);
+                    plain.getParameters()[index]->setValue (value);
+                }
+            for (int ch = 0; ch < 4; ++ch)
+                for (int i = 0; i < 64; ++i)
+                {
+                    const double t = (block * 64 + i) / 48000.0;
+                    const float tone =
+                        0.3f * (float) std::sin (2.0 * 3.14159265358979 * (ch < 2 ? 7000.0 : 9000.0) * t);
+                    const float x = tone * (block % 50 < 25 ? 1.0f : 0.05f) + 0.1f * (uniform (random) - 0.5f);
+                    a.setSample (ch, i, x);
+                    b.setSample (ch, i, x);
+                }
+            fast.processBlock (a, midi);
+            plain.processBlock (b, midi);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float level = b.getMagnitude (ch, 0, 64);
+                if (level < 1.0e-4f)
+                    continue;
+                for (int i = 0; i < 64; ++i)
+                {
+                    const double error = std::abs (a.getSample (ch, i) - b.getSample (ch, i));
+                    worstDb = std::max (worstDb, 20.0 * std::log10 (1.0 + error / level));
+                }
+            }
+            worstReadoutDb = std::max (worstReadoutDb,
+                                       (double) std::abs (fast.gainReductionDb.load() - plain.gainReductionDb.load()));
+        }
+        EXPECT_LT (worstDb, 0.01) << "largest difference from the plain path, in dB of the block's level";
+        EXPECT_LT (worstReadoutDb, 0.01) << "largest difference of the reduction readout, in dB";
+    }
+}
+} // namespace
+
+namespace
+{
+// Band edges above 0.45 of the sample rate are held below it: at 32 kHz "Frequency From" 16 kHz
+// puts both edges at 14.4 kHz, and a band tone is still found and turned down.
+TEST (QuellProcessor, KeepsBandEdgesBelowNyquistAtLowSampleRates)
+{
+    struct Case
+    {
+        double sampleRate;
+        float from, to, toneHz;
+    };
+    const Case cases[] = {
+        { 32000.0, 16000.0f, 20000.0f, 15000.0 }, // open band, both edges limited
+        { 32000.0, 16000.0f, 18000.0f, 14400.0 }, // closed band squeezed to nothing
+        { 22050.0, 9000.0f, 12000.0f, 9500.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << c.from << " to " << c.to << " Hz");
+        QuellProcessor processor;
+        setReal (processor, quell::ids::frequency, c.from);
+        setReal (processor, quell::ids::frequencyHigh, c.to);
+        setReal (processor, quell::ids::mode, 1.0f); // Wide Band: the reduction is the gain computer's
+        Driver driver (processor, c.sampleRate, 64);
+        bool finite = true;
+        float outputPeak = 0.0f;
+        driver.run ((int) (c.sampleRate / 64),
+                    [&] (juce::AudioBuffer<float>& buffer, juce::int64 position)
+                    {
+                        addSine (buffer, 0, c.sampleRate, c.toneHz, 0.25f, position);
+                        addSine (buffer, 1, c.sampleRate, c.toneHz, 0.25f, position);
+                    });
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 20; ++b)
+        {
+            buffer.clear();
+            addSine (buffer, 0, c.sampleRate, c.toneHz, 0.25f, driver.position);
+            addSine (buffer, 1, c.sampleRate, c.toneHz, 0.25f, driver.position);
+            processor.processBlock (buffer, midi);
+            driver.position += 64;
+            for (int i = 0; i < 64; ++i)
+                finite = finite && std::isfinite (buffer.getSample (0, i));
+            outputPeak = std::max (outputPeak, buffer.getMagnitude (0, 0, 64));
+        }
+        EXPECT_TRUE (finite);
+        EXPECT_LT (processor.gainReductionDb.load(), -3.0f) << "the band tone should be detected";
+        EXPECT_LT (outputPeak, 0.25f * 0.75f) << "and turned down";
+    }
+}
+} // namespace
