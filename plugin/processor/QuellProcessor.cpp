@@ -113,6 +113,7 @@ void QuellProcessor::prepareDsp (double newSampleRate, int)
 
     historyDecimation = std::max (1, (int) std::floor (sampleRate / historyRecordsPerSecond));
     intervalGainReduction = 0.0f;
+    intervalLeastMixedGain = 1.0f;
     historyCounter = 0;
 }
 
@@ -162,13 +163,12 @@ void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
     dynamicFilter.setBand (from, to, lastBandOn);
 }
 
-// GainComputer::process, with the power of ten as a fast power of two, and the second of two channels with
-// the same state (linked) taking the first one's gain.
-inline float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
-                                       const DetectorCoefficients& coefficients, bool holdActive) noexcept
+// GainComputer::process up to the smoothed reduction, inline with its soft knee; the caller turns the
+// reduction into a gain.
+inline float QuellProcessor::nextReduction (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
+                                            const DetectorCoefficients& coefficients, bool holdActive) noexcept
 {
-    constexpr float tinyReductionDb = 1.0e-15f;               // as the gain computer's own
-    constexpr float minusLog2TenOver20 = -0.166096404744368f; // -log2 (10) / 20
+    constexpr float tinyReductionDb = 1.0e-15f; // as the gain computer's own
 
     auto& gainState = gainComputer.gainState;
     const float k = settings.link;
@@ -183,26 +183,29 @@ inline float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, con
         coefficient = std::max (coefficients.hold, coefficient);
     const float state = target + (gainState[c] - target) * coefficient;
     gainState[c] = state < tinyReductionDb ? 0.0f : state;
-
-    if (gainState[c] == 0.0f)
-        return 1.0f;
-    if (c == 1 && gainState[1] == gainState[0])
-        return lastGain;
-    lastGain = fastExp2 (gainState[c] * minusLog2TenOver20);
-    return lastGain;
+    return gainState[c];
 }
 
 // The per-sample path. Plain is the form the design is written in, kept as the reference the tests
-// hold the optimised form to; the optimised form shares the filter coefficients and the gain of
-// linked channels, takes fast logarithms and powers for levels and gains, and rests the listen band
-// while it is unheard.
+// hold the optimised form to. The optimised form
+// - takes no logarithm while every channel's band is clearly below the knee, where the reduction's
+//   target is 0 whatever the exact levels, and fast logarithms and powers otherwise;
+// - works out one eighth root of the gain per distinct reduction, and the gain and the filter's
+//   coefficients from it, shared by linked channels;
+// - skips the dynamic filter where it is at rest at a gain of exactly 1, where it passes its input
+//   bit for bit;
+// - tracks the deepest change under "Mix" as the least linear gain and takes its level once a record;
+// - rests the listen band while it is unheard.
 template <bool Plain>
 float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                       const BlockSettings& block) noexcept
 {
-    const auto [numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, settings, coefficients] = block;
+    const auto [numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, belowKneeSquared, settings,
+                coefficients] = block;
+    constexpr float floorDb = -120.0f;
     float blockDeepest = 0.0f;
-    float level[2] = { -120.0f, -120.0f };
+    float blockLeastMixedGain = 1.0f;
+    float level[2] = { floorDb, floorDb };
     float detectorBand[2] = {};
     float* const channels[2] = { numChannels > 0 ? main.getWritePointer (0) : nullptr,
                                  numChannels > 1 ? main.getWritePointer (1) : nullptr };
@@ -241,6 +244,7 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
             }
         }
 
+        bool allBelowKnee = true;
         for (int c = 0; c < numChannels; ++c)
         {
             float x;
@@ -253,9 +257,21 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
             const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
             detectorBand[c] = b;
             if constexpr (Plain)
+            {
                 level[c] = detector.process (c, x, b, coefficients, relative);
+            }
             else
-                level[c] = detectLevel (detector, c, x, b, coefficients, relative);
+            {
+                followEnvelopes (detector, c, x, b, coefficients);
+                allBelowKnee = allBelowKnee && levelBelow (detector, c, relative, belowKneeSquared);
+            }
+        }
+        if constexpr (!Plain)
+        {
+            // Linked or not, no channel's blend of levels reaches the knee, so the floor serves as well
+            // as the exact levels: every target is 0.
+            for (int c = 0; c < numChannels; ++c)
+                level[c] = allBelowKnee ? floorDb : levelFromEnvelopes (detector, c, relative);
         }
         const float linked = linkedLevel (level, numChannels);
 
@@ -272,20 +288,41 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
         const float outputGain = outputGainSmoother.getNextValue();
         const bool holding = gainComputer.stepSwitchHold();
 
-        float deepest = 0.0f;
-        float sharedGain = -1.0f;
+        float deepest = 0.0f, leastMixedGain = 1.0f;
+        // The optimised path's gains: per channel the reduction, the gain's eighth root and the gain;
+        // the filter sections for the last root worked out.
+        float root[2] = { 1.0f, 1.0f };
+        float gains[2] = { 1.0f, 1.0f };
+        float sectionsRoot = -1.0f, fadingSectionsRoot = -1.0f;
         DynamicFilterSections sections, fadingSections;
         for (int c = 0; c < numChannels; ++c)
         {
             float gain;
             if constexpr (Plain)
+            {
                 gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
-            else
-                gain = nextGain (c, level[c], linked, settings, coefficients, holding);
-            if (Plain || mixAmount < 1.0f)
                 deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
+            }
             else
-                deepest = std::min (deepest, -gainComputer.gainState[c]);
+            {
+                const float reduction = nextReduction (c, level[c], linked, settings, coefficients, holding);
+                if (c == 1 && reduction == gainComputer.gainState[0])
+                {
+                    root[1] = root[0];
+                    gains[1] = gains[0];
+                }
+                else if (reduction > 0.0f)
+                {
+                    root[c] = DynamicFilterSections::eighthRootOfGain (reduction);
+                    const float square = root[c] * root[c], fourth = square * square;
+                    gains[c] = fourth * fourth;
+                }
+                gain = gains[c];
+                if (mixAmount < 1.0f)
+                    leastMixedGain = std::min (leastMixedGain, mixAmount * gain + (1.0f - mixAmount));
+                else
+                    deepest = std::min (deepest, -reduction);
+            }
 
             const float y = lookaheadLine.pushAndRead (c, channels[c][i]);
             const float audioBand = audioBandHeard ? bandSample (highPassAudio, lowPassAudio, c, y, bandOn) : 0.0f;
@@ -302,19 +339,32 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
             }
             else
             {
-                // Linked channels share their gain, and with it the filter's coefficients.
-                if (gain != sharedGain)
+                const bool unity = gainComputer.gainState[c] == 0.0f;
+                if (unity && DynamicFilterSections::atRest (dynamicFilter, c))
                 {
-                    sharedGain = gain;
-                    const float reductionDb = gainComputer.gainState[c];
-                    sections = DynamicFilterSections::forReduction (dynamicFilter, reductionDb);
-                    if (fading)
-                        fadingSections = DynamicFilterSections::forReduction (fadingFilter, reductionDb);
+                    out = y;
                 }
-                out = (float) sections.process (dynamicFilter, c, y);
+                else
+                {
+                    if (root[c] != sectionsRoot)
+                    {
+                        sectionsRoot = root[c];
+                        sections = DynamicFilterSections::forRoot (dynamicFilter, root[c]);
+                    }
+                    out = (float) sections.process (dynamicFilter, c, y);
+                }
                 if (fading)
                 {
-                    const float old = (float) fadingSections.process (fadingFilter, c, y);
+                    float old = y;
+                    if (!(unity && DynamicFilterSections::atRest (fadingFilter, c)))
+                    {
+                        if (root[c] != fadingSectionsRoot)
+                        {
+                            fadingSectionsRoot = root[c];
+                            fadingSections = DynamicFilterSections::forRoot (fadingFilter, root[c]);
+                        }
+                        old = (float) fadingSections.process (fadingFilter, c, y);
+                    }
                     out = old + (out - old) * fadeWeight;
                 }
             }
@@ -336,23 +386,28 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
         }
         lookaheadLine.advance();
 
+        // The deepest change is a running minimum, for the block and for the record; the mixed gains
+        // keep theirs apart until a level in dB is needed, which is the same by monotony.
         blockDeepest = std::min (blockDeepest, deepest);
-        if (std::abs (deepest) > std::abs (intervalGainReduction))
-            intervalGainReduction = deepest;
+        intervalGainReduction = std::min (intervalGainReduction, deepest);
+        blockLeastMixedGain = std::min (blockLeastMixedGain, leastMixedGain);
+        intervalLeastMixedGain = std::min (intervalLeastMixedGain, leastMixedGain);
         if (++historyCounter >= historyDecimation)
         {
+            const float record = std::min (intervalGainReduction, levelDb (intervalLeastMixedGain));
             // A full FIFO drops the record: the screen is behind, and the audio thread never waits.
             const auto scope = historyFifo.write (1);
             if (scope.blockSize1 > 0)
-                historyBuffer[(size_t) scope.startIndex1].gainReductionDb = intervalGainReduction;
+                historyBuffer[(size_t) scope.startIndex1].gainReductionDb = record;
             else if (scope.blockSize2 > 0)
-                historyBuffer[(size_t) scope.startIndex2].gainReductionDb = intervalGainReduction;
+                historyBuffer[(size_t) scope.startIndex2].gainReductionDb = record;
             intervalGainReduction = 0.0f;
+            intervalLeastMixedGain = 1.0f;
             historyCounter = 0;
         }
     }
 
-    return blockDeepest;
+    return std::min (blockDeepest, levelDb (blockLeastMixedGain));
 }
 
 //==============================================================================
@@ -448,9 +503,12 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
     const bool external = externalSc->get();
     gainComputer.updateSwitchHold (external, sampleRate);
 
-    BlockSettings block{
-        numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, settings, coefficients
-    };
+    // Levels this far below the threshold sit below the knee, with 0.01 dB to spare, as a squared ratio.
+    constexpr float kneeMarginDb = 3.01f;
+    const float belowKneeSquared = std::pow (10.0f, (settings.thresholdDb - kneeMarginDb) * 0.1f);
+
+    BlockSettings block{ numChannels, numSamples, bandOn,           ramping,  relative,
+                         external,    fadeStep,   belowKneeSquared, settings, coefficients };
     const float blockDeepest =
         plainReference ? processSamples<true> (main, sidechain, block) : processSamples<false> (main, sidechain, block);
 
