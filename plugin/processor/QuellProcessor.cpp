@@ -196,12 +196,16 @@ inline float QuellProcessor::nextReduction (int c, float levelDb, float linkedDb
 //   bit for bit;
 // - tracks the deepest change under "Mix" as the least linear gain and takes its level once a record;
 // - rests the listen band while it is unheard.
-template <bool Plain>
+template <bool Plain, int NumChannels, bool Ramping>
 float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                       const BlockSettings& block) noexcept
 {
-    const auto [numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, belowKneeSquared, settings,
-                coefficients] = block;
+    const auto [blockChannels, numSamples, bandOn, blockRamping, relative, external, fadeStep, belowKneeSquared,
+                settings, coefficients] = block;
+    juce::ignoreUnused (blockChannels, blockRamping);
+    // Fixed at compile time, so that the channel loops unroll and the per-channel state can stay in registers.
+    constexpr int numChannels = NumChannels;
+    constexpr bool ramping = Ramping;
     constexpr float floorDb = -120.0f;
     float blockDeepest = 0.0f;
     float blockLeastMixedGain = 1.0f;
@@ -226,188 +230,223 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
     }
     audioBandResting = !audioBandHeard;
 
-    for (int i = 0; i < numSamples && numChannels > 0; ++i)
+    // The block runs in chunks: first the lookahead line over the chunk, then the de-esser into a local
+    // buffer, then the copy back. The sample loop thus makes no call into another file and stores nothing
+    // through the host's pointers, so the compiler need not reload the filters' and followers' state after
+    // every sample. The order of every operation is unchanged.
+    constexpr int chunkLength = 64;
+    float delayed[2][chunkLength];
+    float outputs[2][chunkLength];
+    float records[chunkLength];
+
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        if (ramping)
+        const int count = std::min (chunkLength, numSamples - start);
+        for (int j = 0; j < count; ++j)
         {
-            const float rampFrom = fromSmoother.getNextValue();
-            const float rampTo = toSmoother.getNextValue();
-            // Kept modulo the interval, so hours of automation never overflow it.
-            updateCounter = (updateCounter + 1) % rampUpdateInterval;
-            if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
-            {
-                if (rampFrom != designedFrom)
-                    designHighPass (rampFrom);
-                if (rampTo != designedTo)
-                    designLowPass (rampTo);
-                dynamicFilter.setBand (rampFrom, rampTo, bandOn);
-            }
-        }
-
-        bool allBelowKnee = true;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            float x;
-            if constexpr (Plain)
-                x = detectorInput (main, sidechain, external, c, i);
-            else
-                x = !external                   ? cleanDetectorSample (channels[c][i])
-                    : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
-                                                : 0.0f;
-            const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
-            detectorBand[c] = b;
-            if constexpr (Plain)
-            {
-                level[c] = detector.process (c, x, b, coefficients, relative);
-            }
-            else
-            {
-                followEnvelopes (detector, c, x, b, coefficients);
-                allBelowKnee = allBelowKnee && levelBelow (detector, c, relative, belowKneeSquared);
-            }
-        }
-        if constexpr (!Plain)
-        {
-            // Linked or not, no channel's blend of levels reaches the knee, so the floor serves as well
-            // as the exact levels: every target is 0.
             for (int c = 0; c < numChannels; ++c)
-                level[c] = allBelowKnee ? floorDb : levelFromEnvelopes (detector, c, relative);
+                delayed[c][j] = lookaheadLine.pushAndRead (c, channels[c][start + j]);
+            lookaheadLine.advance();
         }
-        const float linked = linkedLevel (level, numChannels);
 
-        const float wide = wideSmoother.getNextValue();
-        float fadeWeight = 1.0f;
-        const bool fading = bandFade < 1.0f;
-        if (fading)
+        int numRecords = 0;
+        for (int j = 0; j < count; ++j)
         {
-            fadeWeight = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * bandFade);
-            bandFade = std::min (bandFade + fadeStep, 1.0f);
-        }
-        const float listenAmount = listenSmoother.getNextValue();
-        const float mixAmount = mixSmoother.getNextValue();
-        const float outputGain = outputGainSmoother.getNextValue();
-        const bool holding = gainComputer.stepSwitchHold();
-
-        float deepest = 0.0f, leastMixedGain = 1.0f;
-        // The optimised path's gains: per channel the reduction, the gain's eighth root and the gain;
-        // the filter sections for the last root worked out.
-        float root[2] = { 1.0f, 1.0f };
-        float gains[2] = { 1.0f, 1.0f };
-        float sectionsRoot = -1.0f, fadingSectionsRoot = -1.0f;
-        DynamicFilterSections sections, fadingSections;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            float gain;
-            if constexpr (Plain)
+            const int i = start + j;
+            if constexpr (ramping)
             {
-                gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
-                deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
+                const float rampFrom = fromSmoother.getNextValue();
+                const float rampTo = toSmoother.getNextValue();
+                // Kept modulo the interval, so hours of automation never overflow it.
+                updateCounter = (updateCounter + 1) % rampUpdateInterval;
+                if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
+                {
+                    if (rampFrom != designedFrom)
+                        designHighPass (rampFrom);
+                    if (rampTo != designedTo)
+                        designLowPass (rampTo);
+                    dynamicFilter.setBand (rampFrom, rampTo, bandOn);
+                }
             }
-            else
+
+            bool allBelowKnee = true;
+            for (int c = 0; c < numChannels; ++c)
             {
-                const float reduction = nextReduction (c, level[c], linked, settings, coefficients, holding);
-                if (c == 1 && reduction == gainComputer.gainState[0])
-                {
-                    root[1] = root[0];
-                    gains[1] = gains[0];
-                }
-                else if (reduction > 0.0f)
-                {
-                    root[c] = DynamicFilterSections::eighthRootOfGain (reduction);
-                    const float square = root[c] * root[c], fourth = square * square;
-                    gains[c] = fourth * fourth;
-                }
-                gain = gains[c];
-                if (mixAmount < 1.0f)
-                    leastMixedGain = std::min (leastMixedGain, mixAmount * gain + (1.0f - mixAmount));
+                float x;
+                if constexpr (Plain)
+                    x = detectorInput (main, sidechain, external, c, i);
                 else
-                    deepest = std::min (deepest, -reduction);
-            }
-
-            const float y = lookaheadLine.pushAndRead (c, channels[c][i]);
-            const float audioBand = audioBandHeard ? bandSample (highPassAudio, lowPassAudio, c, y, bandOn) : 0.0f;
-
-            float out;
-            if constexpr (Plain)
-            {
-                out = (float) dynamicFilter.process (c, y, gain);
-                if (fading)
+                    x = !external                   ? cleanDetectorSample (channels[c][i])
+                        : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
+                                                    : 0.0f;
+                const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
+                detectorBand[c] = b;
+                if constexpr (Plain)
                 {
-                    const float old = (float) fadingFilter.process (c, y, gain);
-                    out = old + (out - old) * fadeWeight;
-                }
-            }
-            else
-            {
-                const bool unity = gainComputer.gainState[c] == 0.0f;
-                if (unity && DynamicFilterSections::atRest (dynamicFilter, c))
-                {
-                    out = y;
+                    level[c] = detector.process (c, x, b, coefficients, relative);
                 }
                 else
                 {
-                    if (root[c] != sectionsRoot)
+                    followEnvelopes (detector, c, x, b, coefficients);
+                    allBelowKnee = allBelowKnee && levelBelow (detector, c, relative, belowKneeSquared);
+                }
+            }
+            if constexpr (!Plain)
+            {
+                // Linked or not, no channel's blend of levels reaches the knee, so the floor serves as well
+                // as the exact levels: every target is 0.
+                for (int c = 0; c < numChannels; ++c)
+                    level[c] = allBelowKnee ? floorDb : levelFromEnvelopes (detector, c, relative);
+            }
+            const float linked = linkedLevel (level, numChannels);
+
+            const float wide = wideSmoother.getNextValue();
+            float fadeWeight = 1.0f;
+            const bool fading = bandFade < 1.0f;
+            if (fading)
+            {
+                fadeWeight = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * bandFade);
+                bandFade = std::min (bandFade + fadeStep, 1.0f);
+            }
+            const float listenAmount = listenSmoother.getNextValue();
+            const float mixAmount = mixSmoother.getNextValue();
+            const float outputGain = outputGainSmoother.getNextValue();
+            const bool holding = gainComputer.stepSwitchHold();
+
+            float deepest = 0.0f, leastMixedGain = 1.0f;
+            // The optimised path's gains: per channel the reduction, the gain's eighth root and the gain;
+            // the filter sections for the last root worked out.
+            float root[2] = { 1.0f, 1.0f };
+            float gains[2] = { 1.0f, 1.0f };
+            float sectionsRoot = -1.0f, fadingSectionsRoot = -1.0f;
+            DynamicFilterSections sections, fadingSections;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                float gain;
+                if constexpr (Plain)
+                {
+                    gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
+                    deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
+                }
+                else
+                {
+                    const float reduction = nextReduction (c, level[c], linked, settings, coefficients, holding);
+                    if (c == 1 && reduction == gainComputer.gainState[0])
                     {
-                        sectionsRoot = root[c];
-                        sections = DynamicFilterSections::forRoot (dynamicFilter, root[c]);
+                        root[1] = root[0];
+                        gains[1] = gains[0];
                     }
-                    out = (float) sections.process (dynamicFilter, c, y);
-                }
-                if (fading)
-                {
-                    float old = y;
-                    if (!(unity && DynamicFilterSections::atRest (fadingFilter, c)))
+                    else if (reduction > 0.0f)
                     {
-                        if (root[c] != fadingSectionsRoot)
+                        root[c] = DynamicFilterSections::eighthRootOfGain (reduction);
+                        const float square = root[c] * root[c], fourth = square * square;
+                        gains[c] = fourth * fourth;
+                    }
+                    gain = gains[c];
+                    if (mixAmount < 1.0f)
+                        leastMixedGain = std::min (leastMixedGain, mixAmount * gain + (1.0f - mixAmount));
+                    else
+                        deepest = std::min (deepest, -reduction);
+                }
+
+                const float y = delayed[c][j];
+                const float audioBand = audioBandHeard ? bandSample (highPassAudio, lowPassAudio, c, y, bandOn) : 0.0f;
+
+                float out;
+                if constexpr (Plain)
+                {
+                    out = (float) dynamicFilter.process (c, y, gain);
+                    if (fading)
+                    {
+                        const float old = (float) fadingFilter.process (c, y, gain);
+                        out = old + (out - old) * fadeWeight;
+                    }
+                }
+                else
+                {
+                    const bool unity = gainComputer.gainState[c] == 0.0f;
+                    if (unity && DynamicFilterSections::atRest (dynamicFilter, c))
+                    {
+                        out = y;
+                    }
+                    else
+                    {
+                        if (root[c] != sectionsRoot)
                         {
-                            fadingSectionsRoot = root[c];
-                            fadingSections = DynamicFilterSections::forRoot (fadingFilter, root[c]);
+                            sectionsRoot = root[c];
+                            sections = DynamicFilterSections::forRoot (dynamicFilter, root[c]);
                         }
-                        old = (float) fadingSections.process (fadingFilter, c, y);
+                        out = (float) sections.process (dynamicFilter, c, y);
                     }
-                    out = old + (out - old) * fadeWeight;
+                    if (fading)
+                    {
+                        float old = y;
+                        if (!(unity && DynamicFilterSections::atRest (fadingFilter, c)))
+                        {
+                            if (root[c] != fadingSectionsRoot)
+                            {
+                                fadingSectionsRoot = root[c];
+                                fadingSections = DynamicFilterSections::forRoot (fadingFilter, root[c]);
+                            }
+                            old = (float) fadingSections.process (fadingFilter, c, y);
+                        }
+                        out = old + (out - old) * fadeWeight;
+                    }
                 }
+                if (wide > 0.0f)
+                {
+                    const float broadband = y * gain;
+                    out = wide >= 1.0f ? broadband : out + (broadband - out) * wide;
+                }
+                if (mixAmount < 1.0f)
+                    out = y + (out - y) * mixAmount;
+
+                const float listenBand = external ? detectorBand[c] : audioBand;
+                if (listenAmount >= 1.0f)
+                    out = listenBand;
+                else if (listenAmount > 0.0f)
+                    out = out + (listenBand - out) * listenAmount;
+
+                outputs[c][j] = out * outputGain;
             }
-            if (wide > 0.0f)
+
+            // The deepest change is a running minimum, for the block and for the record; the mixed gains
+            // keep theirs apart until a level in dB is needed, which is the same by monotony.
+            blockDeepest = std::min (blockDeepest, deepest);
+            intervalGainReduction = std::min (intervalGainReduction, deepest);
+            blockLeastMixedGain = std::min (blockLeastMixedGain, leastMixedGain);
+            intervalLeastMixedGain = std::min (intervalLeastMixedGain, leastMixedGain);
+            if (++historyCounter >= historyDecimation)
             {
-                const float broadband = y * gain;
-                out = wide >= 1.0f ? broadband : out + (broadband - out) * wide;
+                records[numRecords++] = std::min (intervalGainReduction, levelDb (intervalLeastMixedGain));
+                intervalGainReduction = 0.0f;
+                intervalLeastMixedGain = 1.0f;
+                historyCounter = 0;
             }
-            if (mixAmount < 1.0f)
-                out = y + (out - y) * mixAmount;
-
-            const float listenBand = external ? detectorBand[c] : audioBand;
-            if (listenAmount >= 1.0f)
-                out = listenBand;
-            else if (listenAmount > 0.0f)
-                out = out + (listenBand - out) * listenAmount;
-
-            channels[c][i] = out * outputGain;
         }
-        lookaheadLine.advance();
 
-        // The deepest change is a running minimum, for the block and for the record; the mixed gains
-        // keep theirs apart until a level in dB is needed, which is the same by monotony.
-        blockDeepest = std::min (blockDeepest, deepest);
-        intervalGainReduction = std::min (intervalGainReduction, deepest);
-        blockLeastMixedGain = std::min (blockLeastMixedGain, leastMixedGain);
-        intervalLeastMixedGain = std::min (intervalLeastMixedGain, leastMixedGain);
-        if (++historyCounter >= historyDecimation)
+        for (int c = 0; c < numChannels; ++c)
+            std::copy (outputs[c], outputs[c] + count, channels[c] + start);
+        for (int r = 0; r < numRecords; ++r)
         {
-            const float record = std::min (intervalGainReduction, levelDb (intervalLeastMixedGain));
             // A full FIFO drops the record: the screen is behind, and the audio thread never waits.
             const auto scope = historyFifo.write (1);
             if (scope.blockSize1 > 0)
-                historyBuffer[(size_t) scope.startIndex1].gainReductionDb = record;
+                historyBuffer[(size_t) scope.startIndex1].gainReductionDb = records[r];
             else if (scope.blockSize2 > 0)
-                historyBuffer[(size_t) scope.startIndex2].gainReductionDb = record;
-            intervalGainReduction = 0.0f;
-            intervalLeastMixedGain = 1.0f;
-            historyCounter = 0;
+                historyBuffer[(size_t) scope.startIndex2].gainReductionDb = records[r];
         }
     }
 
     return std::min (blockDeepest, levelDb (blockLeastMixedGain));
+}
+
+template <bool Plain, int NumChannels>
+float QuellProcessor::processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                         const BlockSettings& block) noexcept
+{
+    return block.ramping ? processSamples<Plain, NumChannels, true> (main, sidechain, block)
+                         : processSamples<Plain, NumChannels, false> (main, sidechain, block);
 }
 
 //==============================================================================
@@ -509,8 +548,12 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
 
     BlockSettings block{ numChannels, numSamples, bandOn,           ramping,  relative,
                          external,    fadeStep,   belowKneeSquared, settings, coefficients };
-    const float blockDeepest =
-        plainReference ? processSamples<true> (main, sidechain, block) : processSamples<false> (main, sidechain, block);
+    const float blockDeepest = numChannels == 0 ? 0.0f
+                               : plainReference
+                                   ? (numChannels == 1 ? processSamplesFor<true, 1> (main, sidechain, block)
+                                                       : processSamplesFor<true, 2> (main, sidechain, block))
+                                   : (numChannels == 1 ? processSamplesFor<false, 1> (main, sidechain, block)
+                                                       : processSamplesFor<false, 2> (main, sidechain, block));
 
     gainReductionDb.store (blockDeepest, std::memory_order_relaxed);
 }

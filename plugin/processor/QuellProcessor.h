@@ -67,9 +67,12 @@ private:
         GainComputerSettings gainSettings;
         DetectorCoefficients coefficients;
     };
-    template <bool Plain>
+    template <bool Plain, int NumChannels, bool Ramping>
     float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                           const BlockSettings& block) noexcept;
+    template <bool Plain, int NumChannels>
+    float processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                             const BlockSettings& block) noexcept;
     float nextReduction (int channel, float levelDb, float linkedDb, const GainComputerSettings& settings,
                          const DetectorCoefficients& coefficients, bool holdActive) noexcept;
 
