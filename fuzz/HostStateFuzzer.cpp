@@ -2,6 +2,7 @@
 // finite number, and whatever was accepted is written and read back again unchanged.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -73,10 +74,13 @@ struct Harness
     }
 };
 
-void check (bool condition)
+void check (bool condition, const char* what)
 {
     if (!condition)
+    {
+        std::fprintf (stderr, "host state fuzz check failed: %s\n", what);
         std::abort();
+    }
 }
 } // namespace
 
@@ -88,24 +92,25 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     // Every input starts from the same state.
-    check (harness.read (harness.baseline.getData(), harness.baseline.getSize()));
+    check (harness.read (harness.baseline.getData(), harness.baseline.getSize()), "the baseline chunk is read");
 
     const auto accepted = harness.read (data, size);
-    check (harness.upgradeCalls <= zell::HostState::currentVersion - zell::HostState::oldestUpgradableVersion);
+    check (harness.upgradeCalls <= zell::HostState::currentVersion - zell::HostState::oldestUpgradableVersion,
+           "upgrades are bounded");
 
     auto& apvts = harness.processor.apvts;
     for (auto* parameter : harness.processor.getParameters())
-        check (std::isfinite (parameter->getValue()));
+        check (std::isfinite (parameter->getValue()), "parameter values are finite");
     const auto live = harness.processor.abCompare.active.load();
-    check (live == 0 || live == 1);
+    check (live == 0 || live == 1, "A or B is live");
 
     if (accepted)
     {
         juce::MemoryBlock written, rewritten;
         zell::HostState::write (apvts, harness.processor.abCompare, written);
-        check (harness.read (written.getData(), written.getSize()));
+        check (harness.read (written.getData(), written.getSize()), "a written chunk is read back");
         zell::HostState::write (apvts, harness.processor.abCompare, rewritten);
-        check (written == rewritten);
+        check (written == rewritten, "a chunk read back is written again unchanged");
     }
 
     return 0;

@@ -32,11 +32,12 @@ std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int sizeInByte
 
     const auto textBytes = juce::jmin (sizeInBytes - chunkHeaderBytes, (int) storedLength);
 
-    // Copied with a terminator, so a multi-byte sequence cut off at the end is never read past.
-    juce::MemoryBlock text (bytes + chunkHeaderBytes, (size_t) textBytes);
-    text.append ("", 1);
+    // JUCE's strings step over a multi-byte sequence by its lead byte alone, so text that is not
+    // valid UTF-8 would have every reader (ours and JUCE's parser) run past its end.
+    if (!juce::CharPointer_UTF8::isValidString (bytes + chunkHeaderBytes, textBytes))
+        return nullptr;
 
-    return parseUntrustedXml (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), textBytes));
+    return parseUntrustedXml (juce::String::fromUTF8 (bytes + chunkHeaderBytes, textBytes));
 }
 
 // Each parameter of the processor, the bypass included, gets a "PARAM" child with a usable value:
@@ -82,6 +83,11 @@ const juce::String HostState::savedByVersion{ "1.0.12" };
 void HostState::write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abCompare, juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
+
+    // Only the record built here may be read back as the A/B state.
+    for (auto stale = state.getChildWithName (ids::abCompare); stale.isValid();
+         stale = state.getChildWithName (ids::abCompare))
+        state.removeChild (stale, nullptr);
 
     juce::ValueTree record{ ids::abCompare };
     {
@@ -135,8 +141,11 @@ bool HostState::read (const void* data, int sizeInBytes, juce::AudioProcessorVal
     tree.removeProperty (ids::stateVersion, nullptr);
     tree.removeProperty (ids::savedBy, nullptr);
 
+    // The first record is the A/B state. Any further one is dropped too: left in the live state it
+    // would come before the record of the next save and be restored in its place.
     const auto record = tree.getChildWithName (ids::abCompare);
-    tree.removeChild (record, nullptr);
+    for (auto stale = record; stale.isValid(); stale = tree.getChildWithName (ids::abCompare))
+        tree.removeChild (stale, nullptr);
 
     apvts.replaceState (tree);
 

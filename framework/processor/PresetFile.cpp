@@ -1,6 +1,7 @@
 #include "framework/processor/PresetFile.h"
 
 #include "framework/processor/Identifiers.h"
+#include "framework/processor/UntrustedXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -203,8 +204,7 @@ std::optional<PresetFileContents> parsePresetFile (const void* data, size_t numB
         return std::nullopt;
 
     // Parsed from text alone: the document has no source to resolve external references against.
-    juce::XmlDocument document (*text);
-    const auto root = document.getDocumentElement();
+    const auto root = parseUntrustedXml (*text);
     if (root == nullptr)
         return std::nullopt;
 

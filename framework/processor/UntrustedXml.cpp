@@ -28,6 +28,7 @@ bool startsWith (juce::String::CharPointerType p, const char* prefix)
 bool isSafeToParse (const juce::String& text, int maxDepth)
 {
     auto depth = 0;
+    auto seenElement = false;
 
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
@@ -53,7 +54,9 @@ bool isSafeToParse (const juce::String& text, int maxDepth)
         }
         else if (startsWith (p, "<?"))
         {
-            if (!skipPast (p, "?>"))
+            // Only the prolog may hold processing instructions: inside an element JUCE's parser
+            // steps back over one before text and loops for ever.
+            if (seenElement || !skipPast (p, "?>"))
                 return false;
         }
         else if (startsWith (p, "</"))
@@ -65,6 +68,7 @@ bool isSafeToParse (const juce::String& text, int maxDepth)
         else
         {
             // A start tag: find its end, stepping over quoted attribute values.
+            seenElement = true;
             juce::juce_wchar quote = 0, previous = 0;
 
             for (++p; !p.isEmpty(); ++p)

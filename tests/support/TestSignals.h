@@ -5,8 +5,14 @@
 
 namespace zell::test
 {
-inline float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
-inline float gainToDb (float gain) { return 20.0f * std::log10 (std::max (gain, 1.0e-20f)); }
+inline float dbToGain (float db)
+{
+    return std::pow (10.0f, db / 20.0f);
+}
+inline float gainToDb (float gain)
+{
+    return 20.0f * std::log10 (std::max (gain, 1.0e-20f));
+}
 
 // A sine of the given amplitude in every channel of the buffer, starting at phase 0 at sample startIndex.
 inline void fillSine (juce::AudioBuffer<float>& buffer, double sampleRate, double frequency, float amplitude,
@@ -14,8 +20,9 @@ inline void fillSine (juce::AudioBuffer<float>& buffer, double sampleRate, doubl
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency
-                                                                  * (double) (startIndex + i) / sampleRate));
+            buffer.setSample (ch, i,
+                              amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency *
+                                                            (double) (startIndex + i) / sampleRate));
 }
 
 inline float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int length = -1)

@@ -188,6 +188,27 @@ TEST_F (HostStateTest, ChunkWithoutABRecordEmptiesBothSlots)
     EXPECT_FALSE (ab.slots[1].isValid());
 }
 
+TEST_F (HostStateTest, OnlyTheFirstABRecordCountsAndNoneStaysInTheLiveState)
+{
+    // Found by fuzzing: a second record left in the live state came before the next save's own
+    // record, and the save after that restored the stale one.
+    const auto records = "<AB_COMPARE active=\"1\"><SNAPSHOT>" + paramXml ("gain", "-9") +
+                         "</SNAPSHOT></AB_COMPARE><AB_COMPARE active=\"0\"/>";
+    ASSERT_TRUE (load (wrap (stateXml ("stateVersion=\"1\"", paramXml ("gain", "3") + records))));
+    EXPECT_EQ (ab.active.load(), 1);
+    EXPECT_FALSE (processor.apvts.state.getChildWithName (zell::ids::abCompare).isValid());
+
+    ASSERT_TRUE (load (save()));
+    EXPECT_EQ (ab.active.load(), 1) << "the saved record, not a stale one, comes back";
+    ab.setActive (0);
+    EXPECT_FLOAT_EQ (processor.real ("gain"), -9.0f) << "slot A's gain in dB";
+
+    processor.apvts.state.appendChild (juce::ValueTree{ zell::ids::abCompare, { { zell::ids::active, 1 } } }, nullptr);
+    const auto xml = juce::parseXML (xmlText (save()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 5) << "four parameters and exactly one record";
+}
+
 TEST_F (HostStateTest, UpgradesRunFromTheStoredVersionUpToTheCurrentOne)
 {
     struct Case
@@ -357,7 +378,12 @@ TEST_F (HostStateTest, HostileChunksChangeNothing)
         { "entity expansion",
           wrap ("<?xml version=\"1.0\"?><!DOCTYPE ZELL_STATE [<!ENTITY a \"&a;&a;\">]><ZELL_STATE presetName=\"&a;\">" +
                 paramXml ("gain", "-20") + "</ZELL_STATE>") },
+        // Found by fuzzing: JUCE's parser loops for ever on a processing instruction before text.
+        { "processing instruction in an element",
+          wrap ("<ZELL_STATE><?pi?>text" + paramXml ("gain", "-20") + "</ZELL_STATE>") },
         { "random bytes", bytes ({ 0x56, 0x43, 0x32, 0x21, 0x05, 0, 0, 0, 0xff, 0xfe, 0x00, 0x3c, 0x80 }) },
+        // A lead byte announcing more continuation bytes than follow made readers step past the end.
+        { "invalid UTF-8", bytes ({ 0x56, 0x43, 0x32, 0x21, 0x05, 0, 0, 0, '<', 'Z', 0xff, 0xff, 0xf0 }) },
     };
 
     processor.setReal ("gain", 6.0f);

@@ -296,7 +296,7 @@ TEST_F (ZellProcessorUndo, AnABSwitchIsOneStepThatUndoesEveryChange)
     EXPECT_EQ (undoSteps(), stepsForEdits) << "the switch took exactly one undo step";
 }
 
-TEST_F (ZellProcessorUndo, AutomationOffTheMessageThreadLeavesUndoAndStateAlone)
+TEST_F (ZellProcessorUndo, TheListenerIgnoresAutomationOffTheMessageThread)
 {
     std::thread automation (
         [this]
@@ -307,6 +307,8 @@ TEST_F (ZellProcessorUndo, AutomationOffTheMessageThreadLeavesUndoAndStateAlone)
         });
     automation.join();
 
+    // JUCE's value-tree state copies the value into its tree later, from its own timer and through
+    // the same undo manager; that is not the listener, and this test does not let it run.
     EXPECT_FLOAT_EQ (parameter (0).convertFrom0to1 (parameter (0).getValue()), 9.0f);
     EXPECT_FALSE (processor.undoManager.canUndo());
     EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), 0);
