@@ -28,11 +28,8 @@ inline float cleanDetectorSample (float x) noexcept
     return std::clamp (x, -1.0e6f, 1.0e6f);
 }
 
-// Detector::process with the relative level taken from squares, so without the square root, and
-// with fast base-2 logarithms: 20 log10 (peak / reference) = 10 log10 (2) × (log2 peak² - log2 reference²).
-// It agrees with Detector::process to well within 0.001 dB; the floors and the -60 dB gate are the same.
-inline float detectLevel (Detector& d, int c, float x, float band, const DetectorCoefficients& coefficients,
-                          bool relative) noexcept
+// Detector::process's envelope updates, inline: the band and wide peaks and both mean-square stages.
+inline void followEnvelopes (Detector& d, int c, float x, float band, const DetectorCoefficients& coefficients) noexcept
 {
     constexpr float tiny = 1.0e-15f; // as the detector's own flush
     const auto flush = [] (float v) { return std::abs (v) < tiny ? 0.0f : v; };
@@ -44,7 +41,31 @@ inline float detectLevel (Detector& d, int c, float x, float band, const Detecto
     const float xSquared = x * x;
     d.meanSquare1[c] = flush (xSquared + (d.meanSquare1[c] - xSquared) * coefficients.meanSquare);
     d.meanSquare2[c] = flush (d.meanSquare1[c] + (d.meanSquare2[c] - d.meanSquare1[c]) * coefficients.meanSquare);
+}
 
+// The squared reference of Relative detection: the largest of (0.9 RMS)², (0.3 widePeak)² and bandPeak².
+inline float referenceSquared (const Detector& d, int c) noexcept
+{
+    const float wide = 0.3f * d.widePeak[c];
+    const float peak = d.bandPeak[c];
+    return std::max ({ 0.81f * d.meanSquare2[c], wide * wide, peak * peak });
+}
+
+// Whether channel c's level is below the level whose square, as a power ratio (Relative) or a power
+// (Absolute), is cutoffSquared; compared without a logarithm. Gated and floored levels count as below
+// for any cutoff above -60 dB.
+inline bool levelBelow (const Detector& d, int c, bool relative, float cutoffSquared) noexcept
+{
+    const float peakSquared = d.bandPeak[c] * d.bandPeak[c];
+    return relative ? peakSquared < cutoffSquared * referenceSquared (d, c) : peakSquared < cutoffSquared;
+}
+
+// Detector::process's level from the envelopes as followEnvelopes left them, with the relative level taken
+// from squares, so without the square root, and with fast base-2 logarithms:
+// 20 log10 (peak / reference) = 10 log10 (2) × log2 (peak² / reference²).
+// It agrees with Detector::process to well within 0.001 dB; the floors and the -60 dB gate are the same.
+inline float levelFromEnvelopes (const Detector& d, int c, bool relative) noexcept
+{
     constexpr float floorDb = -120.0f;
     constexpr float tenLog10Of2 = 3.01029995663981f;
     const float peak = d.bandPeak[c];
@@ -53,12 +74,13 @@ inline float detectLevel (Detector& d, int c, float x, float band, const Detecto
 
     constexpr float gateSquared = 1.0e-6f;    // (-60 dB)²
     constexpr float floorAmplitude = 1.0e-6f; // -120 dB
-    const float wide = 0.3f * d.widePeak[c];
-    const float referenceSquared = std::max ({ 0.81f * d.meanSquare2[c], wide * wide, peak * peak });
-    if (!(referenceSquared > gateSquared))
+    const float reference = referenceSquared (d, c);
+    if (!(reference > gateSquared))
         return floorDb;
     if (peak < floorAmplitude)
-        return floorDb - tenLog10Of2 * fastLog2 (referenceSquared);
-    return tenLog10Of2 * (fastLog2 (peak * peak) - fastLog2 (referenceSquared));
+        return floorDb - tenLog10Of2 * fastLog2 (reference);
+    // The peak is one of the reference's terms, so the ratio is at most 1 and never overflows.
+    return tenLog10Of2 * fastLog2 ((peak * peak) / reference);
 }
+
 } // namespace quell

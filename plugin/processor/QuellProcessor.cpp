@@ -113,6 +113,7 @@ void QuellProcessor::prepareDsp (double newSampleRate, int)
 
     historyDecimation = std::max (1, (int) std::floor (sampleRate / historyRecordsPerSecond));
     intervalGainReduction = 0.0f;
+    intervalLeastMixedGain = 1.0f;
     historyCounter = 0;
 }
 
@@ -162,13 +163,12 @@ void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
     dynamicFilter.setBand (from, to, lastBandOn);
 }
 
-// GainComputer::process, with the power of ten as a fast power of two, and the second of two channels with
-// the same state (linked) taking the first one's gain.
-inline float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
-                                       const DetectorCoefficients& coefficients, bool holdActive) noexcept
+// GainComputer::process up to the smoothed reduction, inline with its soft knee; the caller turns the
+// reduction into a gain.
+inline float QuellProcessor::nextReduction (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
+                                            const DetectorCoefficients& coefficients, bool holdActive) noexcept
 {
-    constexpr float tinyReductionDb = 1.0e-15f;               // as the gain computer's own
-    constexpr float minusLog2TenOver20 = -0.166096404744368f; // -log2 (10) / 20
+    constexpr float tinyReductionDb = 1.0e-15f; // as the gain computer's own
 
     auto& gainState = gainComputer.gainState;
     const float k = settings.link;
@@ -183,26 +183,33 @@ inline float QuellProcessor::nextGain (int c, float levelDb, float linkedDb, con
         coefficient = std::max (coefficients.hold, coefficient);
     const float state = target + (gainState[c] - target) * coefficient;
     gainState[c] = state < tinyReductionDb ? 0.0f : state;
-
-    if (gainState[c] == 0.0f)
-        return 1.0f;
-    if (c == 1 && gainState[1] == gainState[0])
-        return lastGain;
-    lastGain = fastExp2 (gainState[c] * minusLog2TenOver20);
-    return lastGain;
+    return gainState[c];
 }
 
 // The per-sample path. Plain is the form the design is written in, kept as the reference the tests
-// hold the optimised form to; the optimised form shares the filter coefficients and the gain of
-// linked channels, takes fast logarithms and powers for levels and gains, and rests the listen band
-// while it is unheard.
-template <bool Plain>
+// hold the optimised form to. The optimised form
+// - takes no logarithm while every channel's band is clearly below the knee, where the reduction's
+//   target is 0 whatever the exact levels, and fast logarithms and powers otherwise;
+// - works out one eighth root of the gain per distinct reduction, and the gain and the filter's
+//   coefficients from it, shared by linked channels;
+// - skips the dynamic filter where it is at rest at a gain of exactly 1, where it passes its input
+//   bit for bit;
+// - tracks the deepest change under "Mix" as the least linear gain and takes its level once a record;
+// - rests the listen band while it is unheard.
+template <bool Plain, int NumChannels, bool Ramping>
 float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                       const BlockSettings& block) noexcept
 {
-    const auto [numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, settings, coefficients] = block;
+    const auto [blockChannels, numSamples, bandOn, blockRamping, relative, external, fadeStep, belowKneeSquared,
+                settings, coefficients] = block;
+    juce::ignoreUnused (blockChannels, blockRamping);
+    // Fixed at compile time, so that the channel loops unroll and the per-channel state can stay in registers.
+    constexpr int numChannels = NumChannels;
+    constexpr bool ramping = Ramping;
+    constexpr float floorDb = -120.0f;
     float blockDeepest = 0.0f;
-    float level[2] = { -120.0f, -120.0f };
+    float blockLeastMixedGain = 1.0f;
+    float level[2] = { floorDb, floorDb };
     float detectorBand[2] = {};
     float* const channels[2] = { numChannels > 0 ? main.getWritePointer (0) : nullptr,
                                  numChannels > 1 ? main.getWritePointer (1) : nullptr };
@@ -223,136 +230,223 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
     }
     audioBandResting = !audioBandHeard;
 
-    for (int i = 0; i < numSamples && numChannels > 0; ++i)
+    // The block runs in chunks: first the lookahead line over the chunk, then the de-esser into a local
+    // buffer, then the copy back. The sample loop thus makes no call into another file and stores nothing
+    // through the host's pointers, so the compiler need not reload the filters' and followers' state after
+    // every sample. The order of every operation is unchanged.
+    constexpr int chunkLength = 64;
+    float delayed[2][chunkLength];
+    float outputs[2][chunkLength];
+    float records[chunkLength];
+
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        if (ramping)
+        const int count = std::min (chunkLength, numSamples - start);
+        for (int j = 0; j < count; ++j)
         {
-            const float rampFrom = fromSmoother.getNextValue();
-            const float rampTo = toSmoother.getNextValue();
-            // Kept modulo the interval, so hours of automation never overflow it.
-            updateCounter = (updateCounter + 1) % rampUpdateInterval;
-            if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
+            for (int c = 0; c < numChannels; ++c)
+                delayed[c][j] = lookaheadLine.pushAndRead (c, channels[c][start + j]);
+            lookaheadLine.advance();
+        }
+
+        int numRecords = 0;
+        for (int j = 0; j < count; ++j)
+        {
+            const int i = start + j;
+            if constexpr (ramping)
             {
-                if (rampFrom != designedFrom)
-                    designHighPass (rampFrom);
-                if (rampTo != designedTo)
-                    designLowPass (rampTo);
-                dynamicFilter.setBand (rampFrom, rampTo, bandOn);
-            }
-        }
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            float x;
-            if constexpr (Plain)
-                x = detectorInput (main, sidechain, external, c, i);
-            else
-                x = !external                   ? cleanDetectorSample (channels[c][i])
-                    : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
-                                                : 0.0f;
-            const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
-            detectorBand[c] = b;
-            if constexpr (Plain)
-                level[c] = detector.process (c, x, b, coefficients, relative);
-            else
-                level[c] = detectLevel (detector, c, x, b, coefficients, relative);
-        }
-        const float linked = linkedLevel (level, numChannels);
-
-        const float wide = wideSmoother.getNextValue();
-        float fadeWeight = 1.0f;
-        const bool fading = bandFade < 1.0f;
-        if (fading)
-        {
-            fadeWeight = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * bandFade);
-            bandFade = std::min (bandFade + fadeStep, 1.0f);
-        }
-        const float listenAmount = listenSmoother.getNextValue();
-        const float mixAmount = mixSmoother.getNextValue();
-        const float outputGain = outputGainSmoother.getNextValue();
-        const bool holding = gainComputer.stepSwitchHold();
-
-        float deepest = 0.0f;
-        float sharedGain = -1.0f;
-        DynamicFilterSections sections, fadingSections;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            float gain;
-            if constexpr (Plain)
-                gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
-            else
-                gain = nextGain (c, level[c], linked, settings, coefficients, holding);
-            if (Plain || mixAmount < 1.0f)
-                deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
-            else
-                deepest = std::min (deepest, -gainComputer.gainState[c]);
-
-            const float y = lookaheadLine.pushAndRead (c, channels[c][i]);
-            const float audioBand = audioBandHeard ? bandSample (highPassAudio, lowPassAudio, c, y, bandOn) : 0.0f;
-
-            float out;
-            if constexpr (Plain)
-            {
-                out = (float) dynamicFilter.process (c, y, gain);
-                if (fading)
+                const float rampFrom = fromSmoother.getNextValue();
+                const float rampTo = toSmoother.getNextValue();
+                // Kept modulo the interval, so hours of automation never overflow it.
+                updateCounter = (updateCounter + 1) % rampUpdateInterval;
+                if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
                 {
-                    const float old = (float) fadingFilter.process (c, y, gain);
-                    out = old + (out - old) * fadeWeight;
+                    if (rampFrom != designedFrom)
+                        designHighPass (rampFrom);
+                    if (rampTo != designedTo)
+                        designLowPass (rampTo);
+                    dynamicFilter.setBand (rampFrom, rampTo, bandOn);
                 }
             }
-            else
+
+            bool allBelowKnee = true;
+            for (int c = 0; c < numChannels; ++c)
             {
-                // Linked channels share their gain, and with it the filter's coefficients.
-                if (gain != sharedGain)
+                float x;
+                if constexpr (Plain)
+                    x = detectorInput (main, sidechain, external, c, i);
+                else
+                    x = !external                   ? cleanDetectorSample (channels[c][i])
+                        : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
+                                                    : 0.0f;
+                const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
+                detectorBand[c] = b;
+                if constexpr (Plain)
                 {
-                    sharedGain = gain;
-                    const float reductionDb = gainComputer.gainState[c];
-                    sections = DynamicFilterSections::forReduction (dynamicFilter, reductionDb);
+                    level[c] = detector.process (c, x, b, coefficients, relative);
+                }
+                else
+                {
+                    followEnvelopes (detector, c, x, b, coefficients);
+                    allBelowKnee = allBelowKnee && levelBelow (detector, c, relative, belowKneeSquared);
+                }
+            }
+            if constexpr (!Plain)
+            {
+                // Linked or not, no channel's blend of levels reaches the knee, so the floor serves as well
+                // as the exact levels: every target is 0.
+                for (int c = 0; c < numChannels; ++c)
+                    level[c] = allBelowKnee ? floorDb : levelFromEnvelopes (detector, c, relative);
+            }
+            const float linked = linkedLevel (level, numChannels);
+
+            const float wide = wideSmoother.getNextValue();
+            float fadeWeight = 1.0f;
+            const bool fading = bandFade < 1.0f;
+            if (fading)
+            {
+                fadeWeight = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * bandFade);
+                bandFade = std::min (bandFade + fadeStep, 1.0f);
+            }
+            const float listenAmount = listenSmoother.getNextValue();
+            const float mixAmount = mixSmoother.getNextValue();
+            const float outputGain = outputGainSmoother.getNextValue();
+            const bool holding = gainComputer.stepSwitchHold();
+
+            float deepest = 0.0f, leastMixedGain = 1.0f;
+            // The optimised path's gains: per channel the reduction, the gain's eighth root and the gain;
+            // the filter sections for the last root worked out.
+            float root[2] = { 1.0f, 1.0f };
+            float gains[2] = { 1.0f, 1.0f };
+            float sectionsRoot = -1.0f, fadingSectionsRoot = -1.0f;
+            DynamicFilterSections sections, fadingSections;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                float gain;
+                if constexpr (Plain)
+                {
+                    gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
+                    deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
+                }
+                else
+                {
+                    const float reduction = nextReduction (c, level[c], linked, settings, coefficients, holding);
+                    if (c == 1 && reduction == gainComputer.gainState[0])
+                    {
+                        root[1] = root[0];
+                        gains[1] = gains[0];
+                    }
+                    else if (reduction > 0.0f)
+                    {
+                        root[c] = DynamicFilterSections::eighthRootOfGain (reduction);
+                        const float square = root[c] * root[c], fourth = square * square;
+                        gains[c] = fourth * fourth;
+                    }
+                    gain = gains[c];
+                    if (mixAmount < 1.0f)
+                        leastMixedGain = std::min (leastMixedGain, mixAmount * gain + (1.0f - mixAmount));
+                    else
+                        deepest = std::min (deepest, -reduction);
+                }
+
+                const float y = delayed[c][j];
+                const float audioBand = audioBandHeard ? bandSample (highPassAudio, lowPassAudio, c, y, bandOn) : 0.0f;
+
+                float out;
+                if constexpr (Plain)
+                {
+                    out = (float) dynamicFilter.process (c, y, gain);
                     if (fading)
-                        fadingSections = DynamicFilterSections::forReduction (fadingFilter, reductionDb);
+                    {
+                        const float old = (float) fadingFilter.process (c, y, gain);
+                        out = old + (out - old) * fadeWeight;
+                    }
                 }
-                out = (float) sections.process (dynamicFilter, c, y);
-                if (fading)
+                else
                 {
-                    const float old = (float) fadingSections.process (fadingFilter, c, y);
-                    out = old + (out - old) * fadeWeight;
+                    const bool unity = gainComputer.gainState[c] == 0.0f;
+                    if (unity && DynamicFilterSections::atRest (dynamicFilter, c))
+                    {
+                        out = y;
+                    }
+                    else
+                    {
+                        if (root[c] != sectionsRoot)
+                        {
+                            sectionsRoot = root[c];
+                            sections = DynamicFilterSections::forRoot (dynamicFilter, root[c]);
+                        }
+                        out = (float) sections.process (dynamicFilter, c, y);
+                    }
+                    if (fading)
+                    {
+                        float old = y;
+                        if (!(unity && DynamicFilterSections::atRest (fadingFilter, c)))
+                        {
+                            if (root[c] != fadingSectionsRoot)
+                            {
+                                fadingSectionsRoot = root[c];
+                                fadingSections = DynamicFilterSections::forRoot (fadingFilter, root[c]);
+                            }
+                            old = (float) fadingSections.process (fadingFilter, c, y);
+                        }
+                        out = old + (out - old) * fadeWeight;
+                    }
                 }
+                if (wide > 0.0f)
+                {
+                    const float broadband = y * gain;
+                    out = wide >= 1.0f ? broadband : out + (broadband - out) * wide;
+                }
+                if (mixAmount < 1.0f)
+                    out = y + (out - y) * mixAmount;
+
+                const float listenBand = external ? detectorBand[c] : audioBand;
+                if (listenAmount >= 1.0f)
+                    out = listenBand;
+                else if (listenAmount > 0.0f)
+                    out = out + (listenBand - out) * listenAmount;
+
+                outputs[c][j] = out * outputGain;
             }
-            if (wide > 0.0f)
+
+            // The deepest change is a running minimum, for the block and for the record; the mixed gains
+            // keep theirs apart until a level in dB is needed, which is the same by monotony.
+            blockDeepest = std::min (blockDeepest, deepest);
+            intervalGainReduction = std::min (intervalGainReduction, deepest);
+            blockLeastMixedGain = std::min (blockLeastMixedGain, leastMixedGain);
+            intervalLeastMixedGain = std::min (intervalLeastMixedGain, leastMixedGain);
+            if (++historyCounter >= historyDecimation)
             {
-                const float broadband = y * gain;
-                out = wide >= 1.0f ? broadband : out + (broadband - out) * wide;
+                records[numRecords++] = std::min (intervalGainReduction, levelDb (intervalLeastMixedGain));
+                intervalGainReduction = 0.0f;
+                intervalLeastMixedGain = 1.0f;
+                historyCounter = 0;
             }
-            if (mixAmount < 1.0f)
-                out = y + (out - y) * mixAmount;
-
-            const float listenBand = external ? detectorBand[c] : audioBand;
-            if (listenAmount >= 1.0f)
-                out = listenBand;
-            else if (listenAmount > 0.0f)
-                out = out + (listenBand - out) * listenAmount;
-
-            channels[c][i] = out * outputGain;
         }
-        lookaheadLine.advance();
 
-        blockDeepest = std::min (blockDeepest, deepest);
-        if (std::abs (deepest) > std::abs (intervalGainReduction))
-            intervalGainReduction = deepest;
-        if (++historyCounter >= historyDecimation)
+        for (int c = 0; c < numChannels; ++c)
+            std::copy (outputs[c], outputs[c] + count, channels[c] + start);
+        for (int r = 0; r < numRecords; ++r)
         {
             // A full FIFO drops the record: the screen is behind, and the audio thread never waits.
             const auto scope = historyFifo.write (1);
             if (scope.blockSize1 > 0)
-                historyBuffer[(size_t) scope.startIndex1].gainReductionDb = intervalGainReduction;
+                historyBuffer[(size_t) scope.startIndex1].gainReductionDb = records[r];
             else if (scope.blockSize2 > 0)
-                historyBuffer[(size_t) scope.startIndex2].gainReductionDb = intervalGainReduction;
-            intervalGainReduction = 0.0f;
-            historyCounter = 0;
+                historyBuffer[(size_t) scope.startIndex2].gainReductionDb = records[r];
         }
     }
 
-    return blockDeepest;
+    return std::min (blockDeepest, levelDb (blockLeastMixedGain));
+}
+
+template <bool Plain, int NumChannels>
+float QuellProcessor::processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                         const BlockSettings& block) noexcept
+{
+    return block.ramping ? processSamples<Plain, NumChannels, true> (main, sidechain, block)
+                         : processSamples<Plain, NumChannels, false> (main, sidechain, block);
 }
 
 //==============================================================================
@@ -448,11 +542,18 @@ void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::Aud
     const bool external = externalSc->get();
     gainComputer.updateSwitchHold (external, sampleRate);
 
-    BlockSettings block{
-        numChannels, numSamples, bandOn, ramping, relative, external, fadeStep, settings, coefficients
-    };
-    const float blockDeepest =
-        plainReference ? processSamples<true> (main, sidechain, block) : processSamples<false> (main, sidechain, block);
+    // Levels this far below the threshold sit below the knee, with 0.01 dB to spare, as a squared ratio.
+    constexpr float kneeMarginDb = 3.01f;
+    const float belowKneeSquared = std::pow (10.0f, (settings.thresholdDb - kneeMarginDb) * 0.1f);
+
+    BlockSettings block{ numChannels, numSamples, bandOn,           ramping,  relative,
+                         external,    fadeStep,   belowKneeSquared, settings, coefficients };
+    const float blockDeepest = numChannels == 0 ? 0.0f
+                               : plainReference
+                                   ? (numChannels == 1 ? processSamplesFor<true, 1> (main, sidechain, block)
+                                                       : processSamplesFor<true, 2> (main, sidechain, block))
+                                   : (numChannels == 1 ? processSamplesFor<false, 1> (main, sidechain, block)
+                                                       : processSamplesFor<false, 2> (main, sidechain, block));
 
     gainReductionDb.store (blockDeepest, std::memory_order_relaxed);
 }

@@ -63,14 +63,18 @@ private:
         int numChannels, numSamples;
         bool bandOn, ramping, relative, external;
         float fadeStep;
+        float belowKneeSquared; // a level's squared ratio (or square) below this is short of the knee
         GainComputerSettings gainSettings;
         DetectorCoefficients coefficients;
     };
-    template <bool Plain>
+    template <bool Plain, int NumChannels, bool Ramping>
     float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                           const BlockSettings& block) noexcept;
-    float nextGain (int channel, float levelDb, float linkedDb, const GainComputerSettings& settings,
-                    const DetectorCoefficients& coefficients, bool holdActive) noexcept;
+    template <bool Plain, int NumChannels>
+    float processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                             const BlockSettings& block) noexcept;
+    float nextReduction (int channel, float levelDb, float linkedDb, const GainComputerSettings& settings,
+                         const DetectorCoefficients& coefficients, bool holdActive) noexcept;
 
     // Parameter pointers, written once in the constructor.
     juce::AudioParameterFloat* threshold = nullptr;
@@ -107,7 +111,6 @@ private:
     GainComputer gainComputer;
     LinearSmoother wideSmoother, listenSmoother;
     bool audioBandResting = false;
-    float lastGain = 1.0f;
 
 public:
     // Gain-reduction history: the audio thread writes, the screen reads once per frame.
@@ -118,6 +121,9 @@ private:
     int historyDecimation = 400;
     int historyCounter = 0;
     float intervalGainReduction = 0.0f;
+    // The optimised path's share of the interval under "Mix": the least mixed linear gain, whose level in
+    // dB is the deepest change, so the logarithm is taken once a record instead of once a sample.
+    float intervalLeastMixedGain = 1.0f;
 
 public:
     // The last block's deepest gain change in dB (0 or negative), 0 after a bypassed block.

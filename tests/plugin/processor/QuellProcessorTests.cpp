@@ -393,65 +393,77 @@ namespace
 // the optimised path rests the listen band while it is unheard.
 TEST (QuellProcessor, TheOptimisedPathStaysWithinOneHundredthOfADecibelOfThePlainOne)
 {
-    for (const bool listenOn : { false, true })
-    {
-        SCOPED_TRACE (listenOn ? "Listen on" : "Listen off");
-        QuellProcessor fast, plain;
-        plain.plainReference = true;
-        for (auto* p : { &fast, &plain })
+    // The optimised path is built separately for one and two main channels.
+    for (const int mainChannels : { 2, 1 })
+        for (const bool listenOn : { false, true })
         {
-            p->enableAllBuses();
-            p->prepareToPlay (48000.0, 64);
-        }
-        std::mt19937 random (9);
-        std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
-        juce::AudioBuffer<float> a (4, 64), b (4, 64);
-        juce::MidiBuffer midi;
-        double worstDb = 0.0, worstReadoutDb = 0.0;
-        for (int block = 0; block < 2000; ++block)
-        {
-            // New settings every 8 blocks, so ramps both run and settle.
-            if (block % 8 == 0)
-                for (int index = 0; index < (int) fast.getParameters().size(); ++index)
-                {
-                    auto* parameter = fast.getParameters()[index];
-                    if (parameter == fast.getBypassParameter())
-                        continue;
-                    float value = uniform (random);
-                    if (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID() == quell::ids::listen)
-                        value = listenOn ? 1.0f : 0.0f;
-                    parameter->setValue (value);
-                    plain.getParameters()[index]->setValue (value);
-                }
-            for (int ch = 0; ch < 4; ++ch)
-                for (int i = 0; i < 64; ++i)
-                {
-                    const double t = (block * 64 + i) / 48000.0;
-                    const float tone =
-                        0.3f * (float) std::sin (2.0 * 3.14159265358979 * (ch < 2 ? 7000.0 : 9000.0) * t);
-                    const float x = tone * (block % 50 < 25 ? 1.0f : 0.05f) + 0.1f * (uniform (random) - 0.5f);
-                    a.setSample (ch, i, x);
-                    b.setSample (ch, i, x);
-                }
-            fast.processBlock (a, midi);
-            plain.processBlock (b, midi);
-            for (int ch = 0; ch < 2; ++ch)
+            SCOPED_TRACE (listenOn ? "Listen on" : "Listen off");
+            SCOPED_TRACE (mainChannels == 2 ? "stereo" : "mono");
+            QuellProcessor fast, plain;
+            plain.plainReference = true;
+            for (auto* p : { &fast, &plain })
             {
-                const float level = b.getMagnitude (ch, 0, 64);
-                if (level < 1.0e-4f)
-                    continue;
-                for (int i = 0; i < 64; ++i)
+                p->enableAllBuses();
+                if (mainChannels == 1)
                 {
-                    const double error = std::abs (a.getSample (ch, i) - b.getSample (ch, i));
-                    worstDb = std::max (worstDb, 20.0 * std::log10 (1.0 + error / level));
+                    auto layout = p->getBusesLayout();
+                    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+                    layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+                    ASSERT_TRUE (p->setBusesLayout (layout));
                 }
+                p->prepareToPlay (48000.0, 64);
             }
-            worstReadoutDb = std::max (worstReadoutDb,
-                                       (double) std::abs (fast.gainReductionDb.load() - plain.gainReductionDb.load()));
+            const int numChannels = fast.getTotalNumInputChannels();
+            std::mt19937 random (9);
+            std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
+            juce::AudioBuffer<float> a (numChannels, 64), b (numChannels, 64);
+            juce::MidiBuffer midi;
+            double worstDb = 0.0, worstReadoutDb = 0.0;
+            for (int block = 0; block < 2000; ++block)
+            {
+                // New settings every 8 blocks, so ramps both run and settle.
+                if (block % 8 == 0)
+                    for (int index = 0; index < (int) fast.getParameters().size(); ++index)
+                    {
+                        auto* parameter = fast.getParameters()[index];
+                        if (parameter == fast.getBypassParameter())
+                            continue;
+                        float value = uniform (random);
+                        if (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID() ==
+                            quell::ids::listen)
+                            value = listenOn ? 1.0f : 0.0f;
+                        parameter->setValue (value);
+                        plain.getParameters()[index]->setValue (value);
+                    }
+                for (int ch = 0; ch < numChannels; ++ch)
+                    for (int i = 0; i < 64; ++i)
+                    {
+                        const double t = (block * 64 + i) / 48000.0;
+                        const float tone = 0.3f * (float) std::sin (2.0 * 3.14159265358979 *
+                                                                    (ch < mainChannels ? 7000.0 : 9000.0) * t);
+                        const float x = tone * (block % 50 < 25 ? 1.0f : 0.05f) + 0.1f * (uniform (random) - 0.5f);
+                        a.setSample (ch, i, x);
+                        b.setSample (ch, i, x);
+                    }
+                fast.processBlock (a, midi);
+                plain.processBlock (b, midi);
+                for (int ch = 0; ch < mainChannels; ++ch)
+                {
+                    const float level = b.getMagnitude (ch, 0, 64);
+                    if (level < 1.0e-4f)
+                        continue;
+                    for (int i = 0; i < 64; ++i)
+                    {
+                        const double error = std::abs (a.getSample (ch, i) - b.getSample (ch, i));
+                        worstDb = std::max (worstDb, 20.0 * std::log10 (1.0 + error / level));
+                    }
+                }
+                worstReadoutDb = std::max (
+                    worstReadoutDb, (double) std::abs (fast.gainReductionDb.load() - plain.gainReductionDb.load()));
+            }
+            EXPECT_LT (worstDb, 0.01) << "largest difference from the plain path, in dB of the block's level";
+            EXPECT_LT (worstReadoutDb, 0.01) << "largest difference of the reduction readout, in dB";
         }
-        EXPECT_LT (worstDb, 0.01) << "largest difference from the plain path, in dB of the block's level";
-        EXPECT_LT (worstReadoutDb, 0.01) << "largest difference of the reduction readout, in dB";
-    }
 }
 } // namespace
 
