@@ -165,8 +165,12 @@ std::optional<double> parseFiniteNumber (const juce::String& text)
             ++p;
         if (!juce::CharacterFunctions::isDigit (*p))
             return std::nullopt;
-        while (juce::CharacterFunctions::isDigit (*p))
+        while (*p == '0')
             ++p;
+        // More exponent digits overflow JUCE's parser; such a value is 0 or infinite anyway.
+        for (int exponentDigits = 0; juce::CharacterFunctions::isDigit (*p); ++p)
+            if (++exponentDigits > 5)
+                return std::nullopt;
     }
     if (!p.isEmpty())
         return std::nullopt;

@@ -50,7 +50,19 @@ TEST (UntrustedXml, ParsesPlainDocumentsAndRefusesWhatTheParserCannotSurvive)
     }
 }
 
-TEST (UntrustedXml, PresetFilesWithAProcessingInstructionInsideAreRefused)
+TEST (PresetFileHardening, ValuesWithAHugeExponentAreLeftOut)
+{
+    // Found by fuzzing: JUCE's number parser overflowed on the exponent's digits.
+    const std::string text = "<SNAPSHOT><PARAM id=\"a\" value=\"1e0002222222222222\"/>"
+                             "<PARAM id=\"b\" value=\"1.5e-00003\"/></SNAPSHOT>";
+    const auto contents = zell::parsePresetFile (text.data(), text.size());
+    ASSERT_TRUE (contents.has_value());
+    ASSERT_EQ (contents->values.size(), 1u);
+    EXPECT_EQ (contents->values[0].first, "b");
+    EXPECT_DOUBLE_EQ (contents->values[0].second, 1.5e-3);
+}
+
+TEST (PresetFileHardening, AProcessingInstructionInsideIsRefused)
 {
     // Found by fuzzing: this text made JUCE's parser loop for ever.
     const std::string text =
