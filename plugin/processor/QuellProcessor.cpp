@@ -10,6 +10,7 @@
 #include "plugin/processor/MatchedDesign.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/RelativeThreshold.h"
+#include "plugin/processor/StereoDetector.h"
 #include "plugin/processor/StereoSections.h"
 
 namespace quell
@@ -299,6 +300,8 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
             lookaheadLine.advance();
         }
 
+        // The stereo detector's envelopes stay in registers for the chunk (built for mono and Plain too, unused).
+        StereoDetector stereoDetector (detector);
         int numRecords = 0;
         for (int j = 0; j < count; ++j)
         {
@@ -336,21 +339,25 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
                     x[c] = !external                   ? cleanDetectorSample (channels[c][i])
                            : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
                                                        : 0.0f;
-                if constexpr (numChannels == 2)
-                    stereo::bandSamples (highPassDetector, lowPassDetector, x, bandOn, detectorBand);
-                else
-                    detectorBand[0] = bandSample (highPassDetector, lowPassDetector, 0, x[0], bandOn);
-
-                bool allBelowKnee = true;
-                for (int c = 0; c < numChannels; ++c)
-                {
-                    followEnvelopes (detector, c, x[c], detectorBand[c], coefficients);
-                    allBelowKnee = allBelowKnee && levelBelow (detector, c, relative, belowKneeSquared);
-                }
-                // Linked or not, no channel's blend of levels reaches the knee, so the floor serves as well
+                // Linked or not, while no channel's blend of levels reaches the knee the floor serves as well
                 // as the exact levels: every target is 0.
-                for (int c = 0; c < numChannels; ++c)
-                    level[c] = allBelowKnee ? floorDb : levelFromEnvelopes (detector, c, relative);
+                if constexpr (numChannels == 2)
+                {
+                    stereo::bandSamples (highPassDetector, lowPassDetector, x, bandOn, detectorBand);
+                    stereoDetector.follow (x, detectorBand, coefficients);
+                    if (stereoDetector.bothBelow (relative, belowKneeSquared))
+                        level[0] = level[1] = floorDb;
+                    else
+                        stereoDetector.levels (relative, level);
+                }
+                else
+                {
+                    detectorBand[0] = bandSample (highPassDetector, lowPassDetector, 0, x[0], bandOn);
+                    followEnvelopes (detector, 0, x[0], detectorBand[0], coefficients);
+                    level[0] = levelBelow (detector, 0, relative, belowKneeSquared)
+                                   ? floorDb
+                                   : levelFromEnvelopes (detector, 0, relative);
+                }
             }
             const float linked = linkedLevel (level, numChannels);
 
@@ -455,6 +462,8 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
             }
         }
 
+        if constexpr (!Plain && numChannels == 2)
+            stereoDetector.storeTo (detector);
         for (int c = 0; c < numChannels; ++c)
             std::copy (outputs[c], outputs[c] + count, channels[c] + start);
         for (int r = 0; r < numRecords; ++r)

@@ -37,8 +37,7 @@ inline __m128d process (Biquad& section, __m128d x) noexcept
 }
 
 // bandSample for channels 0 and 1, with the same single-precision signal between the sections.
-inline void bandSamples (Biquad& highPass, Biquad& lowPass, const float (&x)[2], bool bandOn,
-                         float (&band)[2]) noexcept
+inline void bandSamples (Biquad& highPass, Biquad& lowPass, const float (&x)[2], bool bandOn, float (&band)[2]) noexcept
 {
     const __m128 hp = _mm_cvtpd_ps (process (highPass, _mm_set_pd ((double) x[1], (double) x[0])));
     const __m128 lp = _mm_cvtpd_ps (process (lowPass, _mm_cvtps_pd (hp)));
