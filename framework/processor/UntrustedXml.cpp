@@ -1,6 +1,7 @@
 #include "framework/processor/UntrustedXml.h"
 
 #include <cstring>
+#include <set>
 
 namespace zell
 {
@@ -9,19 +10,61 @@ namespace
 // Skips to just past the terminator; false when the text ends first.
 bool skipPast (juce::String::CharPointerType& p, const char* terminator)
 {
-    const auto length = (int) std::strlen (terminator);
     const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
 
     if (found < 0)
         return false;
 
-    p += found + length;
+    p += found + (int) std::strlen (terminator);
     return true;
 }
 
 bool startsWith (juce::String::CharPointerType p, const char* prefix)
 {
     return p.compareUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
+}
+
+// Steps over a start tag the way JUCE's parser reads one: quoted values, and comments between
+// attributes, whose quotes are not quotes; p is just past its '<'. Any other '<' between attributes
+// is refused rather than guessed at. Sets selfClosing for "/>".
+bool skipStartTag (juce::String::CharPointerType& p, bool& selfClosing)
+{
+    juce::juce_wchar quote = 0, previous = 0;
+
+    for (;;)
+    {
+        const auto c = *p;
+
+        if (c == 0)
+            return false;
+
+        if (quote != 0)
+        {
+            // Inside a value everything up to the matching quote is text, for JUCE's parser too.
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '<')
+        {
+            if (!startsWith (p, "<!--") || !skipPast (p, "-->"))
+                return false;
+            previous = 0;
+            continue;
+        }
+        else if (c == '>')
+        {
+            ++p;
+            selfClosing = previous == '/';
+            return true;
+        }
+
+        previous = c;
+        ++p;
+    }
 }
 
 // Errs on the side of counting too deep: every start tag that does not end in "/>" opens a level.
@@ -67,39 +110,36 @@ bool isSafeToParse (const juce::String& text, int maxDepth)
         }
         else
         {
-            // A start tag: find its end, stepping over quoted attribute values.
             seenElement = true;
-            juce::juce_wchar quote = 0, previous = 0;
+            auto selfClosing = false;
 
-            for (++p; !p.isEmpty(); ++p)
-            {
-                const auto c = *p;
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    break;
-                }
-                previous = c;
-            }
-
-            if (p.isEmpty())
+            if (!skipStartTag (++p, selfClosing))
                 return false;
-
-            ++p;
-            if (previous != '/' && ++depth > maxDepth)
+            if (!selfClosing && ++depth > maxDepth)
                 return false;
         }
     }
 
     return true;
+}
+
+// XML forbids repeating an attribute; JUCE keeps both, and a value tree would read one and write
+// the other.
+bool hasRepeatedAttributes (const juce::XmlElement& element)
+{
+    if (element.getNumAttributes() > 1)
+    {
+        std::set<juce::String> names;
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (!names.insert (element.getAttributeName (i)).second)
+                return true;
+    }
+
+    for (auto* child : element.getChildIterator())
+        if (hasRepeatedAttributes (*child))
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -108,6 +148,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, i
     if (!isSafeToParse (text, maxDepth))
         return nullptr;
 
-    return juce::parseXML (text);
+    auto xml = juce::parseXML (text);
+
+    if (xml != nullptr && hasRepeatedAttributes (*xml))
+        return nullptr;
+
+    return xml;
 }
 } // namespace zell

@@ -381,6 +381,8 @@ TEST_F (HostStateTest, HostileChunksChangeNothing)
         // Found by fuzzing: JUCE's parser loops for ever on a processing instruction before text.
         { "processing instruction in an element",
           wrap ("<ZELL_STATE><?pi?>text" + paramXml ("gain", "-20") + "</ZELL_STATE>") },
+        // Found by fuzzing: the state read one of the two values and wrote the other.
+        { "a repeated attribute", wrap ("<ZELL_STATE><PARAM id=\"gain\" value=\"x\" value=\"-20\"/></ZELL_STATE>") },
         { "random bytes", bytes ({ 0x56, 0x43, 0x32, 0x21, 0x05, 0, 0, 0, 0xff, 0xfe, 0x00, 0x3c, 0x80 }) },
         // A lead byte announcing more continuation bytes than follow made readers step past the end.
         { "invalid UTF-8", bytes ({ 0x56, 0x43, 0x32, 0x21, 0x05, 0, 0, 0, '<', 'Z', 0xff, 0xff, 0xf0 }) },

@@ -29,6 +29,12 @@ TEST (UntrustedXml, ParsesPlainDocumentsAndRefusesWhatTheParserCannotSurvive)
         { "processing instruction in an element", "<R><?pi?>text</R>", false },
         { "processing instruction after the root", "<R/><?pi?>", false },
         { "unterminated comment", "<R><!-- </R>", false },
+        { "a comment between attributes", "<R a=\"1\" <!-- \" --> b=\"2\"/>", true },
+        // A quote inside such a comment must not hide the tags after it from the depth count.
+        { "quote in a comment hiding levels", "<a <!--\"-->>" + nested (40) + "<b <!--\"-->/></a>", false },
+        { "raw '<' in a value", "<R a=\"<C>\"/>", true },
+        { "'<' inside a tag", "<R <C/>/>", false },
+        { "a repeated attribute", "<R><C v=\"1\" v=\"2\"/></R>", false },
         { "unterminated tag", "<R a=\"1\"", false },
     };
 
