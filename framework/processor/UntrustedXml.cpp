@@ -7,8 +7,10 @@ namespace zell
 {
 namespace
 {
+using Pointer = juce::String::CharPointerType;
+
 // Skips to just past the terminator; false when the text ends first.
-bool skipPast (juce::String::CharPointerType& p, const char* terminator)
+bool skipPast (Pointer& p, const char* terminator)
 {
     const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
 
@@ -19,55 +21,117 @@ bool skipPast (juce::String::CharPointerType& p, const char* terminator)
     return true;
 }
 
-bool startsWith (juce::String::CharPointerType p, const char* prefix)
+bool startsWith (Pointer p, const char* prefix)
 {
     return p.compareUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
 }
 
-// Steps over a start tag the way JUCE's parser reads one: quoted values, and comments between
-// attributes, whose quotes are not quotes; p is just past its '<'. Any other '<' between attributes
-// is refused rather than guessed at. Sets selfClosing for "/>".
-bool skipStartTag (juce::String::CharPointerType& p, bool& selfClosing)
+// The characters of tag and attribute names, as JUCE's parser takes them.
+bool isNameCharacter (juce::juce_wchar c)
 {
-    juce::juce_wchar quote = 0, previous = 0;
+    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+}
 
-    for (;;)
-    {
-        const auto c = *p;
+void skipName (Pointer& p)
+{
+    while (isNameCharacter (*p))
+        ++p;
+}
 
-        if (c == 0)
-            return false;
+void skipWhitespace (Pointer& p)
+{
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+}
 
-        if (quote != 0)
+// p is on '&'. Only the predefined entities and short character references: anything else is an
+// error for JUCE's parser anyway, and a long decimal reference overflows it.
+bool skipEntity (Pointer& p)
+{
+    ++p;
+    for (auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        if (startsWith (p, name))
         {
-            // Inside a value everything up to the matching quote is text, for JUCE's parser too.
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '<')
-        {
-            if (!startsWith (p, "<!--") || !skipPast (p, "-->"))
-                return false;
-            previous = 0;
-            continue;
-        }
-        else if (c == '>')
-        {
-            ++p;
-            selfClosing = previous == '/';
+            p += (int) std::strlen (name);
             return true;
         }
 
-        previous = c;
+    if (*p != '#')
+        return false;
+    ++p;
+
+    const auto hex = *p == 'x' || *p == 'X';
+    if (hex)
+        ++p;
+
+    auto digits = 0;
+    for (; hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : juce::CharacterFunctions::isDigit (*p); ++p)
+        if (++digits > 7)
+            return false;
+
+    if (digits == 0 || *p != ';')
+        return false;
+    ++p;
+    return true;
+}
+
+// A start tag, p just past its '<': a name, then quoted attributes, then ">" or "/>". Any other
+// shape is refused: where JUCE's parser leaves a malformed tag early, it reads the rest as content,
+// and a scanner that guessed otherwise would count the wrong depth.
+bool skipStartTag (Pointer& p, bool& selfClosing)
+{
+    if (!isNameCharacter (*p))
+        return false;
+    skipName (p);
+
+    for (;;)
+    {
+        const auto hadSpace = juce::CharacterFunctions::isWhitespace (*p);
+        skipWhitespace (p);
+
+        if (*p == '/' && p[1] == '>')
+        {
+            p += 2;
+            selfClosing = true;
+            return true;
+        }
+
+        if (*p == '>')
+        {
+            ++p;
+            selfClosing = false;
+            return true;
+        }
+
+        if (!hadSpace || !isNameCharacter (*p))
+            return false;
+
+        skipName (p);
+        skipWhitespace (p);
+        if (*p != '=')
+            return false;
+        ++p;
+        skipWhitespace (p);
+
+        const auto quote = *p;
+        if (quote != '"' && quote != '\'')
+            return false;
+
+        for (++p; *p != quote;)
+        {
+            if (*p == 0)
+                return false;
+            if (*p != '&')
+                ++p;
+            else if (!skipEntity (p))
+                return false;
+        }
         ++p;
     }
 }
 
-// Errs on the side of counting too deep: every start tag that does not end in "/>" opens a level.
+// Accepts only what JUCE's parser reads without error and without surprises, and counts the depth
+// of element nesting on the way.
 bool isSafeToParse (const juce::String& text, int maxDepth)
 {
     auto depth = 0;
@@ -75,6 +139,13 @@ bool isSafeToParse (const juce::String& text, int maxDepth)
 
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
+        if (*p == '&')
+        {
+            if (!skipEntity (p))
+                return false;
+            continue;
+        }
+
         if (*p != '<')
         {
             ++p;

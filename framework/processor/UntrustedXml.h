@@ -7,10 +7,10 @@
 namespace zell
 {
 // Parses XML that came from outside (a host's state chunk, a preset file). JUCE's parser recurses
-// once per level and expands entities from an inline document type declaration without limit, so
-// text with a declaration (<!DOCTYPE, <!ENTITY, ...) or nested deeper than maxDepth elements is
-// refused before it reaches the parser, as are a processing instruction after the prolog (the parser
-// loops for ever on one followed by text), a '<' between attributes that does not open a comment,
-// and a repeated attribute. Returns null for refused or malformed text.
+// once per level, expands entities from an inline document type declaration without limit, loops
+// for ever on a processing instruction inside an element, and reads the rest of a malformed tag as
+// content. So only plain well-formed XML reaches it: elements with quoted attributes, text, the
+// predefined entities and character references, comments, CDATA and a prolog, nested at most
+// maxDepth deep, without a repeated attribute. Returns null for refused or malformed text.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxDepth = 32);
 } // namespace zell

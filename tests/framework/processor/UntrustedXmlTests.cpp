@@ -29,9 +29,14 @@ TEST (UntrustedXml, ParsesPlainDocumentsAndRefusesWhatTheParserCannotSurvive)
         { "processing instruction in an element", "<R><?pi?>text</R>", false },
         { "processing instruction after the root", "<R/><?pi?>", false },
         { "unterminated comment", "<R><!-- </R>", false },
-        { "a comment between attributes", "<R a=\"1\" <!-- \" --> b=\"2\"/>", true },
-        // A quote inside such a comment must not hide the tags after it from the depth count.
-        { "quote in a comment hiding levels", "<a <!--\"-->>" + nested (40) + "<b <!--\"-->/></a>", false },
+        { "entities and character references", "<R a=\"&lt;&amp;&#60;&#x3C;\">&gt;&quot;&apos;</R>", true },
+        { "an unknown entity", "<R>&nbsp;</R>", false },
+        { "a long character reference", "<R>&#99999999999;</R>", false },
+        { "a comment between attributes", "<R a=\"1\" <!-- \" --> b=\"2\"/>", false },
+        // JUCE's parser leaves a tag at an unquoted value and reads on as content: the levels in
+        // the "value" are real to it.
+        { "unquoted value hiding levels", "<R x=y\"" + nested (40) + "\"></R>", false },
+        { "attributes without a blank", "<R a=\"1\"b=\"2\"/>", false },
         { "raw '<' in a value", "<R a=\"<C>\"/>", true },
         { "'<' inside a tag", "<R <C/>/>", false },
         { "a repeated attribute", "<R><C v=\"1\" v=\"2\"/></R>", false },
