@@ -246,7 +246,9 @@ inline void runDynamicFilter (DynamicFilter& filter, const float (&y)[2], const 
 // - skips the dynamic filter where it is at rest at a gain of exactly 1, where it passes its input
 //   bit for bit;
 // - tracks the deepest change under "Mix" as the least linear gain and takes its level once a record;
-// - rests the listen band while it is unheard.
+// - rests the listen band while it is unheard;
+// - with two channels, runs both channels' filters and envelopes side by side in SSE2 registers,
+//   with the scalar arithmetic in each lane.
 template <bool Plain, int NumChannels, bool Ramping>
 float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                       const BlockSettings& block) noexcept
