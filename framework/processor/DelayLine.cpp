@@ -61,31 +61,9 @@ void DelayLine::jumpTo (int newDelay) noexcept
     pendingDelay = -1;
 }
 
-float DelayLine::pushAndRead (int channel, float input) noexcept
+// The crossfade's part of advance, out of line: it runs only while a delay change fades.
+void DelayLine::stepFade() noexcept
 {
-    if (!juce::isPositiveAndBelow (channel, buffer.getNumChannels()))
-        return 0.0f;
-
-    auto* samples = buffer.getWritePointer (channel);
-    const auto mask = length - 1;
-
-    samples[writePosition] = input;
-    const auto y = samples[(writePosition - delay) & mask];
-
-    if (fadeRemaining <= 0)
-        return y;
-
-    const auto old = samples[(writePosition - previousDelay) & mask];
-    return newDelayWeight * (y - old) + old;
-}
-
-void DelayLine::advance() noexcept
-{
-    writePosition = (writePosition + 1) & (length - 1);
-
-    if (fadeRemaining <= 0)
-        return;
-
     if (--fadeRemaining == 0 && pendingDelay >= 0)
     {
         const auto next = pendingDelay;

@@ -33,10 +33,32 @@ public:
     // Writes one input sample of one channel and returns that channel's delayed sample. The sample
     // is written before it is read, so a delay of 0 returns the input itself. A channel the line
     // was not prepared for stores nothing and reads 0.
-    float pushAndRead (int channel, float input) noexcept;
+    // Inline, as it runs for every sample of every channel.
+    float pushAndRead (int channel, float input) noexcept
+    {
+        if (!juce::isPositiveAndBelow (channel, buffer.getNumChannels()))
+            return 0.0f;
+
+        auto* samples = buffer.getWritePointer (channel);
+        const auto mask = length - 1;
+
+        samples[writePosition] = input;
+        const auto y = samples[(writePosition - delay) & mask];
+
+        if (fadeRemaining <= 0)
+            return y;
+
+        const auto old = samples[(writePosition - previousDelay) & mask];
+        return newDelayWeight * (y - old) + old;
+    }
 
     // Ends a sample frame: moves the write position on and steps the crossfade.
-    void advance() noexcept;
+    void advance() noexcept
+    {
+        writePosition = (writePosition + 1) & (length - 1);
+        if (fadeRemaining > 0)
+            stepFade();
+    }
 
     int getLength() const noexcept { return length; }
     int getNumChannels() const noexcept { return buffer.getNumChannels(); }
@@ -57,6 +79,7 @@ private:
     int clampDelay (int d) const noexcept { return juce::jlimit (0, length - 1, d); }
     void startFade (int newDelay, int lengthOfFade) noexcept;
     void updateFadeWeight() noexcept;
+    void stepFade() noexcept;
 
     juce::AudioBuffer<float> buffer;
     int length = 1;

@@ -60,21 +60,21 @@ inline bool levelBelow (const Detector& d, int c, bool relative, float cutoffSqu
     return relative ? peakSquared < cutoffSquared * referenceSquared (d, c) : peakSquared < cutoffSquared;
 }
 
-// Detector::process's level from the envelopes as followEnvelopes left them, with the relative level taken
-// from squares, so without the square root, and with fast base-2 logarithms:
-// 20 log10 (peak / reference) = 10 log10 (2) × log2 (peak² / reference²).
-// It agrees with Detector::process to well within 0.001 dB; the floors and the -60 dB gate are the same.
-inline float levelFromEnvelopes (const Detector& d, int c, bool relative) noexcept
+// Detector::process's level from the three envelopes it depends on, as followEnvelopes left them, with the relative
+// level taken from squares, so without the square root, and with fast base-2 logarithms: 20 log10 (peak / reference) =
+// 10 log10 (2) × log2 (peak² / reference²). It agrees with Detector::process to well within 0.001 dB; the floors and
+// the -60 dB gate are the same.
+inline float levelFromValues (float peak, float widePeak, float meanSquare2, bool relative) noexcept
 {
     constexpr float floorDb = -120.0f;
     constexpr float tenLog10Of2 = 3.01029995663981f;
-    const float peak = d.bandPeak[c];
     if (!relative)
         return peak > 0.0f ? std::max (2.0f * tenLog10Of2 * fastLog2 (peak), floorDb) : floorDb;
 
     constexpr float gateSquared = 1.0e-6f;    // (-60 dB)²
     constexpr float floorAmplitude = 1.0e-6f; // -120 dB
-    const float reference = referenceSquared (d, c);
+    const float wide = 0.3f * widePeak;
+    const float reference = std::max ({ 0.81f * meanSquare2, wide * wide, peak * peak });
     if (!(reference > gateSquared))
         return floorDb;
     if (peak < floorAmplitude)
@@ -83,4 +83,9 @@ inline float levelFromEnvelopes (const Detector& d, int c, bool relative) noexce
     return tenLog10Of2 * fastLog2 ((peak * peak) / reference);
 }
 
+// levelFromValues for channel c.
+inline float levelFromEnvelopes (const Detector& d, int c, bool relative) noexcept
+{
+    return levelFromValues (d.bandPeak[c], d.widePeak[c], d.meanSquare2[c], relative);
+}
 } // namespace quell

@@ -10,6 +10,8 @@
 #include "plugin/processor/MatchedDesign.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/RelativeThreshold.h"
+#include "plugin/processor/StereoDetector.h"
+#include "plugin/processor/StereoSections.h"
 
 namespace quell
 {
@@ -186,6 +188,55 @@ inline float QuellProcessor::nextReduction (int c, float levelDb, float linkedDb
     return gainState[c];
 }
 
+namespace
+{
+// The end of a channel's sample after the dynamic filter: Wide Band, Mix, Listen and Output.
+inline float finishSample (float out, float y, float gain, float listenBand, float wide, float mixAmount,
+                           float listenAmount, float outputGain) noexcept
+{
+    if (wide > 0.0f)
+    {
+        const float broadband = y * gain;
+        out = wide >= 1.0f ? broadband : out + (broadband - out) * wide;
+    }
+    if (mixAmount < 1.0f)
+        out = y + (out - y) * mixAmount;
+    if (listenAmount >= 1.0f)
+        out = listenBand;
+    else if (listenAmount > 0.0f)
+        out = out + (listenBand - out) * listenAmount;
+    return out * outputGain;
+}
+
+// The dynamic filter on the channels' delayed samples, for gains given by their eighth roots. A filter
+// at rest at a gain of exactly 1 passes its input bit for bit and stays at rest, so it is skipped; beside
+// a channel that must run, it runs too, with the same exact result.
+template <int NumChannels>
+inline void runDynamicFilter (DynamicFilter& filter, const float (&y)[2], const float (&root)[2],
+                              const bool (&unity)[2], float (&out)[2]) noexcept
+{
+    bool resting = true;
+    for (int c = 0; c < NumChannels; ++c)
+        resting = resting && unity[c] && DynamicFilterSections::atRest (filter, c);
+    if (resting)
+    {
+        out[0] = y[0];
+        out[1] = y[1];
+        return;
+    }
+    const auto left = DynamicFilterSections::forRoot (filter, root[0]);
+    if constexpr (NumChannels == 2)
+    {
+        const auto right = root[1] == root[0] ? left : DynamicFilterSections::forRoot (filter, root[1]);
+        stereo::process (filter, left, right, y, out);
+    }
+    else
+    {
+        out[0] = (float) left.process (filter, 0, y[0]);
+    }
+}
+} // namespace
+
 // The per-sample path. Plain is the form the design is written in, kept as the reference the tests
 // hold the optimised form to. The optimised form
 // - takes no logarithm while every channel's band is clearly below the knee, where the reduction's
@@ -195,7 +246,9 @@ inline float QuellProcessor::nextReduction (int c, float levelDb, float linkedDb
 // - skips the dynamic filter where it is at rest at a gain of exactly 1, where it passes its input
 //   bit for bit;
 // - tracks the deepest change under "Mix" as the least linear gain and takes its level once a record;
-// - rests the listen band while it is unheard.
+// - rests the listen band while it is unheard;
+// - with two channels, runs both channels' filters and envelopes side by side in SSE2 registers,
+//   with the scalar arithmetic in each lane.
 template <bool Plain, int NumChannels, bool Ramping>
 float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                       const BlockSettings& block) noexcept
@@ -249,6 +302,8 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
             lookaheadLine.advance();
         }
 
+        // The stereo detector's envelopes stay in registers for the chunk (built for mono and Plain too, unused).
+        StereoDetector stereoDetector (detector);
         int numRecords = 0;
         for (int j = 0; j < count; ++j)
         {
@@ -269,34 +324,42 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
                 }
             }
 
-            bool allBelowKnee = true;
-            for (int c = 0; c < numChannels; ++c)
+            if constexpr (Plain)
             {
-                float x;
-                if constexpr (Plain)
-                    x = detectorInput (main, sidechain, external, c, i);
-                else
-                    x = !external                   ? cleanDetectorSample (channels[c][i])
-                        : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
-                                                    : 0.0f;
-                const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
-                detectorBand[c] = b;
-                if constexpr (Plain)
+                for (int c = 0; c < numChannels; ++c)
                 {
+                    const float x = detectorInput (main, sidechain, external, c, i);
+                    const float b = bandSample (highPassDetector, lowPassDetector, c, x, bandOn);
+                    detectorBand[c] = b;
                     level[c] = detector.process (c, x, b, coefficients, relative);
                 }
+            }
+            else
+            {
+                float x[2] = {};
+                for (int c = 0; c < numChannels; ++c)
+                    x[c] = !external                   ? cleanDetectorSample (channels[c][i])
+                           : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
+                                                       : 0.0f;
+                // Linked or not, while no channel's blend of levels reaches the knee the floor serves as well
+                // as the exact levels: every target is 0.
+                if constexpr (numChannels == 2)
+                {
+                    stereo::bandSamples (highPassDetector, lowPassDetector, x, bandOn, detectorBand);
+                    stereoDetector.follow (x, detectorBand, coefficients);
+                    if (stereoDetector.bothBelow (relative, belowKneeSquared))
+                        level[0] = level[1] = floorDb;
+                    else
+                        stereoDetector.levels (relative, level);
+                }
                 else
                 {
-                    followEnvelopes (detector, c, x, b, coefficients);
-                    allBelowKnee = allBelowKnee && levelBelow (detector, c, relative, belowKneeSquared);
+                    detectorBand[0] = bandSample (highPassDetector, lowPassDetector, 0, x[0], bandOn);
+                    followEnvelopes (detector, 0, x[0], detectorBand[0], coefficients);
+                    level[0] = levelBelow (detector, 0, relative, belowKneeSquared)
+                                   ? floorDb
+                                   : levelFromEnvelopes (detector, 0, relative);
                 }
-            }
-            if constexpr (!Plain)
-            {
-                // Linked or not, no channel's blend of levels reaches the knee, so the floor serves as well
-                // as the exact levels: every target is 0.
-                for (int c = 0; c < numChannels; ++c)
-                    level[c] = allBelowKnee ? floorDb : levelFromEnvelopes (detector, c, relative);
             }
             const float linked = linkedLevel (level, numChannels);
 
@@ -314,23 +377,35 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
             const bool holding = gainComputer.stepSwitchHold();
 
             float deepest = 0.0f, leastMixedGain = 1.0f;
-            // The optimised path's gains: per channel the reduction, the gain's eighth root and the gain;
-            // the filter sections for the last root worked out.
-            float root[2] = { 1.0f, 1.0f };
-            float gains[2] = { 1.0f, 1.0f };
-            float sectionsRoot = -1.0f, fadingSectionsRoot = -1.0f;
-            DynamicFilterSections sections, fadingSections;
-            for (int c = 0; c < numChannels; ++c)
+            if constexpr (Plain)
             {
-                float gain;
-                if constexpr (Plain)
+                for (int c = 0; c < numChannels; ++c)
                 {
-                    gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
+                    const float gain = gainComputer.process (c, level[c], linked, settings, coefficients, holding);
                     deepest = std::min (deepest, effectiveChangeDb (gainComputer.gainState[c], gain, mixAmount));
+
+                    const float y = delayed[c][j];
+                    const float audioBand = bandSample (highPassAudio, lowPassAudio, c, y, bandOn);
+                    float out = (float) dynamicFilter.process (c, y, gain);
+                    if (fading)
+                    {
+                        const float old = (float) fadingFilter.process (c, y, gain);
+                        out = old + (out - old) * fadeWeight;
+                    }
+                    outputs[c][j] = finishSample (out, y, gain, external ? detectorBand[c] : audioBand, wide, mixAmount,
+                                                  listenAmount, outputGain);
                 }
-                else
+            }
+            else
+            {
+                // Per channel the gain and its eighth root, from which the filter's coefficients follow.
+                float root[2] = { 1.0f, 1.0f };
+                float gains[2] = { 1.0f, 1.0f };
+                bool unity[2] = { true, true };
+                for (int c = 0; c < numChannels; ++c)
                 {
                     const float reduction = nextReduction (c, level[c], linked, settings, coefficients, holding);
+                    unity[c] = reduction == 0.0f;
                     if (c == 1 && reduction == gainComputer.gainState[0])
                     {
                         root[1] = root[0];
@@ -342,72 +417,36 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
                         const float square = root[c] * root[c], fourth = square * square;
                         gains[c] = fourth * fourth;
                     }
-                    gain = gains[c];
                     if (mixAmount < 1.0f)
-                        leastMixedGain = std::min (leastMixedGain, mixAmount * gain + (1.0f - mixAmount));
+                        leastMixedGain = std::min (leastMixedGain, mixAmount * gains[c] + (1.0f - mixAmount));
                     else
                         deepest = std::min (deepest, -reduction);
                 }
 
-                const float y = delayed[c][j];
-                const float audioBand = audioBandHeard ? bandSample (highPassAudio, lowPassAudio, c, y, bandOn) : 0.0f;
-
-                float out;
-                if constexpr (Plain)
+                float y[2] = {}, audioBand[2] = {}, filtered[2] = {};
+                for (int c = 0; c < numChannels; ++c)
+                    y[c] = delayed[c][j];
+                if (audioBandHeard)
                 {
-                    out = (float) dynamicFilter.process (c, y, gain);
-                    if (fading)
-                    {
-                        const float old = (float) fadingFilter.process (c, y, gain);
-                        out = old + (out - old) * fadeWeight;
-                    }
-                }
-                else
-                {
-                    const bool unity = gainComputer.gainState[c] == 0.0f;
-                    if (unity && DynamicFilterSections::atRest (dynamicFilter, c))
-                    {
-                        out = y;
-                    }
+                    if constexpr (numChannels == 2)
+                        stereo::bandSamples (highPassAudio, lowPassAudio, y, bandOn, audioBand);
                     else
-                    {
-                        if (root[c] != sectionsRoot)
-                        {
-                            sectionsRoot = root[c];
-                            sections = DynamicFilterSections::forRoot (dynamicFilter, root[c]);
-                        }
-                        out = (float) sections.process (dynamicFilter, c, y);
-                    }
-                    if (fading)
-                    {
-                        float old = y;
-                        if (!(unity && DynamicFilterSections::atRest (fadingFilter, c)))
-                        {
-                            if (root[c] != fadingSectionsRoot)
-                            {
-                                fadingSectionsRoot = root[c];
-                                fadingSections = DynamicFilterSections::forRoot (fadingFilter, root[c]);
-                            }
-                            old = (float) fadingSections.process (fadingFilter, c, y);
-                        }
-                        out = old + (out - old) * fadeWeight;
-                    }
+                        audioBand[0] = bandSample (highPassAudio, lowPassAudio, 0, y[0], bandOn);
                 }
-                if (wide > 0.0f)
+
+                runDynamicFilter<numChannels> (dynamicFilter, y, root, unity, filtered);
+                if (fading)
                 {
-                    const float broadband = y * gain;
-                    out = wide >= 1.0f ? broadband : out + (broadband - out) * wide;
+                    float old[2] = {};
+                    runDynamicFilter<numChannels> (fadingFilter, y, root, unity, old);
+                    for (int c = 0; c < numChannels; ++c)
+                        filtered[c] = old[c] + (filtered[c] - old[c]) * fadeWeight;
                 }
-                if (mixAmount < 1.0f)
-                    out = y + (out - y) * mixAmount;
 
-                const float listenBand = external ? detectorBand[c] : audioBand;
-                if (listenAmount >= 1.0f)
-                    out = listenBand;
-                else if (listenAmount > 0.0f)
-                    out = out + (listenBand - out) * listenAmount;
-
-                outputs[c][j] = out * outputGain;
+                for (int c = 0; c < numChannels; ++c)
+                    outputs[c][j] =
+                        finishSample (filtered[c], y[c], gains[c], external ? detectorBand[c] : audioBand[c], wide,
+                                      mixAmount, listenAmount, outputGain);
             }
 
             // The deepest change is a running minimum, for the block and for the record; the mixed gains
@@ -425,6 +464,8 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
             }
         }
 
+        if constexpr (!Plain && numChannels == 2)
+            stereoDetector.storeTo (detector);
         for (int c = 0; c < numChannels; ++c)
             std::copy (outputs[c], outputs[c] + count, channels[c] + start);
         for (int r = 0; r < numRecords; ++r)
