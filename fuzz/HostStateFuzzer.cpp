@@ -12,14 +12,16 @@
 #include "framework/processor/ABCompare.h"
 #include "framework/processor/HostState.h"
 #include "framework/processor/Identifiers.h"
+#include "tests/support/TestProcessor.h"
 
 namespace
 {
-class FuzzProcessor : public juce::AudioProcessor
+// Records undo, as the framework's processors do, but opens no transactions of its own.
+class FuzzProcessor : public zell::test::TestProcessor
 {
 public:
     FuzzProcessor()
-        : apvts (*this, &undoManager, "ZELL_STATE", createLayout())
+        : TestProcessor ("Fuzz", createLayout(), Undo::recorded)
     {
     }
 
@@ -35,25 +37,6 @@ public:
         return layout;
     }
 
-    const juce::String getName() const override { return "Fuzz"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState apvts;
     zell::ABCompare abCompare{ apvts };
 };
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "framework/processor/NamedTransactionScope.h"
 #include "framework/processor/PresetManager.h"
+#include "tests/support/TestProcessor.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
-#include <set>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace zell::test
 {
@@ -50,20 +51,15 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
-// A small processor with a value-tree state and the processor's undo rule: each gesture begins an
-// undo transaction unless a named load or switch is applying values, and a value change inside a
-// gesture is written into the state through the undo manager.
-class PresetTestProcessor : public juce::AudioProcessor, private juce::AudioProcessorListener
+// A small processor with a value-tree state and the processor's undo rule (see TestProcessor);
+// without the listener, gestures open no undo transactions of their own.
+class PresetTestProcessor : public TestProcessor
 {
 public:
     explicit PresetTestProcessor (bool attachListener = true)
-        : apvts (*this, &undoManager, "ZELL_STATE", createLayout())
+        : TestProcessor ("PresetTest", createLayout(), attachListener ? Undo::perGesture : Undo::recorded)
     {
-        if (attachListener)
-            addListener (this);
     }
-
-    ~PresetTestProcessor() override { removeListener (this); }
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     {
@@ -93,53 +89,6 @@ public:
         p->setValueNotifyingHost (p->convertTo0to1 (realValue));
         p->endChangeGesture();
     }
-
-    juce::UndoManager undoManager{ 30000, 30 };
-    juce::AudioProcessorValueTreeState apvts;
-
-    const juce::String getName() const override { return "PresetTest"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-private:
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        if (openGestures.empty() && !NamedTransactionScope::isActive (undoManager))
-            undoManager.beginNewTransaction();
-        openGestures.insert (index);
-    }
-
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        openGestures.erase (index);
-    }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
-    {
-        if (openGestures.count (index) == 0)
-            return;
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (getParameters()[index]);
-        auto child = apvts.state.getChildWithProperty ("id", ranged->getParameterID());
-        if (child.isValid())
-            child.setProperty ("value", ranged->convertFrom0to1 (newValue), &undoManager);
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
-
-    std::set<int> openGestures;
 };
 
 inline std::vector<FactoryPreset> testFactoryPresets()

@@ -3,6 +3,7 @@
 #include "framework/processor/Identifiers.h"
 #include "framework/processor/ParameterMakers.h"
 #include "framework/processor/StateSnapshot.h"
+#include "tests/support/TestProcessor.h"
 
 #include <cmath>
 #include <functional>
@@ -15,33 +16,14 @@ using zell::StateSnapshot;
 
 namespace
 {
-// The smallest processor that holds a value-tree state, as the framework's processors do.
-class SnapshotProcessor : public juce::AudioProcessor
+// A value-tree state without undo, as the snapshot code sees it.
+class SnapshotProcessor : public zell::test::TestProcessor
 {
 public:
     explicit SnapshotProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout)
-        : apvts (*this, nullptr, "ZELL_STATE", std::move (layout))
+        : TestProcessor ("SnapshotProcessor", std::move (layout), Undo::noUndo)
     {
     }
-
-    const juce::String getName() const override { return "SnapshotProcessor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState apvts;
 };
 
 juce::AudioProcessorValueTreeState::ParameterLayout deesserLikeLayout()
