@@ -1,9 +1,9 @@
 #include "framework/processor/PresetFile.h"
 
 #include "framework/processor/Identifiers.h"
+#include "framework/processor/StateValues.h"
 #include "framework/processor/UntrustedXml.h"
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -135,51 +135,6 @@ bool nestingIsShallow (const juce::String& text)
     }
     return true;
 }
-
-// A plain decimal number as JUCE writes it ("-20.0", "1e-05"); words such as "nan" or "inf" and
-// trailing junk are not numbers.
-std::optional<double> parseFiniteNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    auto p = trimmed.getCharPointer();
-
-    if (*p == '+' || *p == '-')
-        ++p;
-
-    int digits = 0;
-    while (juce::CharacterFunctions::isDigit (*p))
-        ++p, ++digits;
-    if (*p == '.')
-    {
-        ++p;
-        while (juce::CharacterFunctions::isDigit (*p))
-            ++p, ++digits;
-    }
-    if (digits == 0)
-        return std::nullopt;
-
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-        if (*p == '+' || *p == '-')
-            ++p;
-        if (!juce::CharacterFunctions::isDigit (*p))
-            return std::nullopt;
-        while (*p == '0')
-            ++p;
-        // More exponent digits overflow JUCE's parser; such a value is 0 or infinite anyway.
-        for (int exponentDigits = 0; juce::CharacterFunctions::isDigit (*p); ++p)
-            if (++exponentDigits > 5)
-                return std::nullopt;
-    }
-    if (!p.isEmpty())
-        return std::nullopt;
-
-    const auto value = trimmed.getDoubleValue();
-    if (!std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
 } // namespace
 
 std::optional<juce::String> decodeTextFile (const void* data, size_t numBytes)
@@ -220,7 +175,7 @@ std::optional<PresetFileContents> parsePresetFile (const void* data, size_t numB
         if (!child->hasAttribute (ids::id.toString()))
             continue;
         const auto id = child->getStringAttribute (ids::id.toString());
-        const auto value = parseFiniteNumber (child->getStringAttribute (ids::value.toString()));
+        const auto value = finiteNumberIn (child->getStringAttribute (ids::value.toString()));
         if (id.isNotEmpty() && value.has_value())
             contents.values.emplace_back (id, *value);
     }

@@ -1,10 +1,10 @@
 #include "framework/processor/StateSnapshot.h"
 
 #include "framework/processor/Identifiers.h"
+#include "framework/processor/StateValues.h"
 
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace zell
 {
@@ -36,48 +36,6 @@ void changeAsGesture (juce::RangedAudioParameter& parameter, float targetNormali
 float defaultTarget (const juce::RangedAudioParameter& parameter)
 {
     return parameter.convertTo0to1 (parameter.convertFrom0to1 (parameter.getDefaultValue()));
-}
-
-// A whole decimal number with optional sign, fraction and exponent, and nothing else but blanks.
-// Preset files give every property back as text, so "value" is usually a string here.
-bool isDecimalNumber (const juce::String& text)
-{
-    auto p = text.trim().getCharPointer();
-    auto digits = 0;
-
-    if (*p == '-' || *p == '+')
-        ++p;
-    for (; p.isDigit(); ++p)
-        ++digits;
-    if (*p == '.')
-        for (++p; p.isDigit(); ++p)
-            ++digits;
-    if (digits == 0)
-        return false;
-
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-        if (*p == '-' || *p == '+')
-            ++p;
-        if (!p.isDigit())
-            return false;
-        while (p.isDigit())
-            ++p;
-    }
-
-    return p.isEmpty();
-}
-
-std::optional<double> numberIn (const juce::var& value)
-{
-    if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
-        return static_cast<double> (value);
-
-    if (value.isString() && isDecimalNumber (value.toString()))
-        return value.toString().trim().getDoubleValue();
-
-    return std::nullopt;
 }
 } // namespace
 
@@ -111,9 +69,10 @@ void StateSnapshot::apply (juce::AudioProcessorValueTreeState& apvts, const juce
         if (parameter == nullptr || !isSnapshotted (*parameter))
             continue;
 
-        const auto number = numberIn (child.getProperty (ids::value));
+        // Snapshots give every property back as text, so "value" is usually a string here.
+        const auto number = finiteNumberIn (child.getProperty (ids::value));
 
-        if (!number.has_value() || !std::isfinite (*number))
+        if (!number.has_value())
         {
             changeAsGesture (*parameter, defaultTarget (*parameter));
             continue;
