@@ -111,7 +111,8 @@ void HostedPlugin::process (juce::AudioBuffer<float>& buffer)
     plugin->processBlock (buffer, midi);
 }
 
-juce::AudioBuffer<float> HostedPlugin::processInBlocks (const juce::AudioBuffer<float>& input, int blockSize)
+juce::AudioBuffer<float> HostedPlugin::processInBlocks (const juce::AudioBuffer<float>& input, int blockSize,
+                                                        const std::function<void (int start)>& beforeBlock)
 {
     const auto channels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
     const auto outputs = plugin->getTotalNumOutputChannels();
@@ -120,6 +121,9 @@ juce::AudioBuffer<float> HostedPlugin::processInBlocks (const juce::AudioBuffer<
 
     for (int start = 0; start < input.getNumSamples(); start += blockSize)
     {
+        if (beforeBlock)
+            beforeBlock (start);
+
         const auto n = juce::jmin (blockSize, input.getNumSamples() - start);
         block.setSize (channels, n, false, false, true);
         block.clear();

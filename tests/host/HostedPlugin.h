@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,10 @@ public:
     // after the main ones, as the instance lays them out).
     void process (juce::AudioBuffer<float>& buffer);
     // Feeds input through in blocks of blockSize and returns the output, channel for channel.
-    juce::AudioBuffer<float> processInBlocks (const juce::AudioBuffer<float>& input, int blockSize);
+    // beforeBlock, when given, is called with each block's first sample index before that block runs,
+    // so a test can change a parameter or the state at a block boundary.
+    juce::AudioBuffer<float> processInBlocks (const juce::AudioBuffer<float>& input, int blockSize,
+                                              const std::function<void (int start)>& beforeBlock = {});
 
     juce::AudioProcessorParameter* findParameter (const juce::String& name) const;
     // As a host writes automation: a complete gesture with the new normalised value.

@@ -4,30 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/HostedPlugin.h"
+#include "tests/support/TestSignals.h"
 
 #ifdef ZELL_TEST_PLUGIN_BUNDLE
 
 namespace
 {
+using zell::test::delayed;
 using zell::test::HostedPlugin;
+using zell::test::noise;
 
 constexpr int blockSize = 256;
-
-juce::AudioBuffer<float> makeNoise (int channels, int samples, int seed = 1)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<float> buffer (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-    return buffer;
-}
-
-// The input delayed by delay samples, as the dry path of a freshly prepared plug-in gives it.
-float delayed (const juce::AudioBuffer<float>& input, int channel, int index, int delay)
-{
-    return index >= delay ? input.getSample (channel, index - delay) : 0.0f;
-}
 
 class TestPluginHost : public ::testing::Test
 {
@@ -99,7 +86,7 @@ TEST_F (TestPluginHost, PublishesOnePassThroughEffectWithTheHostsBypassOnly)
     EXPECT_FALSE (plugin.getBus (true, 1)->isEnabled()) << "the sidechain starts inactive";
     EXPECT_EQ (plugin.getBus (false, 0)->getName(), "Output");
 
-    const auto input = makeNoise (2, 4 * blockSize);
+    const auto input = noise (2, 4 * blockSize);
     const auto output = hosted->processInBlocks (input, blockSize);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
@@ -152,7 +139,7 @@ TEST_F (TestPluginHost, AcceptsMatchingMonoOrStereoMainsWithAnOptionalMonoOrSter
         EXPECT_EQ (mainChannels, c.output.size());
         EXPECT_EQ (plugin.getBus (true, 1)->isEnabled(), !c.sidechain.isDisabled());
 
-        auto input = makeNoise (plugin.getTotalNumInputChannels(), 2 * blockSize, 7);
+        auto input = noise (plugin.getTotalNumInputChannels(), 2 * blockSize, 7);
         for (int ch = mainChannels; ch < input.getNumChannels(); ++ch)
             input.clear (ch, 0, input.getNumSamples()); // an active but silent sidechain
         const auto output = hosted->processInBlocks (input, blockSize);
@@ -194,23 +181,13 @@ TEST_F (TestPluginHost, BypassCrossfadesLinearlyToTheLatencyAlignedInputAndBack)
         // Run in so the dry line holds real signal, then bypass at a block boundary.
         const int lead = 4 * blockSize;
         const int total = lead + c.fadeSamples + 3 * blockSize;
-        const auto input = makeNoise (2, total, 3);
-        juce::AudioBuffer<float> output (2, total);
-
-        for (int start = 0; start < total; start += blockSize)
-        {
-            if (start == lead)
-                hosted->setParameter (bypass(), 1.0f);
-
-            const auto n = juce::jmin (blockSize, total - start);
-            juce::AudioBuffer<float> block (hosted->instance().getTotalNumInputChannels(), n);
-            block.clear();
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, input, ch, start, n);
-            hosted->process (block);
-            for (int ch = 0; ch < 2; ++ch)
-                output.copyFrom (ch, start, block, ch, 0, n);
-        }
+        const auto input = noise (2, total, 3);
+        const auto output = hosted->processInBlocks (input, blockSize,
+                                                     [&] (int start)
+                                                     {
+                                                         if (start == lead)
+                                                             hosted->setParameter (bypass(), 1.0f);
+                                                     });
 
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -244,22 +221,13 @@ TEST_F (TestPluginHost, UnbypassingMutesForTheLatencyThenFadesTheEffectIn)
 
     const int lead = 8 * blockSize;
     const int total = lead + latency + fade + 2 * blockSize;
-    const auto input = makeNoise (2, total, 5);
-    juce::AudioBuffer<float> output (2, total);
-
-    for (int start = 0; start < total; start += blockSize)
-    {
-        if (start == lead)
-            hosted->setParameter (bypass(), 0.0f);
-        const auto n = juce::jmin (blockSize, total - start);
-        juce::AudioBuffer<float> block (hosted->instance().getTotalNumInputChannels(), n);
-        block.clear();
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, input, ch, start, n);
-        hosted->process (block);
-        for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom (ch, start, block, ch, 0, n);
-    }
+    const auto input = noise (2, total, 5);
+    const auto output = hosted->processInBlocks (input, blockSize,
+                                                 [&] (int start)
+                                                 {
+                                                     if (start == lead)
+                                                         hosted->setParameter (bypass(), 0.0f);
+                                                 });
 
     EXPECT_EQ (hosted->latencySamples(), latency);
 
@@ -289,20 +257,13 @@ TEST_F (TestPluginHost, LatencyChangesCrossfadeTheDryDelayOnlyWhileItIsAudible)
     hosted->setParameter (bypass(), 1.0f);
     const int lead = 8 * blockSize;
     const int total = lead + fade + 4 * blockSize;
-    const auto input = makeNoise (1, total, 9);
-
-    juce::AudioBuffer<float> output (2, total);
-    for (int start = 0; start < total; start += blockSize)
-    {
-        if (start == lead)
-            requestLatency (after);
-        const auto n = juce::jmin (blockSize, total - start);
-        juce::AudioBuffer<float> block (hosted->instance().getTotalNumInputChannels(), n);
-        block.clear();
-        block.copyFrom (0, 0, input, 0, start, n);
-        hosted->process (block);
-        output.copyFrom (0, start, block, 0, 0, n);
-    }
+    const auto input = noise (1, total, 9);
+    const auto output = hosted->processInBlocks (input, blockSize,
+                                                 [&] (int start)
+                                                 {
+                                                     if (start == lead)
+                                                         requestLatency (after);
+                                                 });
 
     EXPECT_EQ (hosted->latencySamples(), after) << "the host hears of the new latency while bypassed";
 
@@ -324,25 +285,17 @@ TEST_F (TestPluginHost, LatencyChangesCrossfadeTheDryDelayOnlyWhileItIsAudible)
     // Active: the new latency lands at once; a bypass right after it fades to the input delayed by
     // exactly the new latency, with no trace of the old one.
     hosted->setParameter (bypass(), 0.0f);
-    const auto settle = makeNoise (2, 16 * blockSize, 11);
+    const auto settle = noise (2, 16 * blockSize, 11);
     hosted->processInBlocks (settle, blockSize);
     requestLatency (before);
 
-    const auto second = makeNoise (2, 4 * blockSize + 1323, 13);
-    juce::AudioBuffer<float> out (2, second.getNumSamples());
-    for (int start = 0; start < second.getNumSamples(); start += blockSize)
-    {
-        if (start == 2 * blockSize)
-            hosted->setParameter (bypass(), 1.0f);
-        const auto n = juce::jmin (blockSize, second.getNumSamples() - start);
-        juce::AudioBuffer<float> block (hosted->instance().getTotalNumInputChannels(), n);
-        block.clear();
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, second, ch, start, n);
-        hosted->process (block);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, block, ch, 0, n);
-    }
+    const auto second = noise (2, 4 * blockSize + 1323, 13);
+    const auto out = hosted->processInBlocks (second, blockSize,
+                                              [&] (int start)
+                                              {
+                                                  if (start == 2 * blockSize)
+                                                      hosted->setParameter (bypass(), 1.0f);
+                                              });
     EXPECT_EQ (hosted->latencySamples(), before);
 
     // The dry line held the settle signal before this stretch; check where it holds this one.
@@ -367,14 +320,14 @@ TEST_F (TestPluginHost, AResetBetweenBlocksIsSmoothedFromTheLastOutputSample)
     hosted->prepare (44100.0, blockSize);
     hosted->setParameter (bypass(), 1.0f);
 
-    const auto before = hosted->processInBlocks (makeNoise (2, 8 * blockSize, 21), blockSize);
+    const auto before = hosted->processInBlocks (noise (2, 8 * blockSize, 21), blockSize);
     const auto lastOutput = before.getSample (0, before.getNumSamples() - 1);
     ASSERT_NE (lastOutput, 0.0f);
 
     ASSERT_TRUE (hosted->setProcessing (false));
     ASSERT_TRUE (hosted->setProcessing (true));
 
-    const auto input = makeNoise (2, 4 * blockSize, 23);
+    const auto input = noise (2, 4 * blockSize, 23);
     const auto after = hosted->processInBlocks (input, blockSize);
     EXPECT_EQ (after.getSample (0, 0), lastOutput) << "the first sample after the reset continues the last one";
     for (int i = 0; i < after.getNumSamples(); ++i)
@@ -412,7 +365,7 @@ TEST_F (TestPluginHost, SanitisesBadInputAndSurvivesOddBlocks)
     for (const int n : { 0, 1, 0, 1, blockSize, 3 })
     {
         SCOPED_TRACE ("block of " + juce::String (n) + " samples");
-        auto input = makeNoise (hosted->instance().getTotalNumInputChannels(), n, n + 1);
+        auto input = noise (hosted->instance().getTotalNumInputChannels(), n, n + 1);
         auto buffer = input;
         hosted->process (buffer);
         for (int ch = 0; ch < 2; ++ch)

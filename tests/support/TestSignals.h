@@ -25,6 +25,24 @@ inline void fillSine (juce::AudioBuffer<float>& buffer, double sampleRate, doubl
                                                             (double) (startIndex + i) / sampleRate));
 }
 
+// Uniform noise in [-0.5, 0.5) in every channel, the same for the same seed.
+inline juce::AudioBuffer<float> noise (int channels, int samples, int seed = 1)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+    return buffer;
+}
+
+// The input delayed by delay samples, silent before it, as the dry path of a freshly prepared
+// processor gives it.
+inline float delayed (const juce::AudioBuffer<float>& input, int channel, int index, int delay)
+{
+    return index >= delay ? input.getSample (channel, index - delay) : 0.0f;
+}
+
 inline float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int length = -1)
 {
     if (length < 0)

@@ -8,31 +8,18 @@
 
 namespace
 {
+using zell::test::delayed;
 using zell::test::ManualPlayHead;
+using zell::test::noise;
 using zell::test::ProbeProcessor;
 
 constexpr float pi = 3.1415927f;
-
-juce::AudioBuffer<float> noise (int channels, int samples, int seed = 1)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<float> buffer (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-    return buffer;
-}
 
 juce::AudioBuffer<float> silence (int channels, int samples)
 {
     juce::AudioBuffer<float> buffer (channels, samples);
     buffer.clear();
     return buffer;
-}
-
-float delayed (const juce::AudioBuffer<float>& input, int channel, int index, int delay)
-{
-    return index >= delay ? input.getSample (channel, index - delay) : 0.0f;
 }
 
 // A probe whose wet signal is the constant 1: fed silence, its output is the effect gain itself.
@@ -444,7 +431,9 @@ TEST (BlockProcessing, SidechainReachesThePluginOnlyWhenItsBusIsActive)
         SCOPED_TRACE (c.name);
         ProbeProcessor processor (c.hasBus);
         if (c.hasBus)
+        {
             ASSERT_TRUE (processor.setBusesLayout ({ { Set::mono(), c.sidechain }, { Set::mono() } }));
+        }
         processor.prepare (44100.0, 64);
 
         const auto input = noise (1, 256, 13);
