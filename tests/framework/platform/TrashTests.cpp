@@ -1,5 +1,6 @@
 #include "framework/platform/AtomicFileWrite.h"
 #include "framework/platform/Trash.h"
+#include "tests/support/ScopedTemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +13,7 @@ namespace
 class Trash : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        saveVariable ("HOME");
-        saveVariable ("XDG_DATA_HOME");
-        home = juce::File::createTempFile ("home");
-        ASSERT_TRUE (home.createDirectory());
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        ::unsetenv ("XDG_DATA_HOME");
-    }
-
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value.has_value())
-                ::setenv (name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv (name.c_str());
-        }
-        home.deleteRecursively();
-    }
+    void SetUp() override { ASSERT_TRUE (home.isDirectory()); }
 
     juce::File makeFile (const juce::String& relativePath, const juce::String& text)
     {
@@ -42,16 +23,11 @@ protected:
         return f;
     }
 
-    juce::File home;
-
 private:
-    void saveVariable (const char* name)
-    {
-        const auto* value = std::getenv (name);
-        saved.emplace_back (name, value != nullptr ? std::optional<std::string> (value) : std::nullopt);
-    }
+    zell::test::ScopedTemporaryHome temporaryHome;
 
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+protected:
+    const juce::File& home = temporaryHome.home;
 };
 } // namespace
 
