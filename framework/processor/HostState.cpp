@@ -4,6 +4,7 @@
 
 #include "framework/processor/Identifiers.h"
 #include "framework/processor/StateValues.h"
+#include "framework/processor/StrictUtf8.h"
 #include "framework/processor/UntrustedXml.h"
 
 namespace zell
@@ -12,48 +13,6 @@ namespace
 {
 constexpr juce::uint32 xmlChunkMagic = 0x21324356; // "VC2!"
 constexpr int chunkHeaderBytes = 8;
-
-// UTF-8 as written by a conforming encoder, up to the end or a zero byte (where the text ends for
-// JUCE too): overlong forms, surrogates and code points past U+10FFFF are refused, since JUCE decodes
-// them differently in different places and a name would not survive being written again.
-bool isStrictUtf8 (const juce::uint8* text, int numBytes)
-{
-    for (int i = 0; i < numBytes && text[i] != 0;)
-    {
-        const auto lead = text[i];
-        int extra = 0;
-        juce::uint32 codePoint = 0, smallest = 0;
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        if ((lead & 0xe0) == 0xc0)
-            extra = 1, codePoint = lead & 0x1fu, smallest = 0x80;
-        else if ((lead & 0xf0) == 0xe0)
-            extra = 2, codePoint = lead & 0x0fu, smallest = 0x800;
-        else if ((lead & 0xf8) == 0xf0)
-            extra = 3, codePoint = lead & 0x07u, smallest = 0x10000;
-        else
-            return false;
-
-        if (numBytes - i <= extra)
-            return false;
-        for (int k = 1; k <= extra; ++k)
-        {
-            if ((text[i + k] & 0xc0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (text[i + k] & 0x3fu);
-        }
-
-        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
-        i += extra + 1;
-    }
-
-    return true;
-}
 
 // The wrapper's rules: more than the header, the magic, and a length that is neither 0 nor has its
 // top bit set. A length past the end reads only the bytes present.
@@ -74,9 +33,8 @@ std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int sizeInByte
 
     const auto textBytes = juce::jmin (sizeInBytes - chunkHeaderBytes, (int) storedLength);
 
-    // JUCE's strings step over a multi-byte sequence by its lead byte alone, so text that is not
-    // valid UTF-8 would have every reader (ours and JUCE's parser) run past its end.
-    if (!isStrictUtf8 (reinterpret_cast<const juce::uint8*> (bytes) + chunkHeaderBytes, textBytes))
+    // Text that is not valid UTF-8 would have every reader (ours and JUCE's parser) run past its end.
+    if (!strictUtf8Length (bytes + chunkHeaderBytes, (size_t) textBytes).has_value())
         return nullptr;
 
     return parseUntrustedXml (juce::String::fromUTF8 (bytes + chunkHeaderBytes, textBytes));

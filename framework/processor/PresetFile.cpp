@@ -2,6 +2,7 @@
 
 #include "framework/processor/Identifiers.h"
 #include "framework/processor/StateValues.h"
+#include "framework/processor/StrictUtf8.h"
 #include "framework/processor/UntrustedXml.h"
 
 #include <cstring>
@@ -14,54 +15,6 @@ namespace
 // JUCE's parser recurses once per nesting level; a preset is two levels deep, so anything past
 // this is a damaged or hostile file that could otherwise exhaust the stack.
 constexpr int maxElementDepth = 64;
-
-bool isValidUtf8WithoutNul (const unsigned char* p, size_t n)
-{
-    size_t i = 0;
-    while (i < n)
-    {
-        const auto c = p[i];
-        if (c == 0)
-            return false;
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        int extra = 0;
-        uint32_t codePoint = 0, minimum = 0;
-        if ((c & 0xe0) == 0xc0)
-        {
-            extra = 1, codePoint = c & 0x1fu, minimum = 0x80;
-        }
-        else if ((c & 0xf0) == 0xe0)
-        {
-            extra = 2, codePoint = c & 0x0fu, minimum = 0x800;
-        }
-        else if ((c & 0xf8) == 0xf0)
-        {
-            extra = 3, codePoint = c & 0x07u, minimum = 0x10000;
-        }
-        else
-        {
-            return false;
-        }
-
-        if (n - i <= (size_t) extra)
-            return false;
-        for (int k = 1; k <= extra; ++k)
-        {
-            if ((p[i + (size_t) k] & 0xc0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (p[i + (size_t) k] & 0x3fu);
-        }
-        if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
-        i += (size_t) extra + 1;
-    }
-    return true;
-}
 
 // Finds the deepest element nesting, skipping comments, CDATA, processing instructions and quoted
 // attribute values, the places where angle brackets do not open or close elements.
@@ -147,7 +100,8 @@ std::optional<juce::String> decodeTextFile (const void* data, size_t numBytes)
     if (numBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
         bytes += 3, numBytes -= 3;
 
-    if (!isValidUtf8WithoutNul (bytes, numBytes))
+    // No zero byte anywhere: the whole file must be the text.
+    if (strictUtf8Length (bytes, numBytes) != numBytes)
         return std::nullopt;
 
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) numBytes);
