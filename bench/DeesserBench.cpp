@@ -153,7 +153,7 @@ void deesserArguments (benchmark::internal::Benchmark* b)
     for (int worst : { 0, 1 })
         for (int rate : { 44100, 48000, 96000 })
             for (int channels : { 1, 2 })
-                for (int block : { 32, 64, 512 })
+                for (int block : { 32, 64, 512, 2048 })
                     b->Args ({ rate, channels, block, worst });
     b->ArgNames ({ "rate", "channels", "block", "worst" });
     b->Iterations (1);
