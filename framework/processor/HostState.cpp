@@ -6,6 +6,7 @@
 #include "framework/processor/StateValues.h"
 #include "framework/processor/StrictUtf8.h"
 #include "framework/processor/UntrustedXml.h"
+#include "framework/processor/Version.h"
 
 namespace zell
 {
@@ -78,8 +79,6 @@ int storedVersionOf (const juce::ValueTree& tree)
 }
 } // namespace
 
-const juce::String HostState::savedByVersion{ "1.0.12" };
-
 void HostState::write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abCompare, juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
@@ -101,7 +100,7 @@ void HostState::write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abC
 
     state.appendChild (record, nullptr);
     state.setProperty (ids::stateVersion, currentVersion, nullptr);
-    state.setProperty (ids::savedBy, savedByVersion, nullptr);
+    state.setProperty (ids::savedBy, versionString(), nullptr);
 
     destData.reset();
     if (auto xml = state.createXml())

@@ -22,8 +22,6 @@ struct HostState
     // input, and a version of -2^31 must not mean two billion upgrade calls.
     static constexpr int oldestUpgradableVersion = -16;
 
-    static const juce::String savedByVersion;
-
     // Never changes the live state, the A/B slots or the undo history. May run on a host thread.
     static void write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abCompare, juce::MemoryBlock& destData);
 

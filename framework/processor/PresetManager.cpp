@@ -5,6 +5,7 @@
 #include "framework/processor/Identifiers.h"
 #include "framework/processor/PresetFile.h"
 #include "framework/processor/StateSnapshot.h"
+#include "framework/processor/Version.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -14,7 +15,6 @@ namespace zell
 namespace
 {
 const juce::String presetExtension{ ".zellpreset" };
-const juce::String savedByVersion{ "1.0.12" };
 constexpr int presetFormatVersion = 1;
 
 // Names are built into paths by hand: getChildFile would read a leading "~" or "/" as a path
@@ -243,7 +243,7 @@ juce::ValueTree PresetManager::makePresetTree (bool withDescription, const juce:
     tree.setProperty ("formatVersion", presetFormatVersion, nullptr);
     if (withDescription && description.isNotEmpty())
         tree.setProperty ("description", description, nullptr);
-    tree.setProperty (ids::savedBy, savedByVersion, nullptr);
+    tree.setProperty (ids::savedBy, versionString(), nullptr);
     return tree;
 }
 
