@@ -38,10 +38,10 @@ SpectrumSpeedSettings speedSettingsFor (int speed, float slopeDbPerOct) noexcept
 ShownCurves shownCurves (int viewMode, bool hasPre, bool hasPost) noexcept
 {
     ShownCurves shown;
-    shown.pre = hasPre && (viewMode == analyzerPrePost || viewMode == analyzerPreOnly
-                           || (viewMode == analyzerPostOnly && !hasPost));
-    shown.post = hasPost && (viewMode == analyzerPrePost || viewMode == analyzerPostOnly
-                             || (viewMode == analyzerPreOnly && !hasPre));
+    shown.pre = hasPre && (viewMode == analyzerPrePost || viewMode == analyzerPreOnly ||
+                           (viewMode == analyzerPostOnly && !hasPost));
+    shown.post = hasPost && (viewMode == analyzerPrePost || viewMode == analyzerPostOnly ||
+                             (viewMode == analyzerPreOnly && !hasPre));
     return shown;
 }
 } // namespace zell

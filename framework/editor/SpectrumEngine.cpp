@@ -39,9 +39,8 @@ SpectrumEngine::SpectrumEngine()
     , power (numPowerBins, 0.0f)
     , cumulative (numPowerBins + 1, 0.0f)
 {
-    juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), (size_t) fftSize,
-                                                              juce::dsp::WindowingFunction<float>::blackmanHarris,
-                                                              false);
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (
+        window.data(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::blackmanHarris, false);
     double sum = 0.0;
     for (auto w : window)
         sum += w;
@@ -194,7 +193,8 @@ void SpectrumEngine::updateDisplayBins (float dt, float sampleRate, const Spectr
 
     for (int i = 0; i < n; ++i)
     {
-        const auto at = [&] (float position) { return layoutMinFrequency * std::exp (logRatio * position / (float) n); };
+        const auto at = [&] (float position)
+        { return layoutMinFrequency * std::exp (logRatio * position / (float) n); };
         const auto f0 = at ((float) i);
         const auto fc = at ((float) i + 0.5f);
         const auto f1 = at ((float) i + 1.0f);
@@ -204,8 +204,8 @@ void SpectrumEngine::updateDisplayBins (float dt, float sampleRate, const Spectr
 
         const auto m = (hi - lo < narrowBandBins) ? interpolatedPower (fc / hzPerBin) : meanPower (lo, hi);
         // The tilt is added after the floor, so silence tilts too.
-        const auto v = std::max (floorDb, 10.0f * std::log10 (std::max (m, smallestPower)))
-                       + std::log2 (fc / tiltPivotHz) * settings.slopeDbPerOct;
+        const auto v = std::max (floorDb, 10.0f * std::log10 (std::max (m, smallestPower))) +
+                       std::log2 (fc / tiltPivotHz) * settings.slopeDbPerOct;
 
         auto& d = display[(size_t) i];
         d += (v - d) * (v > d ? 1.0f - aR : 1.0f - aF);

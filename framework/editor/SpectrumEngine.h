@@ -8,10 +8,10 @@ namespace zell
 // How fast the analyzer follows the signal, and its display tilt; built by the view once per frame.
 struct SpectrumSpeedSettings
 {
-    float smoothingMs = 50.0f;     // power smoothing between FFT frames
-    float riseMs = 20.0f;          // display ballistics upwards
-    float fallMs = 300.0f;         // display ballistics downwards
-    float slopeDbPerOct = 4.5f;    // tilt around 1 kHz
+    float smoothingMs = 50.0f;         // power smoothing between FFT frames
+    float riseMs = 20.0f;              // display ballistics upwards
+    float fallMs = 300.0f;             // display ballistics downwards
+    float slopeDbPerOct = 4.5f;        // tilt around 1 kHz
     float bandwidthOct = 1.0f / 12.0f; // least width a display bin averages over
 };
 

@@ -63,18 +63,20 @@ inline std::vector<float> sibilantVoice (int samples, double sampleRate, int see
     for (int i = 0; i < samples; ++i)
     {
         auto hiss = random.nextFloat() * 2.0f - 1.0f;
-        hiss = highCut2.processSingleSampleRaw (highCut.processSingleSampleRaw (
-            lowCut2.processSingleSampleRaw (lowCut.processSingleSampleRaw (hiss))));
+        hiss = highCut2.processSingleSampleRaw (
+            highCut.processSingleSampleRaw (lowCut2.processSingleSampleRaw (lowCut.processSingleSampleRaw (hiss))));
         const auto phase = (double) (i % period) / period;
         // A smooth burst, so the S has no clicks of its own.
-        const auto envelope = phase < 0.5 ? 0.0 : std::pow (std::sin (juce::MathConstants<double>::twoPi * (phase - 0.5)), 2.0);
+        const auto envelope =
+            phase < 0.5 ? 0.0 : std::pow (std::sin (juce::MathConstants<double>::twoPi * (phase - 0.5)), 2.0);
         out[(size_t) i] += (float) (0.9 * envelope) * hiss;
     }
     return out;
 }
 
 // Plays a signal into an analyzer FIFO from its own thread, one block at a time. Lossless by
-// default: it waits while the FIFO is disabled or full, so a test sees every sample. With a real-time
+// default: it waits while the FIFO is disabled or holds `queueLimit` samples already, so a test sees
+// every sample and each display frame gets about a frame's worth. With a real-time
 // rate it behaves like a host's audio thread instead: a block every blockSize / rate seconds,
 // pushed whatever the reader does (the FIFO drops what does not fit, or all of it while disabled).
 class FifoFeeder
@@ -91,10 +93,7 @@ public:
     {
     }
 
-    ~FifoFeeder()
-    {
-        stop();
-    }
+    ~FifoFeeder() { stop(); }
 
     void stop()
     {
@@ -103,15 +102,9 @@ public:
             thread.join();
     }
 
-    bool finished() const noexcept
-    {
-        return done.load();
-    }
+    bool finished() const noexcept { return done.load(); }
 
-    long long samplesPushed() const noexcept
-    {
-        return pushed.load();
-    }
+    long long samplesPushed() const noexcept { return pushed.load(); }
 
 private:
     void run()
@@ -133,7 +126,7 @@ private:
                 nextBlock += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockTime);
                 std::this_thread::sleep_until (nextBlock);
             }
-            else if (!fifo.enabled.load() || fifo.fifo.getFreeSpace() < n)
+            else if (!fifo.enabled.load() || fifo.fifo.getNumReady() >= queueLimit || fifo.fifo.getFreeSpace() < n)
             {
                 std::this_thread::yield();
                 continue;
@@ -149,6 +142,7 @@ private:
     AnalyzerFifo& fifo;
     std::vector<float> signal;
     juce::AudioBuffer<float> block;
+    static constexpr int queueLimit = 2048;
     bool looping;
     double rate;
     std::atomic<bool> stopping{ false }, done{ false };

@@ -6,6 +6,7 @@
 
 #include "framework/editor/SpectrumEngine.h"
 #include "tests/support/AnalyzerSignals.h"
+#include "tests/support/TestSignals.h"
 
 namespace
 {
@@ -19,7 +20,8 @@ std::vector<float> sine (int samples, double sampleRate, double frequency, float
 {
     std::vector<float> out ((size_t) samples);
     for (int i = 0; i < samples; ++i)
-        out[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+        out[(size_t) i] =
+            amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
     return out;
 }
 
@@ -74,8 +76,9 @@ TEST (SpectrumEngine, FullScaleSineOnABinCentreReadsItsLevelInThatBin)
         int bin;
         float levelDb;
     };
-    const Case cases[] = { { 48000.0, 100, 0.0f }, { 44100.0, 371, 0.0f }, { 96000.0, 1500, 0.0f },
-                           { 48000.0, 800, -20.0f } };
+    const Case cases[] = {
+        { 48000.0, 100, 0.0f }, { 44100.0, 371, 0.0f }, { 96000.0, 1500, 0.0f }, { 48000.0, 800, -20.0f }
+    };
 
     for (const auto& c : cases)
     {
@@ -285,8 +288,8 @@ TEST (SpectrumEngine, PeakTraceHoldsTheLoudestAndFallsNineDbASecond)
     SpectrumEngine engine;
     engine.setLayout (20.0f, 20000.0f, 340);
     play (engine, sine (24000, 48000.0, 1000.0), 800, 48000.0f, instant());
-    const auto peakBin = (size_t) std::distance (engine.peakDisplay.begin(),
-                                                 std::max_element (engine.peakDisplay.begin(), engine.peakDisplay.end()));
+    const auto peakBin = (size_t) std::distance (
+        engine.peakDisplay.begin(), std::max_element (engine.peakDisplay.begin(), engine.peakDisplay.end()));
     const auto held = engine.peakDisplay[peakBin];
     EXPECT_NEAR (held, engine.display[peakBin], 0.01f);
 
