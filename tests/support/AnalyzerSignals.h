@@ -35,8 +35,9 @@ inline std::vector<float> pinkNoise (int samples, int seed = 7)
 }
 
 // A voice-like test signal: a 140 Hz voiced tone with vowel formants, and a hissing S (noise in
-// 5 to 9 kHz) on the upper half of every 400 ms, so the high band is much louder than it should be.
-inline std::vector<float> sibilantVoice (int samples, double sampleRate, int seed = 11)
+// 5 to 9 kHz) in the second half of every 400 ms, so the high band is much louder than it should
+// be. A lower hiss gain gives the same voice de-essed.
+inline std::vector<float> sibilantVoice (int samples, double sampleRate, float hissGain = 0.9f, int seed = 11)
 {
     std::vector<float> out ((size_t) samples, 0.0f);
     constexpr double fundamental = 140.0;
@@ -69,7 +70,7 @@ inline std::vector<float> sibilantVoice (int samples, double sampleRate, int see
         // A smooth burst, so the S has no clicks of its own.
         const auto envelope =
             phase < 0.5 ? 0.0 : std::pow (std::sin (juce::MathConstants<double>::twoPi * (phase - 0.5)), 2.0);
-        out[(size_t) i] += (float) (0.9 * envelope) * hiss;
+        out[(size_t) i] += (float) (hissGain * envelope) * hiss;
     }
     return out;
 }
@@ -115,12 +116,8 @@ private:
         auto nextBlock = std::chrono::steady_clock::now();
         while (!stopping)
         {
-            if (position + (size_t) n > signal.size())
-            {
-                if (!looping)
-                    break;
-                position = 0;
-            }
+            if (!looping && position + (size_t) n > signal.size())
+                break;
             if (rate > 0.0)
             {
                 nextBlock += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockTime);
@@ -131,9 +128,11 @@ private:
                 std::this_thread::yield();
                 continue;
             }
-            block.copyFrom (0, 0, signal.data() + position, n);
+            // A looped signal wraps sample by sample, so the loop point adds no click of its own.
+            for (int i = 0; i < n; ++i)
+                block.setSample (0, i, signal[(position + (size_t) i) % signal.size()]);
             fifo.push (block);
-            position += (size_t) n;
+            position = (position + (size_t) n) % signal.size();
             pushed += n;
         }
         done = true;
