@@ -14,8 +14,22 @@ namespace zell
 void drawCachedImage (juce::Graphics& g, const juce::Component& c, const juce::Image& image,
                       juce::Point<float> position, float scale);
 
-// The transform drawCachedImage uses, for a component whose origin sits at origin in its window.
-juce::AffineTransform cachedImageTransform (juce::Point<float> origin, juce::Point<float> position, float scale);
+// How a component's coordinates reach the device pixels of its window: its origin in the window,
+// the window units of one of its units (the editor scales its content), and the device pixels of
+// one window unit.
+struct CachedImagePlacement
+{
+    juce::Point<float> origin;
+    float componentScale = 1.0f;
+    float deviceScale = 1.0f;
+};
+
+CachedImagePlacement cachedImagePlacement (juce::Graphics& g, const juce::Component& c);
+
+// The transform drawCachedImage draws with: scaled by 1 / imageScale, its corner moved from
+// position (in the component's coordinates) to the nearest whole device pixel.
+juce::AffineTransform cachedImageTransform (const CachedImagePlacement& placement, juce::Point<float> position,
+                                            float imageScale);
 
 // A headband and two ear cups on a 24 x 24 grid.
 juce::Path headphonesIcon();
