@@ -2,7 +2,8 @@
 
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/FinishMenu.h"
-#include "tests/support/TestProcessor.h"
+#include "tests/support/EditorTestProcessor.h"
+#include "tests/support/ScopedTemporaryHome.h"
 
 namespace zell::opal
 {
@@ -81,7 +82,8 @@ std::vector<MenuItem> colourItems (const juce::PopupMenu& menu)
 class FinishMenu : public ::testing::Test
 {
 protected:
-    test::TestProcessor processor{ "Finish", {}, test::TestProcessor::Undo::recorded };
+    test::ScopedTemporaryHome home;
+    test::EditorTestProcessor processor;
     juce::ValueTree state = processor.apvts.state;
     int changes = 0;
 
@@ -111,7 +113,15 @@ TEST_F (FinishMenu, OffersPurpleThenBlackWithTheCurrentFinishTicked)
 
 TEST_F (FinishMenu, ChoosingWritesABooleanWithoutAnUndoStepAndReportsTheChange)
 {
-    processor.undoManager.clearUndoHistory();
+    // A gesture first, so the test sees whether the choice joins that transaction or opens its own.
+    auto& gain = processor.parameter ("gain");
+    gain.beginChangeGesture();
+    gain.setValueNotifyingHost (0.8f);
+    gain.endChangeGesture();
+    ASSERT_TRUE (processor.undoManager.canUndo());
+    processor.undoManager.beginNewTransaction();
+    const auto stepsBefore = processor.undoManager.getNumActionsInCurrentTransaction();
+    const auto undoBefore = processor.undoManager.getUndoDescription();
 
     auto items = menuNow();
     ASSERT_EQ (items.size(), 2u);
@@ -123,14 +133,20 @@ TEST_F (FinishMenu, ChoosingWritesABooleanWithoutAnUndoStepAndReportsTheChange)
     EXPECT_FALSE ((bool) state.getProperty (finishProperty));
     EXPECT_EQ (readFinish (processor.apvts.state), Finish::black);
     EXPECT_EQ (changes, 1);
-    EXPECT_FALSE (processor.undoManager.canUndo()) << "the finish is never an undo step";
+    EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), stepsBefore)
+        << "the finish is never an undo step";
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), undoBefore);
     EXPECT_TRUE (menuNow()[1].ticked);
 
     items[0].action();
     EXPECT_TRUE ((bool) state.getProperty (finishProperty));
     EXPECT_EQ (readFinish (state), Finish::purple);
     EXPECT_EQ (changes, 2);
-    EXPECT_FALSE (processor.undoManager.canUndo());
+    EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), stepsBefore);
+
+    // Undoing the gesture leaves the finish alone.
+    processor.undoManager.undo();
+    EXPECT_EQ (readFinish (state), Finish::purple);
 }
 
 TEST_F (FinishMenu, AnItemChosenAfterTheMenuWasBuiltStillWritesAndAnEmptyCallbackIsFine)
@@ -143,6 +159,38 @@ TEST_F (FinishMenu, AnItemChosenAfterTheMenuWasBuiltStillWritesAndAnEmptyCallbac
     menu = juce::PopupMenu(); // the items keep their own copies of the tree and the callback
     items[1].action();
     EXPECT_EQ (readFinish (state), Finish::black);
+}
+TEST_F (FinishMenu, TheChoiceTravelsWithTheHostStateAndNeverWithPresets)
+{
+    auto& manager = processor.presetManager;
+    ASSERT_TRUE (manager.saveUserPreset ("Dark", {}));
+    menuNow()[1].action(); // Black, after the preset was saved
+
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    {
+        test::EditorTestProcessor restored;
+        EXPECT_EQ (readFinish (restored.apvts.state), Finish::purple) << "a new instance starts purple";
+        restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (readFinish (restored.apvts.state), Finish::black) << "the host state brings the finish back";
+    }
+
+    // A preset saved while black does not carry the finish, and loading one leaves it alone.
+    ASSERT_TRUE (manager.saveUserPreset ("Saved While Black", {}));
+    const auto file = manager.getUserPresetsFolder().getChildFile ("Saved While Black.zellpreset");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (file.loadFileAsString().contains ("opalFinish")) << file.loadFileAsString();
+
+    menuNow()[0].action(); // purple again
+    manager.rescan();
+    const auto found = manager.search ("Saved While Black");
+    ASSERT_EQ (found.size(), 1u);
+    ASSERT_TRUE (manager.loadPreset (found[0]));
+    EXPECT_EQ (readFinish (state), Finish::purple);
+
+    menuNow()[1].action();
+    manager.loadInit();
+    EXPECT_EQ (readFinish (state), Finish::black) << "Init resets parameters, not the finish";
 }
 } // namespace
 } // namespace zell::opal
