@@ -265,7 +265,10 @@ void HostedPlugin::pumpMessages (int milliseconds)
 
 int HostedPlugin::latencySamples()
 {
-    pumpMessages();
+    // A latency change reaches the host through a chain of asynchronous messages, and a loaded machine may
+    // hand one pump a single dispatch: each pump dispatches at least one message.
+    for (int pump = 0; pump < 4; ++pump)
+        pumpMessages();
     return plugin->getLatencySamples();
 }
 } // namespace zell::test
