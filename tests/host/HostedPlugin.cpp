@@ -263,11 +263,13 @@ void HostedPlugin::pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-int HostedPlugin::latencySamples()
+int HostedPlugin::latencySamples (int awaited)
 {
-    // A latency change reaches the host through a chain of asynchronous messages, and a loaded machine may
-    // hand one pump a single dispatch: each pump dispatches at least one message.
-    for (int pump = 0; pump < 4; ++pump)
+    // A latency change reaches the host from the plug-in's own message thread, which a loaded machine may
+    // hold back for a while: wait for the awaited value, within reason, before reading.
+    constexpr int patienceMs = 2000;
+    pumpMessages();
+    for (int waited = 0; awaited >= 0 && plugin->getLatencySamples() != awaited && waited < patienceMs; waited += 10)
         pumpMessages();
     return plugin->getLatencySamples();
 }
