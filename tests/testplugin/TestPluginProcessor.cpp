@@ -1,6 +1,6 @@
 #include "tests/testplugin/TestPluginProcessor.h"
 
-#include "framework/processor/ParameterMakers.h"
+#include "framework/processor/parameters/ParameterMakers.h"
 
 namespace zell::test
 {
