@@ -1,5 +1,8 @@
 #include "tests/testplugin/TestPluginProcessor.h"
 
+#include "framework/editor/Theme.h"
+#include "tests/testplugin/TestPluginEditor.h"
+
 namespace zell::test
 {
 const juce::Identifier TestPluginProcessor::latencyProperty{ "testLatencySamples" };
@@ -11,7 +14,8 @@ TestPluginProcessor::TestPluginProcessor()
 
 juce::AudioProcessorEditor* TestPluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    skinOverride() = { (int) Skin::opal, true };
+    return new TestPluginEditor (*this);
 }
 
 void TestPluginProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -7,8 +7,8 @@
 namespace zell::test
 {
 // A pass-through on the framework with a sidechain bus: no parameters of its own, no factory
-// presets, JUCE's generic editor. Its latency comes from the root property "testLatencySamples" of a restored state, so
-// a host test can change it the way a host reaches a plug-in, without a parameter of its own.
+// presets, the framework's editor with an empty body. Its latency comes from the root property "testLatencySamples" of
+// a restored state, so a host test can change it the way a host reaches a plug-in, without a parameter of its own.
 class TestPluginProcessor : public ZellProcessor
 {
 public:
