@@ -6,7 +6,7 @@
 namespace zell::test
 {
 TestPluginEditor::TestPluginEditor (ZellProcessor& processorToUse)
-    : ZellEditor (processorToUse, processorToUse.getName(), 820, 560)
+    : ZellEditor (processorToUse, "ZellTestPlugin", 820, 560)
 {
     content.addAndMakeVisible (body);
     finishSetup();

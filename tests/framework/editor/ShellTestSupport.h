@@ -13,7 +13,7 @@
 namespace zell::test
 {
 // A pass-through plug-in with one parameter, "gain" (0 ... 10, default 5), and three factory
-// presets in two categories, named "Quell" so the header shows the de-esser's product kind.
+// presets in two categories.
 class ShellTestProcessor : public ZellProcessor
 {
 public:
@@ -55,12 +55,13 @@ public:
     float gainValue() { return gain().convertFrom0to1 (gain().getValue()); }
 };
 
-// The framework's editor with an empty body that paints through a cached image, as a screen does.
+// The framework's editor titled "Quell" (so the header shows the de-esser's product kind), with an
+// empty body that paints through the image cache scale, as a screen does.
 class ShellTestEditor : public ZellEditor
 {
 public:
     explicit ShellTestEditor (ZellProcessor& p)
-        : ZellEditor (p, p.getName(), 820, 560)
+        : ZellEditor (p, "Quell", 820, 560)
     {
         content.addAndMakeVisible (body);
         finishSetup();
