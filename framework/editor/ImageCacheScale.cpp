@@ -1,6 +1,6 @@
 #include "framework/editor/ImageCacheScale.h"
 
-#include "framework/editor/ZellEditor.h"
+#include "framework/editor/LiveResizeState.h"
 
 namespace zell
 {
@@ -16,9 +16,10 @@ float imageCacheScale (juce::Graphics& g, const juce::Component& component, floa
 {
     const auto scale = clampToRange (g.getInternalContext().getPhysicalPixelScaleFactor(), minScale, maxScale);
 
-    ZellEditor* editor = nullptr;
+    // The enclosing editor; the component itself never counts.
+    LiveResizeState* editor = nullptr;
     for (auto* c = component.getParentComponent(); c != nullptr && editor == nullptr; c = c->getParentComponent())
-        editor = dynamic_cast<ZellEditor*> (c);
+        editor = dynamic_cast<LiveResizeState*> (c);
 
     if (editor == nullptr)
         return scale;

@@ -6,6 +6,7 @@
 
 #include "framework/editor/FooterBar.h"
 #include "framework/editor/HeaderBar.h"
+#include "framework/editor/LiveResizeState.h"
 #include "framework/editor/LookAndFeel.h"
 #include "framework/editor/ToggleChip.h"
 #include "framework/editor/compat/TimedCallback.h"
@@ -18,7 +19,7 @@ namespace zell
 // rules (fixed aspect, 60 % to 300 %, software rendering while the window is being resized).
 // A plug-in editor adds its components to `content`, implements layoutBody and calls finishSetup
 // last in its constructor.
-class ZellEditor : public juce::AudioProcessorEditor
+class ZellEditor : public juce::AudioProcessorEditor, public LiveResizeState
 {
 public:
     ZellEditor (ZellProcessor& processor, const juce::String& title, int baseWidth, int baseHeight);
@@ -80,12 +81,7 @@ public:
 private:
     TimedCallback matchTimer;
 
-public:
-    // Read and written by imageCacheScale: cached images keep one pixel scale while a live resize runs.
-    bool liveResize = false;
-    float frozenPixelScale = 0.0f;
-
-private:
+    // liveResize and frozenPixelScale come from LiveResizeState, where imageCacheScale finds them.
     juce::Point<int> lastSettledSize, lastSnappedSize;
     bool snapped = false;
     int savedRendererIndex = -1;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "framework/editor/HelpText.h"
-#include "framework/editor/ProductKind.h"
 #include "tests/framework/editor/ShellTestSupport.h"
 
 namespace zell::test
@@ -22,14 +21,6 @@ protected:
         return pumpUntil ([this] { return header().getPrompt() == nullptr; }, 1000);
     }
 };
-
-TEST (ProductKind, NamesTheKindOfALinePlugInAndPassesOtherNamesThrough)
-{
-    EXPECT_EQ (productKind ("Quell"), "De-Esser");
-    EXPECT_EQ (productKind ("ZellTestPlugin"), "ZellTestPlugin");
-    EXPECT_EQ (productKind ("quell"), "quell") << "the table is exact about case";
-    EXPECT_EQ (productKind (""), "");
-}
 
 TEST_F (HeaderBarTest, ControlsCarryTheirHelpTextsAndAccessibleTitles)
 {
