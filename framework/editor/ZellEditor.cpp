@@ -293,7 +293,7 @@ void ZellEditor::updateMatchChip()
     const auto text = matchChipText (matchOn, processor.matchGainDb.load());
     if (text != matchChip.label)
     {
-        matchChip.label = text;
+        matchChip.setLabel (text);
         matchChip.repaint();
     }
 }
