@@ -566,7 +566,7 @@ void PresetBrowser::useCurrentSettingsAsDefault()
                                       .withMessage ("The current settings could not be saved as the Default preset. "
                                                     "They are unchanged.")
                                       .withButton ("OK")
-                                      .withAssociatedComponent (this),
+                                      .withAssociatedComponent (getTopLevelComponent()),
                                   nullptr);
 }
 } // namespace zell

@@ -167,6 +167,10 @@ TEST_F (HeaderBarTest, SaveAsksForANameAndCreatesTheFile)
     EXPECT_EQ (prompt->getTextEditorContents ("text"), "Default") << "the loaded name is suggested";
     EXPECT_TRUE (prompt->isCurrentlyModal());
 
+    clickAt (editor->body, { 30.0f, 30.0f }); // modal: a click outside neither confirms nor cancels
+    EXPECT_EQ (header().getPrompt(), prompt);
+    EXPECT_TRUE (prompt->isCurrentlyModal());
+
     typeText ("  Wide Air  "); // replaces the selected suggestion
     press (juce::KeyPress::returnKey);
     EXPECT_TRUE (waitForNoPrompt()) << "the prompt is deleted after it closes";

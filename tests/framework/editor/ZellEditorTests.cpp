@@ -238,6 +238,46 @@ TEST_F (ZellEditorTest, CornerDragKeepsTheAspectWhileAHostSizeIsTakenWithinTheLi
     EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 820.0 / 560.0, 0.004);
 }
 
+TEST_F (ZellEditorTest, AHostWindowOfAnotherSizeGetsOneNudgePerDistinctSize)
+{
+    // The editor inside a host's window whose size the host does not keep in step.
+    struct ResizeCounter : juce::ComponentListener
+    {
+        void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+        {
+            resizes += wasResized ? 1 : 0;
+        }
+        int resizes = 0;
+    } counter;
+
+    juce::Component hostWindow;
+    hostWindow.setSize (820, 560);
+    ShellTestEditor e (*processor);
+    hostWindow.addAndMakeVisible (e);
+    e.addComponentListener (&counter);
+
+    hostWindow.setSize (822, 561); // within 2 px: nothing to tell the host
+    pumpMessages (350);
+    EXPECT_EQ (counter.resizes, 0);
+
+    hostWindow.setSize (900, 560);
+    pumpMessages (150);
+    EXPECT_EQ (counter.resizes, 0) << "not before 250 ms";
+    pumpMessages (250);
+    EXPECT_EQ (counter.resizes, 2) << "one pixel taller and back, so the host hears the size again";
+    EXPECT_EQ (e.getHeight(), 560);
+
+    hostWindow.setSize (900, 560); // no change: no second nudge
+    e.parentSizeChanged();
+    pumpMessages (350);
+    EXPECT_EQ (counter.resizes, 2);
+
+    hostWindow.setSize (700, 400);
+    pumpMessages (350);
+    EXPECT_EQ (counter.resizes, 4) << "a new size is nudged again";
+    e.removeComponentListener (&counter);
+}
+
 TEST_F (ZellEditorTest, OpeningGivesNoControlTheFocus)
 {
     openEditor();
