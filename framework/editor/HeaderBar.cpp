@@ -225,17 +225,16 @@ void HeaderBar::paintBrand (juce::Graphics& g)
 
     takeLeft (rest, 10);
 
-    const auto kindHeight = (int) std::round (brandArea.getHeight() * 0.52f);
-    auto kindArea = rest.withHeight (kindHeight).withY (brandArea.getY());
-    auto makerArea = rest.withTop (brandArea.getY() + kindHeight).withBottom (brandArea.getBottom());
+    const auto lines = rest.toFloat().withY ((float) brandArea.getY()).withHeight ((float) brandArea.getHeight());
+    const auto kindHeight = lines.getHeight() * 0.52f;
 
     g.setFont (interFont (14.0f, 3));
     g.setColour (theme.text);
-    drawTextSnapped (g, productKind (title), kindArea.toFloat(), juce::Justification::bottomLeft, true);
+    drawTextSnapped (g, productKind (title), lines.withHeight (kindHeight), juce::Justification::bottomLeft, true);
 
     g.setFont (interFont (11.0f, 2));
     g.setColour (theme.textMuted);
-    drawTextSnapped (g, "Corvel Engineering", makerArea.toFloat(), juce::Justification::topLeft, true);
+    drawTextSnapped (g, "Corvel Engineering", lines.withTrimmedTop (kindHeight), juce::Justification::topLeft, true);
 }
 
 //==============================================================================
