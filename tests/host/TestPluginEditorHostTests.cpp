@@ -163,32 +163,41 @@ TEST_F (TestPluginEditorHost, ViewConstraintsGiveTheFixedAspectAndTheLimits)
     }
 }
 
-TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsCentredThenSnapped)
+TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptCentred)
 {
     openEditor();
     pumpMessages (300); // the body paints once, which arms the live resize
 
-    // A host that sizes the plug-in's window without asking first.
+    // A host that sizes the plug-in's window without asking first. The content is centred at once
+    // (the editor tests watch that); 180 ms after the last resize the width, which changed more,
+    // sets the size.
     resizeEmbeddingWindow ({ 1000, 560 });
-    ASSERT_TRUE (pumpUntil ([&] { return juce::approximatelyEqual (storedScale(), 1.0f); }, 1000));
-    pumpMessages (60);
-    const auto shot = pluginWindow().capture();
-    saveSnapshot (shot, "host-wrong-aspect");
-    ASSERT_EQ (shot.getWidth(), 1000);
-    // Bars of 90 px left and right; the header's bottom line starts at the content's left edge.
-    EXPECT_EQ (shot.getPixelAt (45, 51), shot.getPixelAt (45, 300)) << "bar at the left";
-    EXPECT_NE (shot.getPixelAt (100, 51), shot.getPixelAt (45, 51)) << "the header's line at x = 90 + 10";
-    EXPECT_EQ (shot.getPixelAt (955, 51), shot.getPixelAt (45, 300)) << "bar at the right";
-
-    // 180 ms after the last resize the width, which changed more, sets the size.
+    ASSERT_TRUE (pumpUntil ([&] { return juce::approximatelyEqual (storedScale(), 1.0f); }, 1000))
+        << "the host's size reached the editor";
     EXPECT_TRUE (pumpUntil ([&] { return hostSize() == Size (1000, 683); }, 1500)) << hostSize().toString();
+    EXPECT_TRUE (pumpUntil ([&] { return pluginWindow().size() == Size (1000, 683); }, 1000));
     EXPECT_NEAR (storedScale(), 1000.0f / 820.0f, 0.002f);
 
-    // Within 0.4 % of the design aspect nothing is changed.
+    // Within 0.4 % of the design aspect the host's size stays, the content centred in it:
+    // 1230 x 840 at 150 %, one pixel of background at either side.
     resizeEmbeddingWindow ({ 1232, 840 });
     pumpMessages (600);
     EXPECT_EQ (pluginWindow().size(), Size (1232, 840));
+    EXPECT_EQ (hostSize(), Size (1000, 683)) << "the plug-in asked the host for nothing";
     EXPECT_NEAR (storedScale(), 1.5f, 1e-4f);
+
+    juce::Image shot;
+    const auto headerLineDrawn = [&]
+    {
+        shot = pluginWindow().capture();
+        return shot.getWidth() == 1232 && shot.getPixelAt (5, 77) != shot.getPixelAt (0, 77);
+    };
+    ASSERT_TRUE (pumpUntil (headerLineDrawn, 1500)) << "the header's bottom line at 150 %";
+    saveSnapshot (shot, "host-near-aspect");
+    const auto background = shot.getPixelAt (5, 300);
+    EXPECT_EQ (shot.getPixelAt (0, 77), background) << "a bar at the left";
+    EXPECT_EQ (shot.getPixelAt (1231, 77), background) << "a bar at the right";
+    EXPECT_NE (shot.getPixelAt (1226, 77), background) << "the line runs to the content's right edge";
 }
 
 TEST_F (TestPluginEditorHost, ClosingAndReopeningKeepsTheSize)

@@ -137,17 +137,35 @@ protected:
         pumpMessages (20);
     }
 
+    // Keys go to the component that holds the focus in the window. Other tests' windows on the
+    // same display can take the window's focus away between two keys, so the receiver takes it
+    // back first, as it has it when a user types.
     void typeText (const juce::String& text)
     {
         for (auto ch : text)
+        {
+            refocus();
             input->key (juce::KeyPress (0, {}, ch));
+        }
         pumpMessages (10);
     }
 
     void press (int keyCode)
     {
+        refocus();
         input->key (juce::KeyPress (keyCode));
         pumpMessages (20);
+    }
+
+    void refocus()
+    {
+        juce::Component* receiver = nullptr;
+        if (auto* prompt = header().getPrompt())
+            receiver = prompt->getTextEditor ("text");
+        else if (auto* browser = header().getBrowser())
+            receiver = &browser->getSearchBox();
+        if (receiver != nullptr && !receiver->hasKeyboardFocus (false))
+            receiver->grabKeyboardFocus();
     }
 
     juce::File userPresetFile (const juce::String& name)
