@@ -49,7 +49,9 @@ protected:
         container.addAndMakeVisible (*hostEditor);
         hostEditor->setTopLeftPosition (0, 0);
         window = std::make_unique<DesktopWindow> (container, 1800, 1000);
-        pumpUntil ([this] { return pluginWindow().isValid(); }, 3000);
+        // Attached and shown at the size the host gave it; slow under a loaded display server.
+        EXPECT_TRUE (
+            pumpUntil ([this] { return pluginWindow().isValid() && pluginWindow().size() == hostSize(); }, 8000));
         pumpMessages (200);
         return *hostEditor;
     }
@@ -166,7 +168,15 @@ TEST_F (TestPluginEditorHost, ViewConstraintsGiveTheFixedAspectAndTheLimits)
 TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptCentred)
 {
     openEditor();
-    pumpMessages (300); // the body paints once, which arms the live resize
+    // Once the editor has painted, its body has painted through the image cache scale, which
+    // arms the live resize.
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            const auto shot = pluginWindow().capture();
+            return shot.isValid() && shot.getPixelAt (400, 51) != shot.getPixelAt (400, 300);
+        },
+        3000));
 
     // A host that sizes the plug-in's window without asking first. The content is centred at once
     // (the editor tests watch that); 180 ms after the last resize the width, which changed more,
@@ -203,8 +213,10 @@ TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptC
 TEST_F (TestPluginEditorHost, ClosingAndReopeningKeepsTheSize)
 {
     openEditor().setSize (1025, 700);
-    pumpMessages (100);
+    EXPECT_TRUE (pumpUntil ([&] { return pluginWindow().size() == Size (1025, 700); }, 2000));
     closeEditor();
+    const auto storedAfterClose = storedScale();
+    EXPECT_FLOAT_EQ (storedAfterClose, 1.25f) << "closing the view must not change the stored size";
 
     // Also through a fresh instance that gets the saved state.
     const auto chunk = hosted->getPluginChunk();

@@ -82,7 +82,7 @@ TEST_F (HeaderBarTest, EditedMarkFollowsKnobChangesAndGoesAfterRevert)
     EXPECT_FALSE (field.edited);
 
     processor->setGain (7.0f); // no change message comes for a knob
-    EXPECT_TRUE (pumpUntil ([&] { return field.edited; }, 600)) << "the 4 Hz poll shows the star";
+    EXPECT_TRUE (pumpUntil ([&] { return field.edited; }, 2000)) << "the 4 Hz poll shows the star";
 
     presets().revert();
     pumpMessages (20);

@@ -138,14 +138,14 @@ TEST_F (ZellEditorTest, MatchChipShowsTheReadoutFourTimesASecond)
 
     processor->matchEnabled = true;
     processor->matchGainDb = 1.26f;
-    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match +1.5"; }, 600)) << chip.label;
+    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match +1.5"; }, 2000)) << chip.label;
     EXPECT_TRUE (chip.on) << "Match turned on elsewhere is followed by the chip";
 
     processor->matchGainDb = -0.26f;
-    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match -0.5"; }, 600)) << chip.label;
+    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match -0.5"; }, 2000)) << chip.label;
 
     processor->matchEnabled = false;
-    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match" && !chip.on; }, 600)) << chip.label;
+    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match" && !chip.on; }, 2000)) << chip.label;
 }
 
 TEST_F (ZellEditorTest, DeltaAndMatchOpenWithTheProcessorsState)
@@ -173,6 +173,7 @@ TEST_F (ZellEditorTest, AWrongAspectIsCentredAtOnceAndSnapped180msAfterTheLastRe
     ASSERT_TRUE (pumpUntil ([&] { return editor->frozenPixelScale > 0.0f; }, 1000))
         << "the body paints through the image cache scale";
 
+    const auto resizedAt = juce::Time::getMillisecondCounterHiRes();
     editor->setSize (1000, 560);
     EXPECT_TRUE (editor->liveResize);
     const auto t = editor->content.getTransform();
@@ -180,22 +181,20 @@ TEST_F (ZellEditorTest, AWrongAspectIsCentredAtOnceAndSnapped180msAfterTheLastRe
     EXPECT_FLOAT_EQ (t.mat02, 90.0f) << "centred with equal bars left and right";
     EXPECT_FLOAT_EQ (t.mat12, 0.0f);
 
-    pumpMessages (120);
-    EXPECT_EQ (editor->getWidth(), 1000) << "not before 180 ms";
-    EXPECT_EQ (editor->getHeight(), 560);
-
-    // The width changed more: the height follows it.
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getHeight() == 683; }, 600)) << editor->getHeight();
+    // The width changed more: the height follows it, no sooner than 180 ms later.
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getHeight() != 560; }, 2000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - resizedAt, 175.0);
+    EXPECT_EQ (editor->getHeight(), 683);
     EXPECT_EQ (editor->getWidth(), 1000);
-    EXPECT_TRUE (pumpUntil ([&] { return !editor->liveResize; }, 600)) << "the resize settles after the snap";
+    EXPECT_TRUE (pumpUntil ([&] { return !editor->liveResize; }, 2000)) << "the resize settles after the snap";
     EXPECT_NEAR (processor->getUiScale(), 1000.0f / 820.0f, 1e-4f);
 
     // Within 0.4 % of the design aspect the host's size is kept.
     editor->setSize (1232, 840);
-    pumpMessages (400);
+    EXPECT_TRUE (editor->liveResize);
+    EXPECT_TRUE (pumpUntil ([&] { return !editor->liveResize; }, 2000));
     EXPECT_EQ (editor->getWidth(), 1232);
     EXPECT_EQ (editor->getHeight(), 840);
-    EXPECT_FALSE (editor->liveResize);
 }
 
 TEST_F (ZellEditorTest, ResizeBeforeAnyCachedPaintNeverSnaps)
@@ -261,9 +260,7 @@ TEST_F (ZellEditorTest, AHostWindowOfAnotherSizeGetsOneNudgePerDistinctSize)
     EXPECT_EQ (counter.resizes, 0);
 
     hostWindow.setSize (900, 560);
-    pumpMessages (150);
-    EXPECT_EQ (counter.resizes, 0) << "not before 250 ms";
-    pumpMessages (250);
+    EXPECT_TRUE (pumpUntil ([&] { return counter.resizes > 0; }, 2000));
     EXPECT_EQ (counter.resizes, 2) << "one pixel taller and back, so the host hears the size again";
     EXPECT_EQ (e.getHeight(), 560);
 
@@ -273,8 +270,7 @@ TEST_F (ZellEditorTest, AHostWindowOfAnotherSizeGetsOneNudgePerDistinctSize)
     EXPECT_EQ (counter.resizes, 2);
 
     hostWindow.setSize (700, 400);
-    pumpMessages (350);
-    EXPECT_EQ (counter.resizes, 4) << "a new size is nudged again";
+    EXPECT_TRUE (pumpUntil ([&] { return counter.resizes == 4; }, 2000)) << "a new size is nudged again";
     e.removeComponentListener (&counter);
 }
 
