@@ -33,10 +33,16 @@ struct Backdrop : juce::Component
     }
 
     void resized() override { analyzer.setBounds (0, 0, analyzerWidth < 0 ? getWidth() : analyzerWidth, getHeight()); }
-    void paint (juce::Graphics& g) override { g.fillAll (zell::palette::ink); }
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (zell::palette::ink);
+        ++paints;
+    }
 
     SpectrumAnalyzer analyzer;
     int analyzerWidth;
+    // The analyzer is transparent, so each of its repaints paints this too.
+    int paints = 0;
 };
 
 std::vector<float> tone (double frequency, float amplitude = 0.25f)
@@ -402,4 +408,68 @@ TEST_F (SpectrumAnalyzerTest, DestroyingTheAnalyzerStopsBothFeeds)
     }
     EXPECT_FALSE (preFifo->enabled.load());
     EXPECT_FALSE (postFifo->enabled.load());
+}
+
+TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoiceAtOnce)
+{
+    // Three pictures that stand still: the data stopped and the curves faded, the picture frozen,
+    // and the analyzer off.
+    enum class Rest
+    {
+        dataStopped,
+        frozen,
+        off
+    };
+    for (const auto rest : { Rest::dataStopped, Rest::frozen, Rest::off })
+    {
+        SCOPED_TRACE (rest == Rest::dataStopped ? "data stopped" : rest == Rest::frozen ? "frozen" : "off");
+        zell::resetAnalyzerSettings();
+        Backdrop backdrop (preFifo.get(), postFifo.get());
+        zell::test::DesktopWindow window (backdrop);
+        auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
+        auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 2));
+        zell::test::pumpMessages (300);
+        ASSERT_GT (backdrop.paints, 5) << "a running analyzer does not repaint";
+
+        if (rest == Rest::dataStopped)
+        {
+            preFeed->stop();
+            postFeed->stop();
+            zell::test::pumpMessages (1200);
+        }
+        else
+        {
+            if (rest == Rest::frozen)
+                zell::analyzerFrozen = true;
+            else
+                zell::analyzerViewMode = zell::analyzerOff;
+            zell::test::pumpMessages (100);
+        }
+
+        backdrop.paints = 0;
+        zell::test::pumpMessages (300);
+        EXPECT_EQ (backdrop.paints, 0);
+
+        // A range chosen now is on screen by the next frame, frozen or not.
+        zell::analyzerRange = 60.0f;
+        EXPECT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 0; }, 200))
+            << "the range change is not shown";
+    }
+}
+
+TEST_F (SpectrumAnalyzerTest, SwitchingOffWhileFrozenClearsThePicture)
+{
+    Backdrop backdrop (preFifo.get(), postFifo.get());
+    zell::test::DesktopWindow window (backdrop);
+    auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
+    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 2));
+    zell::test::pumpMessages (300);
+    zell::analyzerFrozen = true;
+    zell::test::pumpMessages (100);
+
+    // The window repaints by itself on the next frame, and that picture is empty.
+    backdrop.paints = 0;
+    zell::analyzerViewMode = zell::analyzerOff;
+    ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 0; }, 200));
+    EXPECT_TRUE (onlyInk (zell::test::renderComponent (backdrop)));
 }
