@@ -4,61 +4,24 @@
 #include <memory>
 #include <vector>
 
-#include "framework/editor/Palette.h"
-#include "framework/editor/SpectrumAnalyzer.h"
+#include "tests/framework/editor/SpectrumAnalyzerTestSupport.h"
 #include "tests/support/AllocationGuard.h"
-#include "tests/support/AnalyzerSignals.h"
-#include "tests/support/GuiTestSupport.h"
 
 namespace
 {
 using zell::SpectrumAnalyzer;
-using zell::test::FifoFeeder;
-
-constexpr int plotWidth = 680, plotHeight = 284;
-constexpr double sampleRate = 48000.0;
-// Whole cycles of the voice, so a looped voice runs on without a seam.
-const int voiceLength = (int) (5 * zell::test::sibilantCycleSeconds * sampleRate);
-
-// The screen behind the analyzer: ink, as on a plug-in's display.
-struct Backdrop : juce::Component
-{
-    Backdrop (zell::AnalyzerFifo* pre, zell::AnalyzerFifo* post, int width = plotWidth, int height = plotHeight,
-              int analyzerWidthToUse = -1)
-        : analyzer (pre, post)
-        , analyzerWidth (analyzerWidthToUse)
-    {
-        addAndMakeVisible (analyzer);
-        setSize (width, height);
-    }
-
-    void resized() override { analyzer.setBounds (0, 0, analyzerWidth < 0 ? getWidth() : analyzerWidth, getHeight()); }
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (zell::palette::ink);
-        ++paints;
-    }
-
-    SpectrumAnalyzer analyzer;
-    int analyzerWidth;
-    // The analyzer is transparent, so each of its repaints paints this too.
-    int paints = 0;
-};
+using zell::test::analyzerRate;
+using zell::test::plotHeight;
+using zell::test::plotWidth;
+using Backdrop = zell::test::AnalyzerBackdrop;
 
 std::vector<float> tone (double frequency, float amplitude = 0.25f)
 {
-    std::vector<float> out ((size_t) sampleRate);
+    std::vector<float> out ((size_t) analyzerRate);
     for (size_t i = 0; i < out.size(); ++i)
         out[i] =
-            amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) i / sampleRate);
+            amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) i / analyzerRate);
     return out;
-}
-
-// A host's audio thread: 512-sample blocks in real time at 48 kHz, looping the signal, pushed
-// whether or not an analyzer reads.
-std::unique_ptr<FifoFeeder> playLive (zell::AnalyzerFifo& fifo, std::vector<float> signal)
-{
-    return std::make_unique<FifoFeeder> (fifo, std::move (signal), 512, true, sampleRate);
 }
 
 // The x of the display bin whose centre is nearest the frequency, on the analyzer's own axis.
@@ -111,21 +74,8 @@ Look lookOf (int brightness)
     return brightness < 8 ? Look::none : brightness < 100 ? Look::subdued : Look::full;
 }
 
-class SpectrumAnalyzerTest : public ::testing::Test
+class SpectrumAnalyzerTest : public zell::test::SpectrumAnalyzerFixture
 {
-protected:
-    SpectrumAnalyzerTest()
-    {
-        zell::resetAnalyzerSettings();
-        preFifo->sampleRate = sampleRate;
-        postFifo->sampleRate = sampleRate;
-    }
-
-    ~SpectrumAnalyzerTest() override { zell::resetAnalyzerSettings(); }
-
-    // 128 KB of samples each: kept off the stack.
-    std::unique_ptr<zell::AnalyzerFifo> preFifo = std::make_unique<zell::AnalyzerFifo>();
-    std::unique_ptr<zell::AnalyzerFifo> postFifo = std::make_unique<zell::AnalyzerFifo>();
 };
 } // namespace
 
@@ -163,8 +113,7 @@ TEST_F (SpectrumAnalyzerTest, EachViewModeDrawsItsCurvesInTheirStyle)
         zell::analyzerSpeed = zell::analyzerFast;
         Backdrop backdrop (c.hasPre ? preFifo.get() : nullptr, c.hasPost ? postFifo.get() : nullptr);
         zell::test::DesktopWindow window (backdrop);
-        auto preFeed = playLive (*preFifo, tone (1000.0));
-        auto postFeed = playLive (*postFifo, tone (5000.0));
+        play (tone (1000.0), tone (5000.0));
         zell::test::pumpMessages (400);
 
         const auto image = zell::test::renderComponent (backdrop);
@@ -190,8 +139,7 @@ TEST_F (SpectrumAnalyzerTest, OffStopsBothFeedsOnTheNextFrameAndPaintsNothing)
 {
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 3));
+    playPinkNoise();
     ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.analyzer.postChannel().engine.alive > 0.0f; }));
 
     zell::analyzerViewMode = zell::analyzerOff;
@@ -215,8 +163,8 @@ TEST_F (SpectrumAnalyzerTest, FreezeHoldsTheCurvesWhileTheHoverFadeStillMoves)
 {
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::sibilantVoice (voiceLength, sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::sibilantVoice (voiceLength, sampleRate, 0.2f));
+    play (zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate),
+          zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate, 0.2f));
     zell::test::pumpMessages (500);
 
     zell::analyzerFrozen = true;
@@ -266,8 +214,7 @@ TEST_F (SpectrumAnalyzerTest, TheRangeItemsChangeThePicture)
     // 60 dB stretches the same curves.
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 5));
+    playPinkNoise();
     zell::test::pumpMessages (400);
     zell::analyzerFrozen = true;
     zell::test::pumpMessages (50);
@@ -319,7 +266,7 @@ TEST_F (SpectrumAnalyzerTest, TwoEditorsShareTheViewSettings)
 
 TEST_F (SpectrumAnalyzerTest, OnePixelWideGivesOneBinAndZeroWidthUpdatesNothing)
 {
-    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate));
+    playPinkNoise();
     {
         Backdrop narrow (nullptr, postFifo.get(), 1, plotHeight);
         zell::test::DesktopWindow window (narrow);
@@ -344,7 +291,7 @@ TEST_F (SpectrumAnalyzerTest, PeakTraceFadesInOverAbout120MsOfHover)
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
     auto& analyzer = backdrop.analyzer;
-    auto postFeed = playLive (*postFifo, zell::test::sibilantVoice (voiceLength, sampleRate));
+    play ({ 0.0f }, zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate));
     zell::test::pumpMessages (500);
     zell::analyzerFrozen = true;
 
@@ -381,8 +328,7 @@ TEST_F (SpectrumAnalyzerTest, FramesAllocateNothingOnceRunning)
 {
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 9));
+    playPinkNoise();
     zell::test::pumpMessages (300);
     backdrop.analyzer.setHover (100.0f);
 
@@ -426,8 +372,7 @@ TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoice
         zell::resetAnalyzerSettings();
         Backdrop backdrop (preFifo.get(), postFifo.get());
         zell::test::DesktopWindow window (backdrop);
-        auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
-        auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 2));
+        playPinkNoise();
         zell::test::pumpMessages (300);
         ASSERT_GT (backdrop.paints, 5) << "a running analyzer does not repaint";
 
@@ -461,8 +406,7 @@ TEST_F (SpectrumAnalyzerTest, SwitchingOffWhileFrozenClearsThePicture)
 {
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 2));
+    playPinkNoise();
     zell::test::pumpMessages (300);
     zell::analyzerFrozen = true;
     zell::test::pumpMessages (100);
