@@ -77,6 +77,21 @@ Look lookOf (int brightness)
 class SpectrumAnalyzerTest : public zell::test::SpectrumAnalyzerFixture
 {
 };
+
+// Runs the message loop until every shown curve is up, then a little longer so the curves settle,
+// however slowly a loaded machine delivers the frames.
+void waitUntilRunning (const SpectrumAnalyzer& analyzer)
+{
+    const auto running = [&]
+    {
+        const auto shown = zell::shownCurves (zell::analyzerViewMode.load(), analyzer.preChannel().fifo != nullptr,
+                                              analyzer.postChannel().fifo != nullptr);
+        return (!shown.pre || analyzer.preChannel().engine.alive > 0.0f) &&
+               (!shown.post || analyzer.postChannel().engine.alive > 0.0f);
+    };
+    EXPECT_TRUE (zell::test::pumpUntil (running, 3000)) << "the analyzer never started";
+    zell::test::pumpMessages (300);
+}
 } // namespace
 
 TEST_F (SpectrumAnalyzerTest, EachViewModeDrawsItsCurvesInTheirStyle)
@@ -114,7 +129,7 @@ TEST_F (SpectrumAnalyzerTest, EachViewModeDrawsItsCurvesInTheirStyle)
         Backdrop backdrop (c.hasPre ? preFifo.get() : nullptr, c.hasPost ? postFifo.get() : nullptr);
         zell::test::DesktopWindow window (backdrop);
         play (tone (1000.0), tone (5000.0));
-        zell::test::pumpMessages (400);
+        waitUntilRunning (backdrop.analyzer);
 
         const auto image = zell::test::renderComponent (backdrop);
         zell::test::saveSnapshot (image, juce::String ("analyzer-style-") + (c.hasPre ? "pre" : "") +
@@ -143,7 +158,8 @@ TEST_F (SpectrumAnalyzerTest, OffStopsBothFeedsOnTheNextFrameAndPaintsNothing)
     ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.analyzer.postChannel().engine.alive > 0.0f; }));
 
     zell::analyzerViewMode = zell::analyzerOff;
-    ASSERT_TRUE (zell::test::pumpUntil ([&] { return !preFifo->enabled.load() && !postFifo->enabled.load(); }, 200))
+    backdrop.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    ASSERT_FALSE (preFifo->enabled.load() || postFifo->enabled.load())
         << "a frame went by and the audio thread still feeds the analyzer";
 
     // Let a block that was already being pushed land, then nothing more may come.
@@ -156,7 +172,8 @@ TEST_F (SpectrumAnalyzerTest, OffStopsBothFeedsOnTheNextFrameAndPaintsNothing)
 
     // Back on: both feeds again.
     zell::analyzerViewMode = zell::analyzerPrePost;
-    EXPECT_TRUE (zell::test::pumpUntil ([&] { return preFifo->enabled.load() && postFifo->enabled.load(); }, 200));
+    backdrop.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    EXPECT_TRUE (preFifo->enabled.load() && postFifo->enabled.load());
 }
 
 TEST_F (SpectrumAnalyzerTest, FreezeHoldsTheCurvesWhileTheHoverFadeStillMoves)
@@ -165,7 +182,7 @@ TEST_F (SpectrumAnalyzerTest, FreezeHoldsTheCurvesWhileTheHoverFadeStillMoves)
     zell::test::DesktopWindow window (backdrop);
     play (zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate),
           zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate, 0.2f));
-    zell::test::pumpMessages (500);
+    waitUntilRunning (backdrop.analyzer);
 
     zell::analyzerFrozen = true;
     zell::test::pumpMessages (50);
@@ -184,8 +201,9 @@ TEST_F (SpectrumAnalyzerTest, FreezeHoldsTheCurvesWhileTheHoverFadeStillMoves)
 
     // Unfrozen, the next frame takes everything the feed still holds and the curve moves on.
     zell::analyzerFrozen = false;
-    ASSERT_TRUE (zell::test::pumpUntil ([&] { return postFifo->fifo.getNumReady() < 4096; }, 200));
-    EXPECT_TRUE (zell::test::pumpUntil ([&] { return post.display != display; }, 200));
+    backdrop.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    EXPECT_LT (postFifo->fifo.getNumReady(), 4096) << "the first frame after the freeze left the held audio";
+    EXPECT_TRUE (zell::test::pumpUntil ([&] { return post.display != display; }));
     EXPECT_GT (post.alive, 0.0f) << "the curve faded out after a long freeze";
 }
 
@@ -215,7 +233,7 @@ TEST_F (SpectrumAnalyzerTest, TheRangeItemsChangeThePicture)
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
     playPinkNoise();
-    zell::test::pumpMessages (400);
+    waitUntilRunning (backdrop.analyzer);
     zell::analyzerFrozen = true;
     zell::test::pumpMessages (50);
 
@@ -250,8 +268,9 @@ TEST_F (SpectrumAnalyzerTest, TwoEditorsShareTheViewSettings)
         if (it.getItem().text == "Show post only")
             it.getItem().action();
 
-    EXPECT_TRUE (zell::test::pumpUntil ([&] { return !otherPre->enabled.load(); }, 200))
-        << "the second editor's analyzer still reads its pre feed";
+    first.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    second.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    EXPECT_FALSE (otherPre->enabled.load()) << "after a frame, the second editor's analyzer still reads its pre feed";
     EXPECT_TRUE (otherPost->enabled.load());
     EXPECT_FALSE (preFifo->enabled.load());
 
@@ -292,7 +311,7 @@ TEST_F (SpectrumAnalyzerTest, PeakTraceFadesInOverAbout120MsOfHover)
     zell::test::DesktopWindow window (backdrop);
     auto& analyzer = backdrop.analyzer;
     play ({ 0.0f }, zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate));
-    zell::test::pumpMessages (500);
+    waitUntilRunning (analyzer);
     zell::analyzerFrozen = true;
 
     // Frames at 60 Hz from here on, driven directly so their times are exact.
@@ -329,7 +348,7 @@ TEST_F (SpectrumAnalyzerTest, FramesAllocateNothingOnceRunning)
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
     playPinkNoise();
-    zell::test::pumpMessages (300);
+    waitUntilRunning (backdrop.analyzer);
     backdrop.analyzer.setHover (100.0f);
 
     auto t = zell::VBlankAttachment::nowSeconds();
@@ -373,14 +392,20 @@ TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoice
         Backdrop backdrop (preFifo.get(), postFifo.get());
         zell::test::DesktopWindow window (backdrop);
         playPinkNoise();
-        zell::test::pumpMessages (300);
-        ASSERT_GT (backdrop.paints, 5) << "a running analyzer does not repaint";
+        ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 5; }))
+            << "a running analyzer does not repaint";
 
         if (rest == Rest::dataStopped)
         {
             preFeed->stop();
             postFeed->stop();
-            zell::test::pumpMessages (1200);
+            ASSERT_TRUE (zell::test::pumpUntil (
+                [&] {
+                    return backdrop.analyzer.preChannel().engine.alive == 0.0f &&
+                           backdrop.analyzer.postChannel().engine.alive == 0.0f;
+                },
+                3000));
+            zell::test::pumpMessages (100);
         }
         else
         {
@@ -397,8 +422,7 @@ TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoice
 
         // A range chosen now is on screen by the next frame, frozen or not.
         zell::analyzerRange = 60.0f;
-        EXPECT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 0; }, 200))
-            << "the range change is not shown";
+        EXPECT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 0; })) << "the range change is not shown";
     }
 }
 
@@ -407,13 +431,13 @@ TEST_F (SpectrumAnalyzerTest, SwitchingOffWhileFrozenClearsThePicture)
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
     playPinkNoise();
-    zell::test::pumpMessages (300);
+    waitUntilRunning (backdrop.analyzer);
     zell::analyzerFrozen = true;
     zell::test::pumpMessages (100);
 
     // The window repaints by itself on the next frame, and that picture is empty.
     backdrop.paints = 0;
     zell::analyzerViewMode = zell::analyzerOff;
-    ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 0; }, 200));
+    ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 0; }));
     EXPECT_TRUE (onlyInk (zell::test::renderComponent (backdrop)));
 }
