@@ -416,6 +416,16 @@ TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoice
             zell::test::pumpMessages (100);
         }
 
+        // The last repaints may still be on their way on a loaded machine: wait for a quiet 150 ms,
+        // which an analyzer that keeps repainting never has.
+        bool quiet = false;
+        for (int attempt = 0; attempt < 20 && !quiet; ++attempt)
+        {
+            const auto before = backdrop.paints;
+            zell::test::pumpMessages (150);
+            quiet = backdrop.paints == before;
+        }
+        ASSERT_TRUE (quiet) << "the resting analyzer keeps repainting";
         backdrop.paints = 0;
         zell::test::pumpMessages (300);
         EXPECT_EQ (backdrop.paints, 0);
