@@ -60,8 +60,15 @@ void SpectrumAnalyzer::updateFrame (double timestampSeconds)
     hoverFade.target = hover.has_value() ? 1.0f : 0.0f;
     const auto fadeMoved = hoverFade.advance (dt);
 
+    // A view choice made while the picture stands (frozen, or no data) still shows at once.
+    const auto mode = analyzerViewMode.load();
+    const auto range = analyzerRange.load();
+    const auto viewChanged = mode != paintedMode || range != paintedRange;
+    paintedMode = mode;
+    paintedRange = range;
+
     // One more repaint after the last change, so the final state is on screen.
-    if (changed || fadeMoved || lastFrameChanged)
+    if (changed || fadeMoved || lastFrameChanged || viewChanged)
         repaint();
     lastFrameChanged = changed;
 }

@@ -79,6 +79,9 @@ private:
     int numBins = 0;
     bool lastFrameChanged = false;
     double lastFrameTime = 0.0;
+    // The view mode and range of the picture on screen.
+    int paintedMode = analyzerPrePost;
+    float paintedRange = 0.0f;
     // Reused by every paint, so a running analyzer builds its curves without allocating.
     juce::Path curve, outline;
     // Declared last so it goes first: no frame runs while the channels are being destroyed.
