@@ -391,6 +391,9 @@ TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoice
         zell::resetAnalyzerSettings();
         Backdrop backdrop (preFifo.get(), postFifo.get());
         zell::test::DesktopWindow window (backdrop);
+        // Away from where other tests' windows open on the shared display, whose comings and goings
+        // would repaint this one.
+        backdrop.setTopLeftPosition (1200, 780);
         playPinkNoise();
         ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 5; }))
             << "a running analyzer does not repaint";
