@@ -34,11 +34,11 @@ ShownCurves SpectrumAnalyzer::curvesShown() const noexcept
     return shownCurves (analyzerViewMode.load(), pre.fifo != nullptr, post.fifo != nullptr);
 }
 
-void SpectrumAnalyzer::updateFrame (double timestampSeconds)
+bool SpectrumAnalyzer::updateFrame (double timestampSeconds)
 {
     const auto dt = frameDeltaSeconds (lastFrameTime, timestampSeconds);
     if (!isShowing())
-        return;
+        return false;
 
     bool changed = false;
     // While frozen nothing is read: the curves stand, and the audio thread fills the FIFOs until full.
@@ -68,9 +68,11 @@ void SpectrumAnalyzer::updateFrame (double timestampSeconds)
     paintedRange = range;
 
     // One more repaint after the last change, so the final state is on screen.
-    if (changed || fadeMoved || lastFrameChanged || viewChanged)
+    const auto repaintNeeded = changed || fadeMoved || lastFrameChanged || viewChanged;
+    if (repaintNeeded)
         repaint();
     lastFrameChanged = changed;
+    return repaintNeeded;
 }
 
 juce::Range<float> SpectrumAnalyzer::displayedLevels() const noexcept

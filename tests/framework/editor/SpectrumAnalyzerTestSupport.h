@@ -44,16 +44,10 @@ struct AnalyzerBackdrop : juce::Component
 
     void resized() override { analyzer.setBounds (0, 0, analyzerWidth < 0 ? getWidth() : analyzerWidth, getHeight()); }
 
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (palette::ink);
-        ++paints;
-    }
+    void paint (juce::Graphics& g) override { g.fillAll (palette::ink); }
 
     SpectrumAnalyzer analyzer;
     int analyzerWidth;
-    // The analyzer is transparent, so each of its repaints paints this too.
-    int paints = 0;
 };
 
 // Mean of a curve over the display bins whose centres lie in a band.

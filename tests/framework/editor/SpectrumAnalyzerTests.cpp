@@ -378,7 +378,8 @@ TEST_F (SpectrumAnalyzerTest, DestroyingTheAnalyzerStopsBothFeeds)
 TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoiceAtOnce)
 {
     // Three pictures that stand still: the data stopped and the curves faded, the picture frozen,
-    // and the analyzer off.
+    // and the analyzer off. Frames are stepped directly, so only the analyzer's own repaint
+    // requests count, not the window system's.
     enum class Rest
     {
         dataStopped,
@@ -391,48 +392,43 @@ TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoice
         zell::resetAnalyzerSettings();
         Backdrop backdrop (preFifo.get(), postFifo.get());
         zell::test::DesktopWindow window (backdrop);
+        auto& analyzer = backdrop.analyzer;
         playPinkNoise();
-        ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 5; }))
-            << "a running analyzer does not repaint";
+        waitUntilRunning (analyzer);
+
+        auto t = zell::VBlankAttachment::nowSeconds();
+        const auto frame = [&] { return analyzer.updateFrame (t += 1.0 / 60.0); };
+        juce::Thread::sleep (20);
+        ASSERT_TRUE (frame()) << "a running analyzer does not repaint";
 
         if (rest == Rest::dataStopped)
         {
-            preFeed->stop();
-            postFeed->stop();
-            ASSERT_TRUE (zell::test::pumpUntil (
-                [&] {
-                    return backdrop.analyzer.preChannel().engine.alive == 0.0f &&
-                           backdrop.analyzer.postChannel().engine.alive == 0.0f;
-                },
-                3000));
-            zell::test::pumpMessages (100);
+            stopPlaying();
+            for (int i = 0;
+                 i < 120 && (analyzer.preChannel().engine.alive > 0.0f || analyzer.postChannel().engine.alive > 0.0f);
+                 ++i)
+                frame();
+            ASSERT_EQ (analyzer.postChannel().engine.alive, 0.0f) << "the curves did not fade out";
+        }
+        else if (rest == Rest::frozen)
+        {
+            zell::analyzerFrozen = true;
         }
         else
         {
-            if (rest == Rest::frozen)
-                zell::analyzerFrozen = true;
-            else
-                zell::analyzerViewMode = zell::analyzerOff;
-            zell::test::pumpMessages (100);
+            zell::analyzerViewMode = zell::analyzerOff;
         }
 
-        // The last repaints may still be on their way on a loaded machine: wait for a quiet 150 ms,
-        // which an analyzer that keeps repainting never has.
-        bool quiet = false;
-        for (int attempt = 0; attempt < 20 && !quiet; ++attempt)
-        {
-            const auto before = backdrop.paints;
-            zell::test::pumpMessages (150);
-            quiet = backdrop.paints == before;
-        }
-        ASSERT_TRUE (quiet) << "the resting analyzer keeps repainting";
-        backdrop.paints = 0;
-        zell::test::pumpMessages (300);
-        EXPECT_EQ (backdrop.paints, 0);
+        // The frame that puts the last change on screen, then nothing.
+        frame();
+        frame();
+        for (int i = 0; i < 30; ++i)
+            ASSERT_FALSE (frame()) << "frame " << i << " of a resting analyzer repainted";
 
-        // A range chosen now is on screen by the next frame, frozen or not.
+        // A range chosen now is on screen by the next frame, frozen or not, and once.
         zell::analyzerRange = 60.0f;
-        EXPECT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 0; })) << "the range change is not shown";
+        EXPECT_TRUE (frame()) << "the range change is not shown";
+        EXPECT_FALSE (frame());
     }
 }
 
@@ -443,11 +439,13 @@ TEST_F (SpectrumAnalyzerTest, SwitchingOffWhileFrozenClearsThePicture)
     playPinkNoise();
     waitUntilRunning (backdrop.analyzer);
     zell::analyzerFrozen = true;
-    zell::test::pumpMessages (100);
 
-    // The window repaints by itself on the next frame, and that picture is empty.
-    backdrop.paints = 0;
+    auto t = zell::VBlankAttachment::nowSeconds();
+    backdrop.analyzer.updateFrame (t += 1.0 / 60.0);
+    backdrop.analyzer.updateFrame (t += 1.0 / 60.0);
+    ASSERT_FALSE (onlyInk (zell::test::renderComponent (backdrop)));
+
     zell::analyzerViewMode = zell::analyzerOff;
-    ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.paints > 0; }));
+    EXPECT_TRUE (backdrop.analyzer.updateFrame (t += 1.0 / 60.0)) << "the frozen curves stay on screen";
     EXPECT_TRUE (onlyInk (zell::test::renderComponent (backdrop)));
 }
