@@ -1,11 +1,10 @@
 #include "framework/processor/base/ZellProcessor.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "framework/processor/state/HostState.h"
 #include "framework/processor/base/Identifiers.h"
 #include "framework/processor/dsp/SanitiseBuffer.h"
+#include "framework/processor/state/HostState.h"
 
 namespace zell
 {
@@ -17,34 +16,6 @@ constexpr int dryDelayLineLength = 131072;
 constexpr double dryCrossfadeSeconds = 0.01;
 constexpr double bypassFadeSeconds = 0.03;
 constexpr double deltaFadeSeconds = 0.02;
-constexpr double repairSeconds = 0.007;
-constexpr juce::uint32 gapThresholdMs = 250;
-// A reset while blocks keep arriving this closely leaves a jump that the repair smooths.
-constexpr juce::uint32 repairWindowMs = 100;
-constexpr float sanitiseLimit = 1.0e6f;
-constexpr float pi = 3.1415927f;
-// The main bus is mono or stereo; this only bounds the per-block pointer tables.
-constexpr int maxChannelPointers = 32;
-
-// NaN and infinities become 0 and huge magnitudes are clamped, before anything else sees them.
-void sanitiseChannels (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            juce::uint32 bits;
-            std::memcpy (&bits, data + i, sizeof (bits));
-
-            if ((bits & 0x7f800000u) == 0x7f800000u)
-                data[i] = 0.0f;
-            else if (std::abs (data[i]) > sanitiseLimit)
-                data[i] = std::copysign (sanitiseLimit, data[i]);
-        }
-    }
-}
 
 int clampDelay (int samples) noexcept
 {
@@ -243,14 +214,8 @@ void ZellProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamp
     loudnessMatcher.prepare (newSampleRate);
     matchGainDb.exchange (0.0f);
 
-    sampleRate = newSampleRate;
-
-    repairLength = repairPosition = juce::jmax (1, (int) std::lround (newSampleRate * repairSeconds));
-    repairArmed = false;
-    lastOutputSample[0] = lastOutputSample[1] = 0.0f;
-    lastBlockTimeMs = 0;
-
-    expectedHostPosition = -1;
+    gapDetector.prepare (newSampleRate);
+    repair.prepare (newSampleRate);
 
     preAnalyzerFifo.sampleRate.store (newSampleRate, std::memory_order_relaxed);
     postAnalyzerFifo.sampleRate.store (newSampleRate, std::memory_order_relaxed);
@@ -264,9 +229,7 @@ void ZellProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamp
 
     firstBlockAfterReset = true;
     resetRequested.exchange (false);
-    latencyMuteRemaining = 0;
-    latencyTracking = false;
-    latencyFadeRemaining = 0;
+    latencyMute.clear();
     snapBypassNextBlock = true;
 
     dryDelay.jumpTo (clampDelay (dryLatencySamples));
@@ -289,16 +252,14 @@ void ZellProcessor::restartAfterReset() noexcept
     resetDryDelay();
     resetDsp();
     firstBlockAfterReset = true;
-    latencyMuteRemaining = 0;
-    latencyTracking = false;
-    latencyFadeRemaining = 0;
+    latencyMute.clear();
 }
 
 bool ZellProcessor::isDrySignalAudible() const noexcept
 {
-    return bypassSmoother.isSmoothing() || bypassSmoother.getTargetValue() < 1.0f || latencyMuteRemaining > 0 ||
-           latencyFadeRemaining > 0 || deltaSmoother.isSmoothing() || deltaSmoother.getTargetValue() > 0.0f ||
-           deltaEnabled.load() || (latencyTracking && dryLatencySamples > latencyTrackedSamples);
+    return bypassSmoother.isSmoothing() || bypassSmoother.getTargetValue() < 1.0f ||
+           latencyMute.holdsDryAudible (dryLatencySamples) || deltaSmoother.isSmoothing() ||
+           deltaSmoother.getTargetValue() > 0.0f || deltaEnabled.load();
 }
 
 void ZellProcessor::setLatencyAndDryDelay (int samples)
@@ -341,6 +302,8 @@ juce::int64 ZellProcessor::readHostPosition() const
 }
 
 //==============================================================================
+// One block, in the order of its steps: restarts, sanitised inputs, the dry path, the plug-in (or
+// its bypassed block) with Match and the bypass crossfade, delta, the repair, then meters.
 void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -348,73 +311,109 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     const auto n = buffer.getNumSamples();
     const auto now = nowMilliseconds();
 
-    if (resetRequested.exchange (false))
-    {
-        restartAfterReset();
-        snapBypassNextBlock = true;
-        repairArmed = lastBlockTimeMs != 0 && (juce::uint32) (now - lastBlockTimeMs) < repairWindowMs;
-    }
-
+    // 1. A pending reset request and a gap in the host's timeline (both may apply to one block).
+    handleResetRequest (now);
     const auto hostPosition = readHostPosition();
-
-    if (lastBlockTimeMs != 0)
-    {
-        const auto elapsedMs = (juce::uint32) (now - lastBlockTimeMs);
-
-        if (elapsedMs > gapThresholdMs)
-        {
-            // The host kept playing without calling us when its position moved on by about the pause.
-            const auto pauseSamples = (double) elapsedMs * 0.001 * sampleRate;
-            const auto continuous = hostPosition >= 0 && expectedHostPosition >= 0 &&
-                                    std::abs ((double) (hostPosition - expectedHostPosition) - pauseSamples) <=
-                                        0.1 * pauseSamples + 0.15 * sampleRate;
-
-            restartAfterReset();
-            snapBypassNextBlock = !continuous;
-
-            if (continuous && !isBypassOn())
-                bypassSmoother.setCurrentAndTargetValue (0.0f);
-        }
-    }
-
-    const auto totalInputs = getTotalNumInputChannels();
-    const auto totalOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-    for (int ch = totalInputs; ch < totalOutputs; ++ch)
-        buffer.clear (ch, 0, n);
+    handleGap (now, hostPosition);
 
     // Views into the host's buffer, never past the channels it really has.
+    const auto totalOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int ch = getTotalNumInputChannels(); ch < totalOutputs; ++ch)
+        buffer.clear (ch, 0, n);
+
     const auto mainChannels =
         juce::jmin (getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0, buffer.getNumChannels());
     juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), mainChannels, n);
     juce::AudioBuffer<float> sidechainView;
-    const juce::AudioBuffer<float>* sidechain = nullptr;
-
-    if (getBusCount (true) >= 2)
-    {
-        if (auto* bus = getBus (true, 1); bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0)
-        {
-            const auto first = getChannelIndexInProcessBlockBuffer (true, 1, 0);
-            if (first + bus->getNumberOfChannels() <= buffer.getNumChannels())
-            {
-                sidechainView.setDataToReferTo (buffer.getArrayOfWritePointers() + first, bus->getNumberOfChannels(),
-                                                n);
-                sidechain = &sidechainView;
-            }
-        }
-    }
+    const auto* sidechain = referToSidechain (buffer, sidechainView);
 
     // Only when the host exceeds the block size it announced: this allocates on the audio thread.
     if (n > dryBuffer.getNumSamples())
         dryBuffer.setSize (dryBuffer.getNumChannels(), n, true, false, true);
 
-    sanitiseChannels (main, n);
+    // 2. Sanitised inputs, before anything else sees them; the pre-effect analyzer.
+    sanitiseBuffer (main);
     if (sidechain != nullptr)
         sanitiseBuffer (sidechainView);
 
     preAnalyzerFifo.push (main);
 
-    const auto bypassOn = isBypassOn();
+    BlockChannels channels;
+    channels.count = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels(), BlockChannels::maxChannels);
+    channels.numSamples = n;
+    for (int ch = 0; ch < channels.count; ++ch)
+    {
+        channels.out[ch] = main.getWritePointer (ch);
+        channels.dry[ch] = dryBuffer.getWritePointer (ch);
+    }
 
+    // 3. The input into the dry delay line.
+    const auto bypassOn = isBypassOn();
+    writeDryPath (channels, bypassOn);
+    const auto bypassTarget = updateBypassTarget (bypassOn);
+
+    // 4 and 5. The plug-in, Match and the bypass crossfade, or the bypassed block; then delta and,
+    // after a reset while audio runs, the discontinuity repair.
+    if (bypassSmoother.isSmoothing() || bypassSmoother.getTargetValue() != 0.0f)
+        processAudibleBlock (main, sidechain, channels, bypassTarget);
+    else
+        processBypassedBlock (main, channels);
+
+    applyDelta (channels);
+    repair.process (channels.out, channels.count, n);
+    gapDetector.blockEnded (now, hostPosition, n);
+
+    // 6. Meters and the post-effect analyzer.
+    outputMeter.push (main);
+    postAnalyzerFifo.push (main);
+}
+
+void ZellProcessor::handleResetRequest (juce::uint32 nowMs) noexcept
+{
+    if (!resetRequested.exchange (false))
+        return;
+
+    restartAfterReset();
+    snapBypassNextBlock = true;
+    repair.resetHappened (gapDetector.blocksKeepArriving (nowMs));
+}
+
+void ZellProcessor::handleGap (juce::uint32 nowMs, juce::int64 hostPosition) noexcept
+{
+    const auto gap = gapDetector.gapBefore (nowMs, hostPosition);
+    if (gap == GapDetector::Gap::none)
+        return;
+
+    restartAfterReset();
+    snapBypassNextBlock = gap == GapDetector::Gap::broken;
+
+    // The host kept playing: this block fades the effect in instead of starting at full level.
+    if (gap == GapDetector::Gap::continuous && !isBypassOn())
+        bypassSmoother.setCurrentAndTargetValue (0.0f);
+}
+
+const juce::AudioBuffer<float>* ZellProcessor::referToSidechain (juce::AudioBuffer<float>& buffer,
+                                                                 juce::AudioBuffer<float>& sidechainView)
+{
+    if (getBusCount (true) < 2)
+        return nullptr;
+
+    auto* bus = getBus (true, 1);
+    if (bus == nullptr || !bus->isEnabled() || bus->getNumberOfChannels() <= 0)
+        return nullptr;
+
+    const auto first = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+    if (first + bus->getNumberOfChannels() > buffer.getNumChannels())
+        return nullptr;
+
+    sidechainView.setDataToReferTo (buffer.getArrayOfWritePointers() + first, bus->getNumberOfChannels(),
+                                    buffer.getNumSamples());
+    return &sidechainView;
+}
+
+void ZellProcessor::writeDryPath (const BlockChannels& channels, bool bypassOn) noexcept
+{
+    // A snapped start while bypassed takes the plug-in's wanted latency at once.
     if (snapBypassNextBlock && bypassOn)
     {
         const auto wanted = getWantedLatencySamples();
@@ -422,201 +421,106 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             dryDelay.jumpTo (juce::jmin (wanted, maxDelaySamples));
     }
 
-    const auto k = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels(), maxChannelPointers);
-    float* out[maxChannelPointers] = {};
-    float* dry[maxChannelPointers] = {};
-    for (int ch = 0; ch < k; ++ch)
+    for (int i = 0; i < channels.numSamples; ++i)
     {
-        out[ch] = main.getWritePointer (ch);
-        dry[ch] = dryBuffer.getWritePointer (ch);
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        for (int ch = 0; ch < k; ++ch)
-            dry[ch][i] = dryDelay.pushAndRead (ch, out[ch][i]);
+        for (int ch = 0; ch < channels.count; ++ch)
+            channels.dry[ch][i] = dryDelay.pushAndRead (ch, channels.out[ch][i]);
 
         dryDelay.advance();
     }
+}
 
-    const auto bypassTarget = bypassOn ? 0.0f : 1.0f;
+float ZellProcessor::updateBypassTarget (bool bypassOn) noexcept
+{
+    const auto target = bypassOn ? 0.0f : 1.0f;
 
     if (snapBypassNextBlock)
     {
         snapBypassNextBlock = false;
-        bypassSmoother.setCurrentAndTargetValue (bypassTarget);
+        bypassSmoother.setCurrentAndTargetValue (target);
     }
     else
     {
-        bypassSmoother.setTargetValue (bypassTarget);
+        bypassSmoother.setTargetValue (target);
     }
 
-    if (bypassSmoother.isSmoothing() || bypassSmoother.getTargetValue() != 0.0f)
+    return target;
+}
+
+void ZellProcessor::processAudibleBlock (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                         const BlockChannels& channels, float bypassTarget)
+{
+    // A restart that fades in mutes the effect while the freshly reset plug-in fills its lookahead.
+    const auto fadingRestart = firstBlockAfterReset && bypassSmoother.isSmoothing();
+    if (fadingRestart)
+        latencyMute.startAfterRestart (dryLatencySamples);
+
+    const auto latencyBefore = dryLatencySamples;
+    processDsp (main, sidechain);
+
+    if (dryLatencySamples != latencyBefore)
+        latencyMute.latencyChanged (dryLatencySamples, fadingRestart, bypassSmoother.getCurrentValue(),
+                                    dryCrossfadeSamples);
+
+    firstBlockAfterReset = false;
+
+    loudnessMatcher.process (dryBuffer, main, channels.count, channels.numSamples, matchEnabled.load());
+
+    if (bypassSmoother.isSmoothing() || latencyMute.isFading())
+        mixWithDry (channels, bypassTarget);
+
+    latencyMute.blockEnded (channels.numSamples);
+}
+
+void ZellProcessor::mixWithDry (const BlockChannels& channels, float bypassTarget) noexcept
+{
+    for (int i = 0; i < channels.numSamples; ++i)
     {
-        // A restart that fades in mutes the effect while the freshly reset plug-in fills its lookahead.
-        const auto fadingRestart = firstBlockAfterReset && bypassSmoother.isSmoothing();
-        if (fadingRestart)
-        {
-            latencyMuteRemaining = dryLatencySamples;
-            latencyTracking = true;
-            latencyTrackedSamples = 0;
-            latencyFadeRemaining = 0;
-        }
+        const auto effectGain = latencyMute.nextEffectGain (bypassSmoother, bypassTarget);
 
-        const auto latencyBefore = dryLatencySamples;
-        processDsp (main, sidechain);
-        const auto latencyAfter = dryLatencySamples;
-
-        if (fadingRestart && latencyAfter != latencyBefore)
-        {
-            latencyMuteRemaining = latencyAfter;
-        }
-        else if (latencyAfter != latencyBefore && latencyTracking && latencyAfter > latencyTrackedSamples)
-        {
-            // The new latency reaches beyond the output produced since the restart: the plug-in's
-            // output there is not valid yet, so the effect goes silent until it is.
-            const auto growth = latencyAfter - latencyTrackedSamples;
-
-            if (latencyFadeRemaining > 0)
-            {
-                latencyMuteAfterFade = juce::jmax (latencyMuteAfterFade, growth - latencyFadeRemaining);
-            }
-            else if (bypassSmoother.getCurrentValue() <= 0.0f)
-            {
-                latencyMuteRemaining = juce::jmax (latencyMuteRemaining, growth);
-            }
-            else
-            {
-                const auto quarter = juce::jmax (1, dryCrossfadeSamples / 4);
-                const auto shortest = juce::jmin (quarter, 32);
-                const auto fade = growth < shortest ? shortest : juce::jmin (quarter, growth);
-                latencyFadeRemaining = latencyFadeLength = fade;
-                latencyFadeStartGain = bypassSmoother.getCurrentValue();
-                latencyMuteAfterFade = juce::jmax (0, growth - fade);
-            }
-        }
-
-        firstBlockAfterReset = false;
-
-        loudnessMatcher.process (dryBuffer, main, k, n, matchEnabled.load());
-
-        if (bypassSmoother.isSmoothing() || latencyFadeRemaining > 0)
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                float effectGain;
-
-                if (latencyFadeRemaining > 0)
-                {
-                    const auto remaining = latencyFadeRemaining--;
-                    effectGain =
-                        (std::cos (pi * (float) (latencyFadeLength - remaining + 1) / (float) latencyFadeLength) +
-                         1.0f) *
-                        latencyFadeStartGain * 0.5f;
-
-                    if (remaining == 1)
-                    {
-                        latencyMuteRemaining = latencyMuteAfterFade;
-                        bypassSmoother.setCurrentAndTargetValue (0.0f);
-                        bypassSmoother.setTargetValue (bypassTarget);
-                    }
-                }
-                else if (latencyMuteRemaining > 0)
-                {
-                    --latencyMuteRemaining;
-                    effectGain = 0.0f;
-                }
-                else
-                {
-                    effectGain = bypassSmoother.getNextValue();
-                }
-
-                for (int ch = 0; ch < k; ++ch)
-                    out[ch][i] = (1.0f - effectGain) * dry[ch][i] + effectGain * out[ch][i];
-            }
-        }
-
-        if (latencyTracking)
-        {
-            latencyTrackedSamples = juce::jmin (latencyTrackedSamples + n, maxDelaySamples);
-            if (latencyTrackedSamples >= maxDelaySamples && latencyFadeRemaining == 0)
-                latencyTracking = false;
-        }
+        for (int ch = 0; ch < channels.count; ++ch)
+            channels.out[ch][i] = (1.0f - effectGain) * channels.dry[ch][i] + effectGain * channels.out[ch][i];
     }
-    else
+}
+
+void ZellProcessor::processBypassedBlock (juce::AudioBuffer<float>& main, const BlockChannels& channels)
+{
+    // The dry path follows the plug-in's wanted latency while the plug-in is not called.
+    if (auto wanted = getWantedLatencySamples(); wanted >= 0)
     {
-        // Fully bypassed: the dry path follows the plug-in's wanted latency while it is not called.
-        auto wanted = getWantedLatencySamples();
-        if (wanted >= 0)
-        {
-            wanted = juce::jmin (wanted, maxDelaySamples);
-            const auto heading = dryDelay.getPendingDelay() >= 0 ? dryDelay.getPendingDelay() : dryDelay.getDelay();
-            if (wanted != heading)
-                dryDelay.setDelay (wanted, dryCrossfadeSamples);
-        }
-
-        for (int ch = 0; ch < k; ++ch)
-            main.copyFrom (ch, 0, dryBuffer, ch, 0, n);
-
-        bypassedBlock (main);
-
-        firstBlockAfterReset = true;
-        latencyTracking = false;
-        latencyFadeRemaining = 0;
+        wanted = juce::jmin (wanted, maxDelaySamples);
+        const auto heading = dryDelay.getPendingDelay() >= 0 ? dryDelay.getPendingDelay() : dryDelay.getDelay();
+        if (wanted != heading)
+            dryDelay.setDelay (wanted, dryCrossfadeSamples);
     }
 
+    for (int ch = 0; ch < channels.count; ++ch)
+        main.copyFrom (ch, 0, dryBuffer, ch, 0, channels.numSamples);
+
+    bypassedBlock (main);
+
+    firstBlockAfterReset = true;
+    latencyMute.stop();
+}
+
+void ZellProcessor::applyDelta (const BlockChannels& channels) noexcept
+{
     deltaSmoother.setTargetValue (deltaEnabled.load() ? 1.0f : 0.0f);
 
     if (deltaSmoother.isSmoothing())
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < channels.numSamples; ++i)
         {
             const auto amount = deltaSmoother.getNextValue();
-            for (int ch = 0; ch < k; ++ch)
-                out[ch][i] -= amount * dry[ch][i];
+            for (int ch = 0; ch < channels.count; ++ch)
+                channels.out[ch][i] -= amount * channels.dry[ch][i];
         }
     }
     else if (deltaSmoother.getTargetValue() > 0.0f)
     {
         // Delta fully on: what the effect removed or added.
-        for (int ch = 0; ch < k; ++ch)
-            juce::FloatVectorOperations::subtract (out[ch], dry[ch], n);
+        for (int ch = 0; ch < channels.count; ++ch)
+            juce::FloatVectorOperations::subtract (channels.out[ch], channels.dry[ch], channels.numSamples);
     }
-
-    const auto repairChannels = juce::jmin (k, 2);
-
-    if (repairArmed && n >= 1)
-    {
-        for (int ch = 0; ch < repairChannels; ++ch)
-            repairOffset[ch] = lastOutputSample[ch] - out[ch][0];
-
-        repairPosition = 0;
-        repairArmed = false;
-    }
-
-    if (repairPosition < repairLength)
-    {
-        const auto end = juce::jmin (repairPosition + n, repairLength);
-
-        for (int ch = 0; ch < repairChannels; ++ch)
-            for (int j = repairPosition; j < end; ++j)
-                out[ch][j - repairPosition] +=
-                    (std::cos (pi * (float) j / (float) repairLength) + 1.0f) * 0.5f * repairOffset[ch];
-
-        repairPosition = end;
-    }
-
-    if (n >= 1)
-    {
-        for (int ch = 0; ch < repairChannels; ++ch)
-            lastOutputSample[ch] = out[ch][n - 1];
-
-        lastBlockTimeMs = now != 0 ? now : 1;
-    }
-
-    expectedHostPosition = hostPosition >= 0 ? hostPosition + n : -1;
-
-    outputMeter.push (main);
-    postAnalyzerFifo.push (main);
 }
 } // namespace zell

@@ -5,13 +5,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/processor/state/ABCompare.h"
-#include "framework/processor/metering/AnalyzerFifo.h"
+#include "framework/processor/base/DiscontinuityRepair.h"
+#include "framework/processor/base/GapDetector.h"
+#include "framework/processor/base/LatencyMute.h"
 #include "framework/processor/dsp/DelayLine.h"
-#include "framework/processor/parameters/GestureUndo.h"
-#include "framework/processor/metering/LevelMeterSource.h"
 #include "framework/processor/dsp/LoudnessMatcher.h"
+#include "framework/processor/metering/AnalyzerFifo.h"
+#include "framework/processor/metering/LevelMeterSource.h"
+#include "framework/processor/parameters/GestureUndo.h"
 #include "framework/processor/presets/PresetManager.h"
+#include "framework/processor/state/ABCompare.h"
 
 namespace zell
 {
@@ -91,7 +94,7 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout
     withBypassParameter (juce::AudioProcessorValueTreeState::ParameterLayout layout);
 
-    static constexpr int maxDelaySamples = 65536;
+    static constexpr int maxDelaySamples = LatencyMute::maxLatencySamples;
 
     //==============================================================================
     juce::UndoManager undoManager;
@@ -113,8 +116,8 @@ private:
     juce::AudioBuffer<float> dryBuffer;
     DelayLine dryDelay;
     int dryCrossfadeSamples = 441;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassSmoother;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> deltaSmoother;
+    LinearSmoother bypassSmoother;
+    LinearSmoother deltaSmoother;
 
 public:
     std::atomic<bool> deltaEnabled{ false };
@@ -138,21 +141,9 @@ protected:
 private:
     std::atomic<bool> resetRequested{ false };
     bool snapBypassNextBlock = true;
-    int latencyMuteRemaining = 0;
-    bool latencyTracking = false;
-    int latencyTrackedSamples = 0;
-    int latencyFadeRemaining = 0;
-    int latencyFadeLength = 0;
-    int latencyMuteAfterFade = 0;
-    float latencyFadeStartGain = 0.0f;
-    double sampleRate = 44100.0;
-    int repairLength = 0;
-    int repairPosition = 0;
-    bool repairArmed = false;
-    float lastOutputSample[2] = { 0.0f, 0.0f };
-    float repairOffset[2] = { 0.0f, 0.0f };
-    juce::uint32 lastBlockTimeMs = 0;
-    juce::int64 expectedHostPosition = -1;
+    LatencyMute latencyMute;
+    GapDetector gapDetector;
+    DiscontinuityRepair repair;
     std::atomic<bool> prepared{ false };
     std::atomic<bool> preparing{ false };
 
@@ -161,10 +152,32 @@ protected:
     virtual juce::uint32 nowMilliseconds() const { return juce::Time::getMillisecondCounter(); }
 
 private:
+    // The block's channels that the dry path, the mix and delta work on, side by side.
+    struct BlockChannels
+    {
+        static constexpr int maxChannels = 32; // the main bus is mono or stereo; this bounds the tables
+        int count = 0;
+        int numSamples = 0;
+        float* out[maxChannels] = {};
+        float* dry[maxChannels] = {};
+    };
+
     bool isBypassOn() const noexcept { return bypassParameter->get(); }
     bool isDrySignalAudible() const noexcept;
     void restartAfterReset() noexcept;
     juce::int64 readHostPosition() const;
+
+    void handleResetRequest (juce::uint32 nowMs) noexcept;
+    void handleGap (juce::uint32 nowMs, juce::int64 hostPosition) noexcept;
+    const juce::AudioBuffer<float>* referToSidechain (juce::AudioBuffer<float>& buffer,
+                                                      juce::AudioBuffer<float>& sidechainView);
+    void writeDryPath (const BlockChannels& channels, bool bypassOn) noexcept;
+    float updateBypassTarget (bool bypassOn) noexcept;
+    void processAudibleBlock (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                              const BlockChannels& channels, float bypassTarget);
+    void mixWithDry (const BlockChannels& channels, float bypassTarget) noexcept;
+    void processBypassedBlock (juce::AudioBuffer<float>& main, const BlockChannels& channels);
+    void applyDelta (const BlockChannels& channels) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZellProcessor)
 };

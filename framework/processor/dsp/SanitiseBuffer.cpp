@@ -5,12 +5,6 @@
 
 namespace zell
 {
-namespace
-{
-// Largest sample magnitude let through; anything above is clamped to it with its sign.
-constexpr float sanitiseLimit = 1.0e6f;
-} // namespace
-
 void sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto n = buffer.getNumSamples();

@@ -4,6 +4,9 @@
 
 namespace zell
 {
+// Largest sample magnitude let through from outside; anything above is clamped to it with its sign.
+inline constexpr float sanitiseLimit = 1.0e6f;
+
 // In place, any thread, allocation-free: NaN and ±infinity become 0, magnitudes above 1e6 become
 // ±1e6. The buffer counts as written (not clear) afterwards.
 void sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept;
