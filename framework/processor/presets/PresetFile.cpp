@@ -5,91 +5,10 @@
 #include "framework/processor/state/StrictUtf8.h"
 #include "framework/processor/state/UntrustedXml.h"
 
-#include <cstring>
 #include <limits>
 
 namespace zell
 {
-namespace
-{
-// JUCE's parser recurses once per nesting level; a preset is two levels deep, so anything past
-// this is a damaged or hostile file that could otherwise exhaust the stack.
-constexpr int maxElementDepth = 64;
-
-// Finds the deepest element nesting, skipping comments, CDATA, processing instructions and quoted
-// attribute values, the places where angle brackets do not open or close elements.
-bool nestingIsShallow (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    int depth = 0;
-
-    const auto skipPast = [&p] (const char* terminator)
-    {
-        const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
-        if (found < 0)
-        {
-            p = p.findTerminatingNull();
-            return;
-        }
-        p += found + (int) std::strlen (terminator);
-    };
-
-    while (!p.isEmpty())
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-
-        ++p;
-        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-        {
-            skipPast ("-->");
-        }
-        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-        {
-            skipPast ("]]>");
-        }
-        else if (*p == '?')
-        {
-            skipPast ("?>");
-        }
-        else if (*p == '/' || *p == '!')
-        {
-            if (*p == '/')
-                --depth;
-            skipPast (">");
-        }
-        else
-        {
-            if (++depth > maxElementDepth)
-                return false;
-
-            juce::juce_wchar previous = 0;
-            while (!p.isEmpty() && *p != '>')
-            {
-                const auto c = *p;
-                if (c == '"' || c == '\'')
-                {
-                    ++p;
-                    while (!p.isEmpty() && *p != c)
-                        ++p;
-                }
-                previous = c;
-                if (!p.isEmpty())
-                    ++p;
-            }
-            if (previous == '/')
-                --depth;
-            if (!p.isEmpty())
-                ++p;
-        }
-    }
-    return true;
-}
-} // namespace
-
 std::optional<juce::String> decodeTextFile (const void* data, size_t numBytes)
 {
     const auto* bytes = static_cast<const unsigned char*> (data);
@@ -113,10 +32,11 @@ std::optional<PresetFileContents> parsePresetFile (const void* data, size_t numB
         return std::nullopt;
 
     const auto text = decodeTextFile (data, numBytes);
-    if (!text.has_value() || text->containsIgnoreCase ("<!DOCTYPE") || !nestingIsShallow (*text))
+    if (!text.has_value())
         return std::nullopt;
 
-    // Parsed from text alone: the document has no source to resolve external references against.
+    // The strict reader refuses document type declarations and deep nesting; parsed from text
+    // alone, the document has no source to resolve external references against.
     const auto root = parseUntrustedXml (*text);
     if (root == nullptr)
         return std::nullopt;

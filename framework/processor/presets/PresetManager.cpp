@@ -3,9 +3,9 @@
 #include "framework/platform/AtomicFileWrite.h"
 #include "framework/platform/Trash.h"
 #include "framework/processor/base/Identifiers.h"
+#include "framework/processor/base/Version.h"
 #include "framework/processor/presets/PresetFile.h"
 #include "framework/processor/state/StateSnapshot.h"
-#include "framework/processor/base/Version.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -411,7 +411,7 @@ void PresetManager::applyOverDefaults (const ValueList& values, bool listedBypas
     for (auto* parameter : apvts.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || (ranged->getParameterID() == ids::bypass && !bypassListed))
+        if (ranged == nullptr || (!StateSnapshot::covers (*ranged) && !bypassListed))
             continue;
 
         juce::ValueTree child (ids::param);

@@ -215,7 +215,7 @@ bool PresetManager::isEdited()
     for (auto* parameter : apvts.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || ranged->getParameterID() == ids::bypass)
+        if (ranged == nullptr || !StateSnapshot::covers (*ranged))
             continue;
 
         const auto listed = baselineValues.find (ranged->getParameterID());

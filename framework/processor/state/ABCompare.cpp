@@ -15,6 +15,26 @@ ABCompare::ABCompare (juce::AudioProcessorValueTreeState& stateToUse, juce::Undo
 {
 }
 
+juce::ValueTree ABCompare::createStateRecord() const
+{
+    juce::ValueTree record{ ids::abCompare };
+
+    const juce::ScopedLock sl (lock);
+    const auto live = active.load();
+    record.setProperty (ids::active, live, nullptr);
+
+    if (const auto& other = slots[1 - live]; other.isValid())
+        record.appendChild (other.createCopy(), nullptr);
+
+    return record;
+}
+
+bool ABCompare::holdsSnapshot (int slot) const
+{
+    const juce::ScopedLock sl (lock);
+    return slots[juce::jlimit (0, 1, slot)].isValid();
+}
+
 void ABCompare::setActive (int slot)
 {
     slot = juce::jlimit (0, 1, slot);

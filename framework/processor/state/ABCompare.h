@@ -9,7 +9,7 @@ namespace zell
 {
 // Two complete settings, A and B, to flip between. One slot is always live (the parameters are its
 // settings); the other holds the snapshot taken when the user last switched away from it, or nothing.
-// Message thread, except that the host's state calls may take `lock` from another thread.
+// Message thread, except that the host's state calls may save and restore from another thread.
 class ABCompare : public juce::ChangeBroadcaster
 {
 public:
@@ -22,23 +22,30 @@ public:
     // Copies the live settings into the other slot; no parameter changes, no undo step.
     void copyToOther();
 
+    // For the host state: an "AB_COMPARE" record of the live slot and a copy of the other slot's
+    // settings (when it holds any), taken under the lock, so any thread may save while the editor
+    // switches.
+    juce::ValueTree createStateRecord() const;
+
     // Fills the slots from an "AB_COMPARE" record of a host state; anything else leaves A live and
-    // both slots empty.
+    // both slots empty. Any thread; sends a change message.
     void restoreFromState (const juce::ValueTree& record);
 
-    juce::AudioProcessorValueTreeState& apvts;
-
-    // Each either invalid (empty) or a "SNAPSHOT" tree; only slots[1 - active] carries settings.
-    juce::ValueTree slots[2];
+    // Whether slot 0 (A) or 1 (B) holds a snapshot of settings.
+    bool holdsSnapshot (int slot) const;
 
     // Written under the lock; atomic because the header reads it without the lock while a host
     // thread may restore the state.
     std::atomic<int> active{ 0 };
 
-    juce::CriticalSection lock;
-
 private:
+    juce::AudioProcessorValueTreeState& apvts;
     juce::UndoManager* undoManager;
+
+    // Each either invalid (empty) or a "SNAPSHOT" tree; only slots[1 - active] carries settings.
+    juce::ValueTree slots[2];
+    // Guards the slots: the host's state calls may come on another thread than the editor's switches.
+    juce::CriticalSection lock;
 
     // Counts restores, so a switch that a restore overtook does not overwrite the restored slot.
     std::uint64_t restoreCount = 0;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "framework/processor/base/Identifiers.h"
+#include "framework/processor/base/Version.h"
 #include "framework/processor/state/StateValues.h"
 #include "framework/processor/state/StrictUtf8.h"
 #include "framework/processor/state/UntrustedXml.h"
-#include "framework/processor/base/Version.h"
 
 namespace zell
 {
@@ -98,7 +98,8 @@ void HostState::arrangeParameterChildren (juce::ValueTree& state, const juce::Au
         state.moveChild (state.indexOf (arranged[(size_t) i]), i, nullptr);
 }
 
-void HostState::write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abCompare, juce::MemoryBlock& destData)
+void HostState::write (juce::AudioProcessorValueTreeState& apvts, const ABCompare& abCompare,
+                       juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
 
@@ -107,17 +108,7 @@ void HostState::write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abC
          stale = state.getChildWithName (ids::abCompare))
         state.removeChild (stale, nullptr);
 
-    juce::ValueTree record{ ids::abCompare };
-    {
-        const juce::ScopedLock sl (abCompare.lock);
-        const auto live = abCompare.active.load();
-        record.setProperty (ids::active, live, nullptr);
-
-        if (const auto& other = abCompare.slots[1 - live]; other.isValid())
-            record.appendChild (other.createCopy(), nullptr);
-    }
-
-    state.appendChild (record, nullptr);
+    state.appendChild (abCompare.createStateRecord(), nullptr);
     state.setProperty (ids::stateVersion, currentVersion, nullptr);
     state.setProperty (ids::savedBy, versionString(), nullptr);
 

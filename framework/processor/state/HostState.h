@@ -23,7 +23,8 @@ struct HostState
     static constexpr int oldestUpgradableVersion = -16;
 
     // Never changes the live state, the A/B slots or the undo history. May run on a host thread.
-    static void write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abCompare, juce::MemoryBlock& destData);
+    static void write (juce::AudioProcessorValueTreeState& apvts, const ABCompare& abCompare,
+                       juce::MemoryBlock& destData);
 
     // Replaces the whole live state and the A/B slots from a chunk that write made, in this order:
     // root check (case-insensitive), upgrades, defaults for missing or unusable parameter values,

@@ -13,11 +13,6 @@ namespace
 // Normalised differences below this are rounding, not a change worth a host notification.
 constexpr float changeThreshold = 1.0e-7f;
 
-bool isSnapshotted (const juce::RangedAudioParameter& parameter)
-{
-    return parameter.getParameterID() != ids::bypass;
-}
-
 float realValueOf (const juce::RangedAudioParameter& parameter)
 {
     return parameter.convertFrom0to1 (parameter.getValue());
@@ -39,6 +34,11 @@ float defaultTarget (const juce::RangedAudioParameter& parameter)
 }
 } // namespace
 
+bool StateSnapshot::covers (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.getParameterID() != ids::bypass;
+}
+
 juce::ValueTree StateSnapshot::capture (juce::AudioProcessorValueTreeState& apvts)
 {
     juce::ValueTree snapshot{ ids::snapshot };
@@ -47,7 +47,7 @@ juce::ValueTree StateSnapshot::capture (juce::AudioProcessorValueTreeState& apvt
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
 
-        if (parameter == nullptr || !isSnapshotted (*parameter))
+        if (parameter == nullptr || !covers (*parameter))
             continue;
 
         snapshot.appendChild (
@@ -66,7 +66,7 @@ void StateSnapshot::apply (juce::AudioProcessorValueTreeState& apvts, const juce
         const auto id = child.getProperty (ids::id).toString();
         auto* parameter = apvts.getParameter (id);
 
-        if (parameter == nullptr || (bypass == Bypass::skipped && !isSnapshotted (*parameter)))
+        if (parameter == nullptr || (bypass == Bypass::skipped && !covers (*parameter)))
             continue;
 
         // Snapshots give every property back as text, so "value" is usually a string here.
@@ -92,7 +92,7 @@ void StateSnapshot::resetToDefaults (juce::AudioProcessorValueTreeState& apvts)
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
 
-        if (parameter != nullptr && isSnapshotted (*parameter))
+        if (parameter != nullptr && covers (*parameter))
             changeAsGesture (*parameter, defaultTarget (*parameter));
     }
 }

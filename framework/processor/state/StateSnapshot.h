@@ -14,6 +14,10 @@ struct StateSnapshot
 
     static juce::ValueTree capture (juce::AudioProcessorValueTreeState& apvts);
 
+    // Whether settings include a parameter: all but the framework's bypass, which snapshots,
+    // resets, preset loads and the edited check leave alone unless a preset file lists it.
+    static bool covers (const juce::RangedAudioParameter& parameter);
+
     enum class Bypass
     {
         skipped,

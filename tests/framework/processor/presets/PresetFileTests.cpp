@@ -123,8 +123,9 @@ TEST (PresetFile, DeepNestingIsRefusedWithoutExhaustingTheStack)
         deep += "<a x='>'>";
     EXPECT_FALSE (parseText (deep).has_value());
 
-    // Comments, quoted brackets and self-closing children do not count as depth.
-    std::string flat = "<SNAPSHOT description=\"<<<\"><!-- <a><a><a> -->";
+    // Comments (even one naming a document type), quoted brackets and self-closing children do not
+    // count as depth and are no reason to refuse the file.
+    std::string flat = "<SNAPSHOT description=\"<<<\"><!-- <a><a><a> <!DOCTYPE s> -->";
     for (int i = 0; i < 1000; ++i)
         flat += "<PARAM id=\"p\" value=\"1\"/><![CDATA[<b>]]>";
     flat += "</SNAPSHOT>";

@@ -1,5 +1,5 @@
-#include "tests/framework/processor/presets/PresetTestSupport.h"
 #include "tests/framework/processor/base/ProbeProcessor.h"
+#include "tests/framework/processor/presets/PresetTestSupport.h"
 
 #include "framework/platform/Trash.h"
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "framework/processor/state/ABCompare.h"
 #include "framework/processor/base/Identifiers.h"
+#include "framework/processor/state/ABCompare.h"
 #include "framework/processor/state/StateSnapshot.h"
 #include "tests/framework/processor/state/StateTestProcessor.h"
 
@@ -145,8 +145,8 @@ TEST_F (ABCompareTest, RestoreFillsTheOtherSlotWithADetachedCopy)
     ab.dispatchPendingMessages();
     EXPECT_EQ (changes.count, 1);
     EXPECT_EQ (ab.active.load(), 1);
-    EXPECT_FALSE (ab.slots[1].isValid()) << "the live slot stays empty until the next switch";
-    ASSERT_TRUE (ab.slots[0].isValid());
+    EXPECT_FALSE (ab.holdsSnapshot (1)) << "the live slot stays empty until the next switch";
+    ASSERT_TRUE (ab.holdsSnapshot (0));
 
     record.getChild (0).getChild (0).setProperty (zell::ids::value, 20.0f, nullptr);
     press (0);
@@ -189,14 +189,16 @@ TEST_F (ABCompareTest, RestoreReadsTheLiveSlotDefensively)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ab.slots[0] = snapshotWith (4.0f);
-        ab.slots[1] = snapshotWith (5.0f);
-        ab.active = 1;
+        // Both slots filled, B live.
+        ab.restoreFromState (recordWith (1, true));
+        press (0);
+        press (1);
+        ASSERT_TRUE (ab.holdsSnapshot (0) && ab.holdsSnapshot (1));
 
         ab.restoreFromState (c.record);
         EXPECT_EQ (ab.active.load(), c.expectedActive);
-        EXPECT_FALSE (ab.slots[c.expectedActive].isValid());
-        EXPECT_EQ (ab.slots[1 - c.expectedActive].isValid(), c.expectOtherSlot);
+        EXPECT_FALSE (ab.holdsSnapshot (c.expectedActive));
+        EXPECT_EQ (ab.holdsSnapshot (1 - c.expectedActive), c.expectOtherSlot);
     }
 }
 
@@ -229,7 +231,7 @@ TEST_F (ABCompareTest, ARestoreDuringASwitchDecidesTheLiveSlot)
     gain->removeListener (&restorer);
 
     EXPECT_EQ (ab.active.load(), 1) << "B stays live as the restored record says";
-    ASSERT_TRUE (ab.slots[0].isValid());
+    ASSERT_TRUE (ab.holdsSnapshot (0));
     press (0);
     EXPECT_FLOAT_EQ (processor.real ("gain"), -18.0f) << "slot A holds the restored gain, in dB";
 }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/processor/state/HostState.h"
 #include "framework/processor/base/Identifiers.h"
+#include "framework/processor/state/HostState.h"
 #include "tests/framework/processor/state/StateTestProcessor.h"
 
 namespace
@@ -118,7 +118,7 @@ TEST_F (HostStateTest, WritingChangesNothingAndRepeatsExactly)
     EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), undoBefore);
     EXPECT_TRUE (processor.undoManager.canUndo());
     EXPECT_EQ (ab.active.load(), 1);
-    EXPECT_TRUE (ab.slots[0].isValid());
+    EXPECT_TRUE (ab.holdsSnapshot (0));
 }
 
 TEST_F (HostStateTest, RoundTripRestoresSettingsPropertiesAndTheABSlots)
@@ -173,8 +173,8 @@ TEST_F (HostStateTest, StateSavedBeforeAnySwitchRestoresALiveAndBEmpty)
 
     ASSERT_TRUE (load (chunk));
     EXPECT_EQ (ab.active.load(), 0);
-    EXPECT_FALSE (ab.slots[0].isValid());
-    EXPECT_FALSE (ab.slots[1].isValid());
+    EXPECT_FALSE (ab.holdsSnapshot (0));
+    EXPECT_FALSE (ab.holdsSnapshot (1));
 }
 
 TEST_F (HostStateTest, ChunkWithoutABRecordEmptiesBothSlots)
@@ -185,8 +185,8 @@ TEST_F (HostStateTest, ChunkWithoutABRecordEmptiesBothSlots)
     ASSERT_TRUE (load (wrap (stateXml ("stateVersion=\"1\"", paramXml ("gain", "4")))));
     EXPECT_FLOAT_EQ (processor.real ("gain"), 4.0f) << "gain in dB";
     EXPECT_EQ (ab.active.load(), 0);
-    EXPECT_FALSE (ab.slots[0].isValid());
-    EXPECT_FALSE (ab.slots[1].isValid());
+    EXPECT_FALSE (ab.holdsSnapshot (0));
+    EXPECT_FALSE (ab.holdsSnapshot (1));
 }
 
 TEST_F (HostStateTest, OnlyTheFirstABRecordCountsAndNoneStaysInTheLiveState)
@@ -487,7 +487,7 @@ TEST_F (HostStateTest, HostileChunksChangeNothing)
         EXPECT_EQ (processor.apvts.copyState().toXmlString(), before);
         EXPECT_FLOAT_EQ (processor.real ("gain"), 6.0f) << "gain in dB";
         EXPECT_EQ (ab.active.load(), 1);
-        EXPECT_TRUE (ab.slots[0].isValid());
+        EXPECT_TRUE (ab.holdsSnapshot (0));
         EXPECT_TRUE (processor.undoManager.canUndo()) << "a refused chunk keeps the undo history";
         EXPECT_TRUE (upgradeCalls.empty());
     }
