@@ -9,41 +9,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
-#include "framework/processor/state/ABCompare.h"
 #include "framework/processor/state/HostState.h"
-#include "framework/processor/base/Identifiers.h"
-#include "tests/support/TestProcessor.h"
+#include "tests/support/SettingsTestProcessor.h"
 
 namespace
 {
-// Undo per gesture, as the framework's processors have it.
-class FuzzProcessor : public zell::test::TestProcessor
-{
-public:
-    FuzzProcessor()
-        : TestProcessor ("Fuzz", createLayout(), Undo::perGesture)
-    {
-    }
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "gain", 1 }, "Gain",
-                                                                 juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f));
-        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ "mode", 1 }, "Mode",
-                                                                  juce::StringArray{ "One", "Two" }, 0));
-        layout.add (
-            std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ zell::ids::bypass, 1 }, "Bypass", false));
-        return layout;
-    }
-
-    zell::ABCompare abCompare{ apvts, &undoManager };
-};
-
 struct Harness
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    FuzzProcessor processor;
+    zell::test::SettingsTestProcessor processor;
     juce::MemoryBlock baseline;
     int upgradeCalls = 0;
 

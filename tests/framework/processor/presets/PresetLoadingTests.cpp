@@ -9,7 +9,7 @@ class PresetLoading : public ::testing::Test
 {
 protected:
     test::ScopedTemporaryHome home;
-    test::PresetTestProcessor processor;
+    test::SettingsTestProcessor processor{ test::SettingsTestProcessor::Layout::preset };
     PresetManager manager{ processor.apvts, &processor.undoManager, "Quell", test::testFactoryPresets() };
 
     juce::File presets() const { return home.home.getChildFile ("Documents/Corvel Engineering/Quell/Presets"); }
@@ -24,7 +24,7 @@ protected:
     {
         std::map<juce::String, float> result;
         for (const auto* id : { "threshold", "range", "mode", "listen", "bypass" })
-            result[id] = processor.value (id);
+            result[id] = processor.real (id);
         return result;
     }
 
@@ -52,10 +52,10 @@ struct ChangeCounter : juce::ChangeListener
 
 TEST_F (PresetLoading, EachLoadIsOneUndoStepUnderItsNameAndOneUndoRestoresEverything)
 {
-    processor.setByUser ("threshold", -50.0f);
-    processor.setByUser ("range", 2.0f);
+    processor.setReal ("threshold", -50.0f);
+    processor.setReal ("range", 2.0f);
     ASSERT_TRUE (manager.saveAsDefault());
-    processor.setByUser ("threshold", -5.0f);
+    processor.setReal ("threshold", -5.0f);
     ASSERT_TRUE (manager.saveUserPreset ("Mine", {}));
 
     struct Case
@@ -74,10 +74,10 @@ TEST_F (PresetLoading, EachLoadIsOneUndoStepUnderItsNameAndOneUndoRestoresEveryt
     {
         SCOPED_TRACE (c.what);
         // Settings that every load changes in several parameters.
-        processor.setByUser ("threshold", -44.0f);
-        processor.setByUser ("range", 20.0f);
-        processor.setByUser ("mode", 2.0f);
-        processor.setByUser ("listen", 1.0f);
+        processor.setReal ("threshold", -44.0f);
+        processor.setReal ("range", 20.0f);
+        processor.setReal ("mode", 2.0f);
+        processor.setReal ("listen", 1.0f);
         const auto before = values();
         const auto stepsBefore = undoSteps();
 
@@ -105,19 +105,19 @@ TEST_F (PresetLoading, ALoadThatChangesNothingRecordsNoUndoStep)
     EXPECT_EQ (undoSteps(), steps);
 
     // The next user gesture is its own unnamed step, not part of a load.
-    processor.setByUser ("range", 1.0f);
+    processor.setReal ("range", 1.0f);
     EXPECT_EQ (undoSteps(), steps + 1);
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "");
 }
 
 TEST_F (PresetLoading, FactoryAndUserPresetsSetTheirValuesOverTheDefaults)
 {
-    processor.setByUser ("listen", 1.0f);
+    processor.setReal ("listen", 1.0f);
     ASSERT_TRUE (manager.loadPreset (indexOf ("Hats")));
-    EXPECT_FLOAT_EQ (processor.value ("threshold"), -10.0f);
-    EXPECT_FLOAT_EQ (processor.value ("mode"), 1.0f);
-    EXPECT_FLOAT_EQ (processor.value ("range"), 6.0f) << "unlisted parameters load at their defaults";
-    EXPECT_FLOAT_EQ (processor.value ("listen"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -10.0f);
+    EXPECT_FLOAT_EQ (processor.real ("mode"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.real ("range"), 6.0f) << "unlisted parameters load at their defaults";
+    EXPECT_FLOAT_EQ (processor.real ("listen"), 0.0f);
     EXPECT_EQ (presetName(), "Hats");
     EXPECT_EQ (manager.currentIndex, indexOf ("Hats"));
 
@@ -127,13 +127,13 @@ TEST_F (PresetLoading, FactoryAndUserPresetsSetTheirValuesOverTheDefaults)
                           "<PARAM id=\"mode\" value=\"1\"/><PARAM id=\"listen\" value=\"1e300\"/>"
                           "<PARAM id=\"bypass\" value=\"1\"/><PARAM id=\"unknown\" value=\"3\"/></SNAPSHOT>");
     manager.rescan();
-    processor.setByUser ("threshold", -1.0f);
+    processor.setReal ("threshold", -1.0f);
     ASSERT_TRUE (manager.loadPreset (indexOf ("Odd")));
-    EXPECT_FLOAT_EQ (processor.value ("threshold"), -20.0f);
-    EXPECT_FLOAT_EQ (processor.value ("range"), 6.0f);
-    EXPECT_FLOAT_EQ (processor.value ("mode"), 1.0f);
-    EXPECT_FLOAT_EQ (processor.value ("listen"), 1.0f);
-    EXPECT_FLOAT_EQ (processor.value ("bypass"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -20.0f);
+    EXPECT_FLOAT_EQ (processor.real ("range"), 6.0f);
+    EXPECT_FLOAT_EQ (processor.real ("mode"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.real ("listen"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.real ("bypass"), 0.0f);
     EXPECT_FALSE (manager.isEdited());
 
     const auto before = values();
@@ -148,7 +148,7 @@ TEST_F (PresetLoading, FactoryAndUserPresetsSetTheirValuesOverTheDefaults)
 TEST (PresetLoadingFactoryBypass, AFactoryPresetThatListsBypassSetsIt)
 {
     test::ScopedTemporaryHome home;
-    test::PresetTestProcessor processor;
+    test::SettingsTestProcessor processor{ test::SettingsTestProcessor::Layout::preset };
     PresetManager manager{ processor.apvts,
                            &processor.undoManager,
                            "Quell",
@@ -157,32 +157,32 @@ TEST (PresetLoadingFactoryBypass, AFactoryPresetThatListsBypassSetsIt)
                              { "Bypass twice", "", { { "bypass", 0.0f }, { "bypass", 1.0f } }, "" } } };
 
     ASSERT_TRUE (manager.loadPreset (0));
-    EXPECT_FLOAT_EQ (processor.value ("bypass"), 1.0f);
-    EXPECT_FLOAT_EQ (processor.value ("threshold"), -12.0f);
+    EXPECT_FLOAT_EQ (processor.real ("bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -12.0f);
     EXPECT_FALSE (manager.isEdited());
 
     ASSERT_TRUE (manager.loadPreset (1));
-    EXPECT_FLOAT_EQ (processor.value ("bypass"), 1.0f) << "a list without bypass leaves it";
-    EXPECT_FLOAT_EQ (processor.value ("threshold"), -20.0f);
+    EXPECT_FLOAT_EQ (processor.real ("bypass"), 1.0f) << "a list without bypass leaves it";
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -20.0f);
 
-    processor.setByUser ("bypass", 0.0f);
+    processor.setReal ("bypass", 0.0f);
     processor.undoManager.clearUndoHistory();
     ASSERT_TRUE (manager.loadPreset (2));
-    EXPECT_FLOAT_EQ (processor.value ("bypass"), 1.0f) << "the later pair wins";
+    EXPECT_FLOAT_EQ (processor.real ("bypass"), 1.0f) << "the later pair wins";
 
     ASSERT_TRUE (processor.undoManager.undo());
-    EXPECT_FLOAT_EQ (processor.value ("bypass"), 0.0f) << "one undo step takes the bypass back with the rest";
-    EXPECT_FLOAT_EQ (processor.value ("range"), 3.0f);
+    EXPECT_FLOAT_EQ (processor.real ("bypass"), 0.0f) << "one undo step takes the bypass back with the rest";
+    EXPECT_FLOAT_EQ (processor.real ("range"), 3.0f);
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
 
 TEST_F (PresetLoading, AnUnreadablePresetIsNotReportedAsLoaded)
 {
-    processor.setByUser ("threshold", -45.0f);
+    processor.setReal ("threshold", -45.0f);
     ASSERT_TRUE (manager.saveUserPreset ("Broken", {}));
     ASSERT_TRUE (manager.saveUserPreset ("Vanished", {}));
     ASSERT_TRUE (manager.loadPreset (indexOf ("Hats")));
-    processor.setByUser ("range", 15.0f);
+    processor.setReal ("range", 15.0f);
     ASSERT_TRUE (manager.isEdited());
 
     writeUserFile ("Broken", "<<< not a preset");
@@ -207,28 +207,28 @@ TEST_F (PresetLoading, EditedFlagFollowsTheValuesWithinTolerance)
     // 5e-4 of the threshold's 60 dB travel is 0.03 dB.
     ASSERT_TRUE (manager.loadPreset (indexOf ("Female Vocal")));
     EXPECT_FALSE (manager.isEdited());
-    processor.setByUser ("threshold", -29.9f);
+    processor.setReal ("threshold", -29.9f);
     EXPECT_TRUE (manager.isEdited()) << "moved by 0.1 dB";
-    processor.setByUser ("threshold", -29.98f);
+    processor.setReal ("threshold", -29.98f);
     EXPECT_FALSE (manager.isEdited()) << "back within 0.02 dB";
-    processor.setByUser ("bypass", 1.0f);
+    processor.setReal ("bypass", 1.0f);
     EXPECT_FALSE (manager.isEdited()) << "bypass is no edit";
 
-    processor.setByUser ("listen", 1.0f);
+    processor.setReal ("listen", 1.0f);
     manager.loadInit();
     EXPECT_FALSE (manager.isEdited());
-    processor.setByUser ("range", 7.0f);
+    processor.setReal ("range", 7.0f);
     EXPECT_TRUE (manager.isEdited()) << "after Init every parameter is compared with its default";
 
     manager.loadDefault();
     EXPECT_FALSE (manager.isEdited());
-    processor.setByUser ("mode", 1.0f);
+    processor.setReal ("mode", 1.0f);
     EXPECT_TRUE (manager.isEdited()) << "Default without a file is the defaults";
 
     // Saving the edited settings as the Default makes them the reference of "Default".
     ASSERT_TRUE (manager.saveAsDefault());
     EXPECT_FALSE (manager.isEdited());
-    processor.setByUser ("mode", 0.0f);
+    processor.setReal ("mode", 0.0f);
     EXPECT_TRUE (manager.isEdited());
     ASSERT_TRUE (manager.resetDefaultToInit());
     EXPECT_FALSE (manager.isEdited());
@@ -258,7 +258,7 @@ TEST_F (PresetLoading, StepWrapsAtBothEndsAndPassesOverUnreadableFiles)
     EXPECT_TRUE (manager.step (-1));
     EXPECT_EQ (presetName(), "Plain");
 
-    test::PresetTestProcessor bare;
+    test::SettingsTestProcessor bare{ test::SettingsTestProcessor::Layout::preset };
     test::ScopedTemporaryHome emptyHome;
     PresetManager empty (bare.apvts, &bare.undoManager, "Quell", {});
     EXPECT_FALSE (empty.step (1));
@@ -267,19 +267,19 @@ TEST_F (PresetLoading, StepWrapsAtBothEndsAndPassesOverUnreadableFiles)
 TEST_F (PresetLoading, RevertReloadsWhatTheLoadedNameNames)
 {
     ASSERT_TRUE (manager.loadPreset (indexOf ("Hats")));
-    processor.setByUser ("threshold", -3.0f);
+    processor.setReal ("threshold", -3.0f);
     EXPECT_TRUE (manager.revert());
-    EXPECT_FLOAT_EQ (processor.value ("threshold"), -10.0f);
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -10.0f);
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load preset");
 
     // The loaded user preset's file is gone: revert loads the Default.
-    processor.setByUser ("threshold", -41.0f);
+    processor.setReal ("threshold", -41.0f);
     ASSERT_TRUE (manager.saveUserPreset ("Temp", {}));
     presets().getChildFile ("Temp.zellpreset").deleteFile();
     EXPECT_FALSE (manager.isEdited());
     EXPECT_TRUE (manager.revert());
     EXPECT_EQ (presetName(), "Default");
-    EXPECT_FLOAT_EQ (processor.value ("threshold"), -20.0f);
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -20.0f);
 
     // A preset the list no longer has, and the same without a rescan.
     processor.apvts.state.setProperty ("presetName", "Nowhere", nullptr);
@@ -292,32 +292,32 @@ TEST_F (PresetLoading, NamesSharedByFactoryAndUserPresetsOrInitAndDefault)
 {
     // A user "Female Vocal" with other values: revert and the edited flag use the factory one,
     // which comes first; after a rescan currentIndex points at the user one, the last.
-    processor.setByUser ("threshold", -55.0f);
+    processor.setReal ("threshold", -55.0f);
     ASSERT_TRUE (manager.saveUserPreset ("Female Vocal", {}));
     EXPECT_EQ (manager.currentIndex, 4);
     EXPECT_TRUE (manager.isEdited()) << "compared with the factory preset's -30 dB";
     EXPECT_TRUE (manager.revert());
-    EXPECT_FLOAT_EQ (processor.value ("threshold"), -30.0f);
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -30.0f);
     manager.rescan();
     EXPECT_EQ (manager.currentIndex, 4);
 
     // A user preset saved as "Init" behaves as Init.
-    processor.setByUser ("threshold", -12.0f);
+    processor.setReal ("threshold", -12.0f);
     ASSERT_TRUE (manager.saveUserPreset ("Init", {}));
     EXPECT_TRUE (manager.isEdited());
     EXPECT_TRUE (manager.revert());
-    EXPECT_FLOAT_EQ (processor.value ("threshold"), -20.0f);
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -20.0f);
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load init");
 
     // One saved as "Default" is what revert loads; the edited flag compares with the Default file.
-    processor.setByUser ("threshold", -8.0f);
+    processor.setReal ("threshold", -8.0f);
     ASSERT_TRUE (manager.saveAsDefault());
-    processor.setByUser ("threshold", -16.0f);
+    processor.setReal ("threshold", -16.0f);
     ASSERT_TRUE (manager.saveUserPreset ("Default", {}));
     EXPECT_TRUE (manager.isEdited());
-    processor.setByUser ("threshold", -1.0f);
+    processor.setReal ("threshold", -1.0f);
     EXPECT_TRUE (manager.revert());
-    EXPECT_FLOAT_EQ (processor.value ("threshold"), -16.0f);
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -16.0f);
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load preset");
 }
 

@@ -14,7 +14,7 @@ class PresetStorage : public ::testing::Test
 {
 protected:
     test::ScopedTemporaryHome home;
-    test::PresetTestProcessor processor;
+    test::SettingsTestProcessor processor{ test::SettingsTestProcessor::Layout::preset };
 
     std::unique_ptr<PresetManager> makeManager()
     {
@@ -56,8 +56,8 @@ TEST_F (PresetStorage, FoldersLiveInTheDocumentsFolderOfHomeAndScanningCreatesNo
 TEST_F (PresetStorage, SavedPresetAndDefaultHaveTheExactFileBytes)
 {
     auto manager = makeManager();
-    processor.setByUser ("threshold", -12.5f);
-    processor.setByUser ("mode", 2.0f);
+    processor.setReal ("threshold", -12.5f);
+    processor.setReal ("mode", 2.0f);
     const auto undoBefore = processor.undoManager.getNumActionsInCurrentTransaction();
     ASSERT_TRUE (manager->saveUserPreset ("Vox: bright?", "Soft & <airy> \"top\"\nend"));
     EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), undoBefore) << "saving is no undo step";
@@ -151,15 +151,15 @@ TEST_F (PresetStorage, NamesAreCleanedBeforeTheyReachAFileName)
 TEST_F (PresetStorage, SavingAgainReplacesThePresetWhateverTheLetterCase)
 {
     auto manager = makeManager();
-    processor.setByUser ("threshold", -40.0f);
+    processor.setReal ("threshold", -40.0f);
     ASSERT_TRUE (manager->saveUserPreset ("Vox", {}));
-    processor.setByUser ("threshold", -35.0f);
+    processor.setReal ("threshold", -35.0f);
     ASSERT_TRUE (manager->saveUserPreset ("Vox", {}));
     EXPECT_EQ (names (*manager).joinIntoString ("|"), "Female Vocal|Gentle Air|Hats|Plain|Vox");
     EXPECT_TRUE (fileText (presets().getChildFile ("Vox.zellpreset")).contains ("value=\"-35.0\""));
 
     // Where letter case does not count, "VOX" names the same preset: it is replaced, not doubled.
-    processor.setByUser ("threshold", -30.0f);
+    processor.setReal ("threshold", -30.0f);
     ASSERT_TRUE (manager->saveUserPreset ("VOX", {}));
     EXPECT_EQ (folderListing (presets()), juce::StringArray ("VOX.zellpreset"));
     EXPECT_EQ (names (*manager).joinIntoString ("|"), "Female Vocal|Gentle Air|Hats|Plain|VOX");

@@ -2,7 +2,7 @@
 
 #include "framework/processor/presets/PresetManager.h"
 #include "tests/support/ScopedTemporaryHome.h"
-#include "tests/support/TestProcessor.h"
+#include "tests/support/SettingsTestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,45 +10,6 @@
 
 namespace zell::test
 {
-// A small processor with a value-tree state and the framework's undo rule (see TestProcessor).
-class PresetTestProcessor : public TestProcessor
-{
-public:
-    PresetTestProcessor()
-        : TestProcessor ("PresetTest", createLayout(), Undo::perGesture)
-    {
-    }
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID{ "threshold", 1 }, "Threshold", juce::NormalisableRange<float> (-60.0f, 0.0f), -20.0f));
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "range", 1 }, "Range",
-                                                                 juce::NormalisableRange<float> (0.0f, 24.0f), 6.0f));
-        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ "mode", 1 }, "Mode",
-                                                                  juce::StringArray{ "Split", "Wide", "Other" }, 0));
-        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "listen", 1 }, "Listen", false));
-        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "bypass", 1 }, "Bypass", false));
-        return layout;
-    }
-
-    // Real-unit value of a parameter, and a complete user gesture that sets it.
-    float value (const juce::String& id) const
-    {
-        auto* p = apvts.getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
-
-    void setByUser (const juce::String& id, float realValue)
-    {
-        auto* p = apvts.getParameter (id);
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
-        p->endChangeGesture();
-    }
-};
-
 inline std::vector<FactoryPreset> testFactoryPresets()
 {
     return {

@@ -6,7 +6,7 @@
 #include "framework/processor/base/Identifiers.h"
 #include "framework/processor/state/ABCompare.h"
 #include "framework/processor/state/StateSnapshot.h"
-#include "tests/framework/processor/state/StateTestProcessor.h"
+#include "tests/support/SettingsTestProcessor.h"
 
 namespace
 {
@@ -36,7 +36,7 @@ protected:
                                 { { zell::ids::param, { { zell::ids::id, "gain" }, { zell::ids::value, gain } } } } };
     }
 
-    zell::test::StateTestProcessor processor;
+    zell::test::SettingsTestProcessor processor;
     zell::ABCompare ab{ processor.apvts, &processor.undoManager };
     ChangeCounter changes;
 };

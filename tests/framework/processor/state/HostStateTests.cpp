@@ -5,7 +5,7 @@
 
 #include "framework/processor/base/Identifiers.h"
 #include "framework/processor/state/HostState.h"
-#include "tests/framework/processor/state/StateTestProcessor.h"
+#include "tests/support/SettingsTestProcessor.h"
 
 namespace
 {
@@ -63,7 +63,7 @@ protected:
                                 });
     }
 
-    zell::test::StateTestProcessor processor;
+    zell::test::SettingsTestProcessor processor;
     zell::ABCompare ab{ processor.apvts, &processor.undoManager };
     std::vector<int> upgradeCalls;
     std::function<void (juce::ValueTree&, int)> onUpgrade;
@@ -132,7 +132,7 @@ TEST_F (HostStateTest, RoundTripRestoresSettingsPropertiesAndTheABSlots)
     processor.apvts.state.setProperty ("futureProperty", "kept", nullptr);
     const auto chunk = save();
 
-    zell::test::StateTestProcessor other;
+    zell::test::SettingsTestProcessor other;
     zell::ABCompare otherAb{ other.apvts, &other.undoManager };
     other.setReal ("gain", 3.0f);
     ASSERT_TRUE (
@@ -156,7 +156,7 @@ TEST_F (HostStateTest, RoundTripRestoresSettingsPropertiesAndTheABSlots)
     const auto readAndWrittenAgain = [&]
     {
         juce::MemoryBlock again;
-        zell::test::StateTestProcessor third;
+        zell::test::SettingsTestProcessor third;
         zell::ABCompare thirdAb{ third.apvts, &third.undoManager };
         HostState::read (chunk.getData(), (int) chunk.getSize(), third.apvts, thirdAb, &third.undoManager, nullptr);
         HostState::write (third.apvts, thirdAb, again);
