@@ -62,10 +62,13 @@ protected:
         if (hostEditor != nullptr)
         {
             // JUCE 7's embedding component answers each change of the plug-in's window with an
-            // asynchronous call to itself that does not survive its deletion: let the sizes settle,
-            // past the editor's own one-shot timers (180 and 250 ms), and those calls run first.
+            // asynchronous call to itself that does not survive its deletion. Let go of the
+            // plug-in's window first, as its destructor would, and let those calls run.
             pumpUntil ([this] { return pluginWindow().size() == hostSize(); }, 3000);
-            pumpMessages (400);
+            for (auto* child : hostEditor->getChildren())
+                if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
+                    embedding->removeClient();
+            pumpMessages (100);
         }
         input.reset();
         if (hostEditor != nullptr)
