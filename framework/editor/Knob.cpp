@@ -1,11 +1,10 @@
 #include "framework/editor/Knob.h"
 
-#include "framework/editor/Fonts.h"
-#include "framework/editor/FrameTime.h"
+#include "framework/editor/EmbeddedFonts.h"
 #include "framework/editor/KnobLayout.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/WheelSteps.h"
-#include "framework/editor/compat/VBlankClock.h"
+#include "framework/editor/compat/VBlankAttachment.h"
 
 namespace zell
 {
@@ -30,25 +29,38 @@ void Knob::OutsideClickWatcher::mouseDown (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-double Knob::ValueInterface::getCurrentValue() const { return (double) knob->value; }
+double Knob::ValueInterface::getCurrentValue() const
+{
+    return (double) knob->value;
+}
 
-juce::String Knob::ValueInterface::getCurrentValueAsString() const { return knob->valueText(); }
+juce::String Knob::ValueInterface::getCurrentValueAsString() const
+{
+    return knob->valueText();
+}
 
-void Knob::ValueInterface::setValue (double newValue) { knob->setValueFromGesture ((float) newValue, false); }
+void Knob::ValueInterface::setValue (double newValue)
+{
+    knob->setValueFromGesture ((float) newValue, false);
+}
 
 void Knob::ValueInterface::setValueAsString (const juce::String& newValue)
 {
     knob->setValueFromGesture (knob->parameter.getValueForText (newValue), false);
 }
 
-juce::AccessibleValueRange Knob::ValueInterface::getRange() const { return { { 0.0, 1.0 }, 0.01 }; }
+juce::AccessibilityValueInterface::AccessibleValueRange Knob::ValueInterface::getRange() const
+{
+    return { { 0.0, 1.0 }, 0.01 };
+}
 
 //==============================================================================
 Knob::Knob (juce::RangedAudioParameter& parameterToUse, juce::UndoManager* undoManager, const juce::String& labelText)
     : parameter (parameterToUse)
-    , attachment (parameterToUse, [this] (float realValue) { parameterChanged (realValue); }, undoManager)
+    , attachment (
+          parameterToUse, [this] (float realValue) { parameterChanged (realValue); }, undoManager)
     , label (labelText)
-    , vblank (this, [this] { updateFrame (compat::vblankTimestampSeconds()); })
+    , vblank (this, [this] (double timestampSeconds) { updateFrame (timestampSeconds); })
 {
     setRepaintsOnMouseActivity (false);
     setWantsKeyboardFocus (true);
@@ -87,7 +99,7 @@ void Knob::parameterChanged (float realValue)
 
 void Knob::updateFrame (double timestampSeconds)
 {
-    const auto dt = frameStepSeconds (lastFrameTime, timestampSeconds);
+    const auto dt = frameDeltaSeconds (lastFrameTime, timestampSeconds);
     const auto valueMoved = displayValue.advance (dt);
     const auto hoverMoved = hoverAmount.advance (dt);
     if (valueMoved || hoverMoved)
@@ -107,9 +119,15 @@ void Knob::setValueFromGesture (float normalised, bool partOfRunningGesture)
     attachment.endGesture();
 }
 
-void Knob::resetToDefault() { setValueFromGesture (parameter.getDefaultValue(), false); }
+void Knob::resetToDefault()
+{
+    setValueFromGesture (parameter.getDefaultValue(), false);
+}
 
-juce::String Knob::valueText() const { return parameter.getText (value, 32); }
+juce::String Knob::valueText() const
+{
+    return parameter.getText (value, 32);
+}
 
 //==============================================================================
 void Knob::mouseEnter (const juce::MouseEvent&)
@@ -118,7 +136,10 @@ void Knob::mouseEnter (const juce::MouseEvent&)
         hoverAmount.target = 1.0f;
 }
 
-void Knob::mouseExit (const juce::MouseEvent&) { hoverAmount.target = 0.0f; }
+void Knob::mouseExit (const juce::MouseEvent&)
+{
+    hoverAmount.target = 0.0f;
+}
 
 void Knob::mouseDown (const juce::MouseEvent& e)
 {

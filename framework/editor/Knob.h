@@ -8,6 +8,7 @@
 
 #include "framework/editor/FrameSmoother.h"
 #include "framework/editor/KnobGestures.h"
+#include "framework/editor/compat/VBlankAttachment.h"
 
 namespace zell
 {
@@ -64,14 +65,17 @@ public:
     class ValueInterface : public juce::AccessibilityValueInterface
     {
     public:
-        explicit ValueInterface (Knob& knobToUse) : knob (&knobToUse) {}
+        explicit ValueInterface (Knob& knobToUse)
+            : knob (&knobToUse)
+        {
+        }
 
         bool isReadOnly() const override { return false; }
         double getCurrentValue() const override;
         juce::String getCurrentValueAsString() const override;
         void setValue (double newValue) override;
         void setValueAsString (const juce::String& newValue) override;
-        juce::AccessibleValueRange getRange() const override;
+        AccessibleValueRange getRange() const override;
 
     private:
         Knob* knob;
@@ -101,7 +105,7 @@ private:
     FrameSmoother displayValue{ 0.0f, 0.0f, 45.0f };
     FrameSmoother hoverAmount{ 0.0f, 0.0f, 80.0f };
     double lastFrameTime = 0.0;
-    juce::VBlankAttachment vblank;
+    VBlankAttachment vblank;
     bool dragArmed = false;
     bool dragging = false;
     juce::Point<int> dragStartOffset;

@@ -6,7 +6,10 @@ namespace zell::knobgesture
 {
 namespace
 {
-float fineFactor (bool fine) { return fine ? 0.1f : 1.0f; }
+float fineFactor (bool fine)
+{
+    return fine ? 0.1f : 1.0f;
+}
 } // namespace
 
 float dragTravel (juce::Point<int> offset, juce::Point<int> anchorOffset)
@@ -79,6 +82,7 @@ bool typedTextAccepted (const juce::RangedAudioParameter& parameter, const juce:
         return false;
     if (dynamic_cast<const juce::AudioParameterFloat*> (&parameter) == nullptr)
         return true;
-    return t.containsAnyOf ("0123456789") || t.containsIgnoreCase ("inf") || t.contains (juce::CharPointer_UTF8 ("\xe2\x88\x9e"));
+    return t.containsAnyOf ("0123456789") || t.containsIgnoreCase ("inf") ||
+           t.contains (juce::CharPointer_UTF8 ("\xe2\x88\x9e"));
 }
 } // namespace zell::knobgesture

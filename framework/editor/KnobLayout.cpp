@@ -26,8 +26,8 @@ KnobLayout knobLayout (juce::Rectangle<int> bounds)
 
     rest -= juce::jmin (rest, dialGap);
     const auto side = juce::jmax (0, juce::jmin (rest, w, dialMaxSide));
-    layout.dialBounds = { (float) x + (float) (w - side) * 0.5f, (float) (y + labelHeight) + (float) (rest - side) * 0.5f,
-                          (float) side, (float) side };
+    layout.dialBounds = { (float) x + (float) (w - side) * 0.5f,
+                          (float) (y + labelHeight) + (float) (rest - side) * 0.5f, (float) side, (float) side };
     return layout;
 }
 

@@ -26,7 +26,10 @@ const juce::Colour rim{ 40, 40, 48 };
 const juce::Colour pointerHalo{ 20, 20, 26 }, pointer{ 0xff0c0c0e };
 } // namespace knobColours
 
-constexpr float degreesToRadians (float degrees) { return degrees * juce::MathConstants<float>::pi / 180.0f; }
+constexpr float degreesToRadians (float degrees)
+{
+    return degrees * juce::MathConstants<float>::pi / 180.0f;
+}
 
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float radius)
 {

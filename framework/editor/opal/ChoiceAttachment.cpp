@@ -9,7 +9,8 @@ ChoiceAttachment::ChoiceAttachment (GlassDropdown& dropdownToUse, juce::AudioPar
     : dropdown (dropdownToUse)
     , parameter (parameterToUse)
     , itemHelp (std::move (helpTexts))
-    , attachment (parameterToUse, [this] (float) { parameterChanged(); }, undoManager)
+    , attachment (
+          parameterToUse, [this] (float) { parameterChanged(); }, undoManager)
 {
     dropdown.getText = [this] { return parameter.choices[currentIndex()]; };
     dropdown.getIndex = [this] { return currentIndex(); };
@@ -35,9 +36,15 @@ ChoiceAttachment::ChoiceAttachment (GlassDropdown& dropdownToUse, juce::AudioPar
 
 ChoiceAttachment::~ChoiceAttachment() = default;
 
-int ChoiceAttachment::currentIndex() const { return juce::roundToInt (parameter.convertFrom0to1 (parameter.getValue())); }
+int ChoiceAttachment::currentIndex() const
+{
+    return parameter.getIndex();
+}
 
-void ChoiceAttachment::selectIndex (int index) { attachment.setValueAsCompleteGesture ((float) index); }
+void ChoiceAttachment::selectIndex (int index)
+{
+    attachment.setValueAsCompleteGesture ((float) index);
+}
 
 void ChoiceAttachment::parameterChanged()
 {

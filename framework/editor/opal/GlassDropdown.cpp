@@ -48,7 +48,10 @@ void GlassDropdown::showPopup()
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()));
 }
 
-void GlassDropdown::mouseDown (const juce::MouseEvent&) { showPopup(); }
+void GlassDropdown::mouseDown (const juce::MouseEvent&)
+{
+    showPopup();
+}
 
 void GlassDropdown::mouseEnter (const juce::MouseEvent&)
 {

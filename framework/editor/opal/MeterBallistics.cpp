@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/editor/FrameTime.h"
+#include "framework/editor/FrameSmoother.h"
 
 namespace zell::opal
 {
@@ -24,7 +24,7 @@ ChannelReading take (LevelMeterSource& meter, int channel)
 
 bool MeterBallistics::advance (double timestampSeconds, LevelMeterSource& meter)
 {
-    const auto dt = (float) frameStepSeconds (lastFrameTime, timestampSeconds);
+    const auto dt = (float) frameDeltaSeconds (lastFrameTime, timestampSeconds);
     clock += (double) dt;
 
     const auto left = take (meter, 0);
@@ -40,7 +40,8 @@ bool MeterBallistics::advance (double timestampSeconds, LevelMeterSource& meter)
 void MeterBallistics::advanceChannel (ChannelState& channel, float peak, bool hasAudio, float dt)
 {
     const auto db = peak > 0.0f ? juce::jmax (20.0f * std::log10 (peak), floorDb) : floorDb;
-    channel.levelDb = juce::jmax (floorDb, juce::jmax (channel.levelDb - fallDbPerSecond * dt, hasAudio ? db : floorDb));
+    channel.levelDb =
+        juce::jmax (floorDb, juce::jmax (channel.levelDb - fallDbPerSecond * dt, hasAudio ? db : floorDb));
 
     if (db >= channel.holdDb || clock - channel.holdTime > holdSeconds)
     {

@@ -38,8 +38,8 @@ public:
     void reset();
 
     ChannelState channels[2];
-    float peakDb = floorDb;   // highest peak since the last reset
-    double clock = 0.0;       // seconds of frames since construction
+    float peakDb = floorDb; // highest peak since the last reset
+    double clock = 0.0;     // seconds of frames since construction
     double lastFrameTime = 0.0;
 
 private:

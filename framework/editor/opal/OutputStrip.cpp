@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "framework/editor/DrawingPrimitives.h"
-#include "framework/editor/Fonts.h"
+#include "framework/editor/EmbeddedFonts.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/ScreenDrawing.h"
-#include "framework/editor/compat/VBlankClock.h"
+#include "framework/editor/compat/VBlankAttachment.h"
 #include "framework/editor/opal/GlassPrimitives.h"
 #include "framework/editor/opal/OutputStripLayout.h"
 
@@ -71,8 +71,8 @@ juce::ColourGradient meterGradient (juce::Rectangle<float> meterArea, float opac
     juce::ColourGradient gradient (fade (meterBottom), x, bottom, fade (meterTop), x, top, false);
     if (bottom - top > 1.0f)
     {
-        gradient.addColour (0.38, fade (meterLow));     // -24 dB
-        gradient.addColour (0.7675, fade (meterHigh));  // -9 dB
+        gradient.addColour (0.38, fade (meterLow));    // -24 dB
+        gradient.addColour (0.7675, fade (meterHigh)); // -9 dB
     }
     return gradient;
 }
@@ -90,14 +90,17 @@ juce::ColourGradient barShading (float x, float w, float opacity)
     return gradient;
 }
 
-float snap (float v, float ps) { return std::round (v * ps) / ps; }
+float snap (float v, float ps)
+{
+    return std::round (v * ps) / ps;
+}
 } // namespace
 
 OutputStrip::OutputStrip (LevelMeterSource& meterToRead, std::vector<Knob*> knobsToShow, const juce::String& labelText)
     : meter (meterToRead)
     , knobs (std::move (knobsToShow))
     , label (labelText)
-    , vblank (this, [this] { updateFrame (compat::vblankTimestampSeconds()); })
+    , vblank (this, [this] (double timestampSeconds) { updateFrame (timestampSeconds); })
 {
     for (auto* knob : knobs)
         addAndMakeVisible (knob);
@@ -106,7 +109,10 @@ OutputStrip::OutputStrip (LevelMeterSource& meterToRead, std::vector<Knob*> knob
 
 OutputStrip::~OutputStrip() = default;
 
-float OutputStrip::levelToY (float dB) const { return meterLevelToY (meterArea, dB); }
+float OutputStrip::levelToY (float dB) const
+{
+    return meterLevelToY (meterArea, dB);
+}
 
 void OutputStrip::updateFrame (double timestampSeconds)
 {
@@ -114,7 +120,8 @@ void OutputStrip::updateFrame (double timestampSeconds)
     if (!ballistics.advance (timestampSeconds, meter))
         return;
 
-    auto area = meterArea.isEmpty() ? readoutArea : (readoutArea.isEmpty() ? meterArea : meterArea.getUnion (readoutArea));
+    auto area =
+        meterArea.isEmpty() ? readoutArea : (readoutArea.isEmpty() ? meterArea : meterArea.getUnion (readoutArea));
     area = area.expanded (4.0f);
     area = area.withTop (0.0f);
     repaint (area.getSmallestIntegerContainer());

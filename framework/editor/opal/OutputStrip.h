@@ -8,7 +8,7 @@
 #include "framework/editor/Knob.h"
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/MeterBallistics.h"
-#include "framework/editor/opal/Plate.h"
+#include "framework/editor/opal/PlateCache.h"
 #include "framework/processor/LevelMeterSource.h"
 
 namespace zell::opal
@@ -49,7 +49,7 @@ private:
     juce::Rectangle<float> meterArea;
     juce::Rectangle<float> readoutArea;
     PlateCache plateCache;
-    juce::VBlankAttachment vblank;
+    VBlankAttachment vblank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputStrip)
 };

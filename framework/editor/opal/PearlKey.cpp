@@ -6,7 +6,8 @@
 
 namespace zell::opal
 {
-PearlKey::PearlKey (juce::Path iconToUse, const juce::String& title) : icon (std::move (iconToUse))
+PearlKey::PearlKey (juce::Path iconToUse, const juce::String& title)
+    : icon (std::move (iconToUse))
 {
     setTitle (title);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -33,7 +34,10 @@ void PearlKey::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void PearlKey::mouseDown (const juce::MouseEvent&) { press(); }
+void PearlKey::mouseDown (const juce::MouseEvent&)
+{
+    press();
+}
 
 bool PearlKey::keyPressed (const juce::KeyPress& key)
 {

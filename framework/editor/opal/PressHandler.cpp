@@ -5,7 +5,8 @@ namespace zell::opal
 PressHandler::PressHandler (juce::Component& component, juce::AccessibilityRole role, std::function<void()> onPress,
                             std::function<juce::AccessibleState()> getStateToUse, Interfaces interfaces)
     : juce::AccessibilityHandler (
-          component, role, juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, std::move (onPress)),
+          component, role,
+          juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, std::move (onPress)),
           std::move (interfaces))
     , getState (std::move (getStateToUse))
 {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/editor/DrawingPrimitives.h"
-#include "framework/editor/Fonts.h"
+#include "framework/editor/EmbeddedFonts.h"
 #include "framework/editor/opal/GlassPrimitives.h"
 #include "framework/editor/opal/PressHandler.h"
 #include "framework/editor/opal/TextValue.h"
@@ -29,7 +29,10 @@ SegmentSwitch::SegmentSwitch (juce::StringArray labelsToShow, const juce::String
     setMouseClickGrabsKeyboardFocus (false);
 }
 
-bool SegmentSwitch::isOnOff() const { return labels.size() == 2 && labels[0] == "OFF" && labels[1] == "ON"; }
+bool SegmentSwitch::isOnOff() const
+{
+    return labels.size() == 2 && labels[0] == "OFF" && labels[1] == "ON";
+}
 
 void SegmentSwitch::select (int index)
 {
@@ -46,7 +49,10 @@ void SegmentSwitch::select (int index)
         onChange (selected);
 }
 
-void SegmentSwitch::toggle() { select (selected == 0 ? -1 : 0); }
+void SegmentSwitch::toggle()
+{
+    select (selected == 0 ? -1 : 0);
+}
 
 void SegmentSwitch::mouseDown (const juce::MouseEvent& e)
 {

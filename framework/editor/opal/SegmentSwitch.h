@@ -15,8 +15,8 @@ class SegmentSwitch : public juce::Component
 public:
     SegmentSwitch (juce::StringArray labels, const juce::String& title);
 
-    std::function<void (int)> onChange;   // the selected index, after every selection
-    std::function<Finish()> getFinish;    // empty: purple
+    std::function<void (int)> onChange; // the selected index, after every selection
+    std::function<Finish()> getFinish;  // empty: purple
 
     // Clamps the index to the switch's segments; calls onChange even when clamping left it unchanged.
     void select (int index);

@@ -5,7 +5,8 @@ namespace zell::opal
 SwitchAttachment::SwitchAttachment (SegmentSwitch& switchToUse, juce::RangedAudioParameter& parameter,
                                     juce::UndoManager* undoManager)
     : segmentSwitch (switchToUse)
-    , attachment (parameter, [this] (float value) { parameterChanged (value); }, undoManager)
+    , attachment (
+          parameter, [this] (float value) { parameterChanged (value); }, undoManager)
 {
     segmentSwitch.onChange = [this] (int index)
     {
@@ -22,7 +23,8 @@ void SwitchAttachment::parameterChanged (float value)
 {
     auto& s = segmentSwitch;
     const auto lowest = s.lowestIndex();
-    const auto index = juce::jlimit (lowest, juce::jmax (lowest, s.labels.size() - 1), value >= 0.5f ? lowest + 1 : lowest);
+    const auto index =
+        juce::jlimit (lowest, juce::jmax (lowest, s.labels.size() - 1), value >= 0.5f ? lowest + 1 : lowest);
     if (index != s.selected)
     {
         s.selected = index;

@@ -10,7 +10,10 @@ namespace zell::opal
 class TextValue : public juce::AccessibilityTextValueInterface
 {
 public:
-    explicit TextValue (std::function<juce::String()> textToShow) : text (std::move (textToShow)) {}
+    explicit TextValue (std::function<juce::String()> textToShow)
+        : text (std::move (textToShow))
+    {
+    }
 
     bool isReadOnly() const override { return true; }
     juce::String getCurrentValueAsString() const override { return text ? text() : juce::String(); }
