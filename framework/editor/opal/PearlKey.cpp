@@ -17,7 +17,8 @@ PearlKey::PearlKey (juce::Path iconToUse, const juce::String& title)
 
 void PearlKey::press()
 {
-    if (onClick)
+    // JUCE still delivers mouse events to a disabled component; a disabled key does nothing.
+    if (onClick && isEnabled())
         onClick();
     repaint();
 }
@@ -58,13 +59,7 @@ std::unique_ptr<juce::AccessibilityHandler> PearlKey::createAccessibilityHandler
 {
     const auto toggles = static_cast<bool> (isOn);
     return std::make_unique<PressHandler> (
-        *this, toggles ? juce::AccessibilityRole::toggleButton : juce::AccessibilityRole::button,
-        [this]
-        {
-            // A disabled key does nothing, whoever presses it.
-            if (isEnabled())
-                press();
-        },
+        *this, toggles ? juce::AccessibilityRole::toggleButton : juce::AccessibilityRole::button, [this] { press(); },
         [this]
         {
             if (!isOn)
