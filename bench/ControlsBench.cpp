@@ -89,9 +89,15 @@ void paintInto (benchmark::State& state, juce::Component& c)
     }
 }
 
-void BM_KnobPaint (benchmark::State& state) { paintInto (state, *rig().knob); }
+void BM_KnobPaint (benchmark::State& state)
+{
+    paintInto (state, *rig().knob);
+}
 
-void BM_OutputStripPaint (benchmark::State& state) { paintInto (state, *rig().strip); }
+void BM_OutputStripPaint (benchmark::State& state)
+{
+    paintInto (state, *rig().strip);
+}
 
 // A knob on the desktop that nothing moves: its display frame advances the smoothers, finds nothing
 // to move and asks for no repaint.

@@ -30,7 +30,8 @@ public:
         : processor (p)
         , finish (f)
     {
-        setLookAndFeel (lookAndFeel.get());
+        // As inside an editor: the skin is JUCE's default look-and-feel, so popup menus wear it too.
+        juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
         for (auto* knob : { &atRest, &hovered, &focused, &disabled })
             plate.addAndMakeVisible (knob);
         atRest.setBounds (24, 40, 68, 118);
@@ -61,11 +62,14 @@ public:
         setSize (474, 440);
     }
 
-    ~ControlScene() override { setLookAndFeel (nullptr); }
+    ~ControlScene() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
 
     struct Plate : juce::Component
     {
-        explicit Plate (Finish& f) : finish (f) {}
+        explicit Plate (Finish& f)
+            : finish (f)
+        {
+        }
         void paint (juce::Graphics& g) override { paintPlate (cache, g, *this, getLocalBounds(), (int) finish, 7); }
         Finish& finish;
         PlateCache cache;
@@ -137,9 +141,14 @@ protected:
 TEST_P (ControlSnapshotTest, KnobsSwitchesKeysAndMeterStrip)
 {
     auto& s = *scene;
-    SyntheticInput (s.hovered).move (s.hovered.getDialBounds().getCentre());
+    // The real pointer goes there too, or the X server's own crossing events would take the hover away.
+    const auto hoverAt = s.hovered.getDialBounds().getCentre();
+    juce::Desktop::setMousePosition (s.hovered.localPointToGlobal (hoverAt).roundToInt());
+    pumpMessages (30);
+    SyntheticInput (s.hovered).move (hoverAt);
     s.focused.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return s.hovered.getHoverAmount() == 1.0f && s.focused.hasKeyboardFocus (false); }));
+    ASSERT_TRUE (pumpUntil ([&] { return s.hovered.getHoverAmount() == 1.0f; }));
+    ASSERT_TRUE (pumpUntil ([&] { return s.focused.hasKeyboardFocus (false); }));
 
     // Signal: a loud passage that has just eased off, with the hold lines above the bars.
     pushLevels (s.meter, 0.72f, 0.55f);
