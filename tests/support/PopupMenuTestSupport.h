@@ -11,6 +11,17 @@
 // item when it can be chosen (or is a section header) and ignored when it is disabled.
 namespace zell::test
 {
+// Gives the component's window the X server's keyboard focus. JUCE keeps a popup menu open only while
+// one of the process's windows has it, and a test process starts without it.
+inline bool focusWindow (juce::Component& c)
+{
+    auto* peer = c.getPeer();
+    if (peer == nullptr)
+        return false;
+    peer->grabFocus();
+    return pumpUntil ([peer] { return peer->isFocused(); }, 2000);
+}
+
 inline juce::Component* findOpenMenuWindow()
 {
     auto& desktop = juce::Desktop::getInstance();

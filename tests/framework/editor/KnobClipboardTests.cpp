@@ -52,7 +52,7 @@ public:
         served = text.toStdString();
         XSetSelectionOwner (display, XA_PRIMARY, window, CurrentTime);
         XSetSelectionOwner (display, clipboard, window, CurrentTime);
-        XFlush (display);
+        XSync (display, False); // owned before anyone asks
         serving = true;
         server = std::thread ([this] { serve(); });
     }

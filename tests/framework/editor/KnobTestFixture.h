@@ -7,6 +7,7 @@
 #include "framework/editor/Knob.h"
 #include "tests/support/EditorTestProcessor.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/PopupMenuTestSupport.h"
 
 namespace zell::test
 {
@@ -35,7 +36,7 @@ protected:
         host.addAndMakeVisible (*neighbour);
         window = std::make_unique<DesktopWindow> (host, 220, 160);
         host.setTopLeftPosition (700, 420);
-        pumpMessages (30);
+        ASSERT_TRUE (focusWindow (host));
         input = std::make_unique<SyntheticInput> (*knob);
         startCounting();
     }

@@ -123,7 +123,7 @@ protected:
         scene = std::make_unique<ControlScene> (processor, GetParam());
         window = std::make_unique<DesktopWindow> (*scene);
         scene->setTopLeftPosition (600, 300);
-        pumpMessages (50);
+        ASSERT_TRUE (focusWindow (*scene));
     }
 
     void TearDown() override
@@ -173,9 +173,10 @@ TEST_P (ControlSnapshotTest, DropdownOpenAndClipping)
     pushLevels (s.meter, 1.0f, 0.6f);
     ASSERT_TRUE (pumpUntil ([&] { return s.strip.getBallistics().channels[0].clipped; }));
     s.mode.showPopup();
-    auto* menu = waitForOpenMenuWindow();
-    ASSERT_NE (menu, nullptr);
+    const juce::Component::SafePointer<juce::Component> menu (waitForOpenMenuWindow());
+    ASSERT_NE (menu.getComponent(), nullptr);
     pumpMessages (50);
+    ASSERT_NE (menu.getComponent(), nullptr) << "the menu stays open";
     saveSnapshot (renderComponent (*menu, 2.0f), "controls-" + finishName() + "-dropdown-menu");
     saveSnapshot (renderComponent (s.strip, 2.0f), "controls-" + finishName() + "-strip-clipping");
 }

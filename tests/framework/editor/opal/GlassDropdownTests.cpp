@@ -26,7 +26,7 @@ protected:
         host.addAndMakeVisible (*dropdown);
         window = std::make_unique<DesktopWindow> (host, 200, 80);
         host.setTopLeftPosition (700, 420);
-        pumpMessages (20);
+        focusWindow (host);
         processor.undoManager.clearUndoHistory();
     }
 
