@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/processor/LevelMeterSource.h"
+#include "framework/processor/metering/LevelMeterSource.h"
 
 namespace zell::opal
 {

@@ -9,7 +9,7 @@
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/MeterBallistics.h"
 #include "framework/editor/opal/PlateCache.h"
-#include "framework/processor/LevelMeterSource.h"
+#include "framework/processor/metering/LevelMeterSource.h"
 
 namespace zell::opal
 {

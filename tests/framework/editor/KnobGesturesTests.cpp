@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/editor/KnobGestures.h"
-#include "framework/processor/ParameterMakers.h"
+#include "framework/processor/parameters/ParameterMakers.h"
 
 namespace kg = zell::knobgesture;
 
