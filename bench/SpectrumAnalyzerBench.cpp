@@ -78,6 +78,16 @@ struct AnalyzerRig
 
     void frame() { analyzer->updateFrame (time += 1.0 / 60.0); }
 
+    // Frames with their audio, untimed: the layout is made and both curves are running.
+    void runFor (int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            feed();
+            frame();
+        }
+    }
+
     std::unique_ptr<zell::AnalyzerFifo> preFifo = std::make_unique<zell::AnalyzerFifo>();
     std::unique_ptr<zell::AnalyzerFifo> postFifo = std::make_unique<zell::AnalyzerFifo>();
     std::vector<float> pre, post;
@@ -96,23 +106,28 @@ void reportPerFrame (benchmark::State& state)
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
+// Timed frames after a warm-up: the audio of each frame is pushed untimed, then the frame and
+// whatever follows it on the message thread run timed.
+template <typename AfterFrame>
+void timeFrames (benchmark::State& state, AnalyzerRig& rig, AfterFrame&& afterFrame)
 {
-    initialiseJuceGui();
-    AnalyzerRig rig;
-    for (int i = 0; i < 120; ++i)
-    {
-        rig.feed();
-        rig.frame();
-    }
+    rig.runFor (120);
     for (auto _ : state)
     {
         state.PauseTiming();
         rig.feed();
         state.ResumeTiming();
         rig.frame();
+        afterFrame();
     }
     reportPerFrame (state);
+}
+
+void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
+{
+    initialiseJuceGui();
+    AnalyzerRig rig;
+    timeFrames (state, rig, [] {});
 }
 
 // updateFrame and a repaint of the whole view over the screen's ink.
@@ -125,21 +140,12 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
     juce::Image image (juce::Image::ARGB, (int) (plotWidth * scale), (int) (plotHeight * scale), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
-    for (int i = 0; i < 120; ++i)
-    {
-        rig.feed();
-        rig.frame();
-    }
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        rig.feed();
-        state.ResumeTiming();
-        rig.frame();
-        g.fillAll (zell::palette::ink);
-        rig.analyzer->paint (g);
-    }
-    reportPerFrame (state);
+    timeFrames (state, rig,
+                [&]
+                {
+                    g.fillAll (zell::palette::ink);
+                    rig.analyzer->paint (g);
+                });
 }
 } // namespace
 

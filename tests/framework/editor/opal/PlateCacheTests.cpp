@@ -90,6 +90,25 @@ TEST (PaintPlate, RendersOnceAndAgainOnlyForANewSizeScaleFinishOrSeed)
     }
 }
 
+TEST (PaintPlate, AnotherOwnerWithTheSamePlateGetsTheSamePixels)
+{
+    PlateOwner first, second;
+    for (auto* owner : { &first, &second })
+    {
+        owner->setSize (240, 120);
+        paintAt (*owner, 2.0f);
+    }
+    ASSERT_NE (renderedImage (first.cache), renderedImage (second.cache)) << "each owner renders its own";
+
+    const juce::Image::BitmapData a (first.cache.image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (second.cache.image, juce::Image::BitmapData::readOnly);
+    ASSERT_EQ (a.width, b.width);
+    ASSERT_EQ (a.height, b.height);
+    for (int y = 0; y < a.height; ++y)
+        ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (a.width * a.pixelStride)), 0)
+            << "row " << y;
+}
+
 TEST (PaintPlate, ANarrowPlateHasTheSmallerCornerCut)
 {
     // The face's corner in the cached image lies 32 px in at scale 1 (here 2, as the cache never
