@@ -2,7 +2,7 @@
 // feed, the display bins) and painting the view at the de-esser screen's plot size, 680 x 284
 // design units, at 100 % and 200 %. Two feeds at 48 kHz, 800 new samples each per frame (60 Hz).
 // The audio thread's pushes happen outside the timed part. Needs an X display (the analyzer only
-// updates while it is showing): run under xvfb-run.
+// updates while it is showing): run under xvfb-run, else these benchmarks skip.
 //   msPerFrame      message-thread time per display frame, in milliseconds
 //   corePercent60Hz percent of one core that 60 frames a second cost
 #include <benchmark/benchmark.h>
@@ -29,6 +29,19 @@ constexpr int plotWidth = 680, plotHeight = 284;
 int ignoreXError (Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// The analyzer updates only while it is on screen; without a display these benchmarks skip.
+bool haveDisplay()
+{
+    static const bool found = []
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display != nullptr)
+            XCloseDisplay (display);
+        return display != nullptr;
+    }();
+    return found;
 }
 
 void initialiseJuceGui()
@@ -125,6 +138,11 @@ void timeFrames (benchmark::State& state, AnalyzerRig& rig, AfterFrame&& afterFr
 
 void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
 {
+    if (!haveDisplay())
+    {
+        state.SkipWithError ("needs an X display (run under xvfb-run)");
+        return;
+    }
     initialiseJuceGui();
     AnalyzerRig rig;
     timeFrames (state, rig, [] {});
@@ -133,6 +151,11 @@ void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
 // updateFrame and a repaint of the whole view over the screen's ink.
 void BM_SpectrumAnalyzerFrame (benchmark::State& state)
 {
+    if (!haveDisplay())
+    {
+        state.SkipWithError ("needs an X display (run under xvfb-run)");
+        return;
+    }
     initialiseJuceGui();
     const auto scale = (float) state.range (0) / 100.0f;
     AnalyzerRig rig;

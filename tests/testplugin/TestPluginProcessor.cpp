@@ -1,6 +1,8 @@
 #include "tests/testplugin/TestPluginProcessor.h"
 
+#include "framework/editor/Theme.h"
 #include "framework/processor/ParameterMakers.h"
+#include "tests/testplugin/TestPluginEditor.h"
 
 namespace zell::test
 {
@@ -49,7 +51,8 @@ void TestPluginProcessor::handleAsyncUpdate()
 
 juce::AudioProcessorEditor* TestPluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    skinOverride() = { (int) Skin::opal, true };
+    return new TestPluginEditor (*this);
 }
 
 void TestPluginProcessor::setStateInformation (const void* data, int sizeInBytes)
