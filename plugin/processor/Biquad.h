@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cmath>
+#include "framework/processor/dsp/SectionKernel.h"
 
 namespace quell
 {
@@ -14,10 +14,7 @@ struct Biquad
 
     double process (int channel, double x) noexcept
     {
-        const double y = b0 * x + s1[channel];
-        s1[channel] = flushTiny (b1 * x - a1 * y + s2[channel]);
-        s2[channel] = flushTiny (b2 * x - a2 * y);
-        return y;
+        return zell::dsp::sectionStep (b0, b1, b2, a1, a2, s1[channel], s2[channel], x);
     }
 
     // Clears both channels' state; the coefficients stay.
@@ -32,9 +29,5 @@ struct Biquad
         a1 = design.a1;
         a2 = design.a2;
     }
-
-    // A decaying state would otherwise sink into subnormals after the input stops, which costs a lot of CPU
-    // on x86 when the host leaves flush-to-zero off. 1e-25 is some 500 dB below full scale.
-    static double flushTiny (double v) noexcept { return std::abs (v) < 1.0e-25 ? 0.0 : v; }
 };
 } // namespace quell

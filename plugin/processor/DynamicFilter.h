@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/processor/dsp/SectionKernel.h"
+
 namespace quell
 {
 // The reducing filter: a peaking bell over a closed band, or two identical high-shelf sections in series when the
@@ -44,7 +46,7 @@ struct DynamicFilter
             const double b2 = A * (1.0 - alpha * A) * inv;
             const double a1 = b1;
             const double a2 = (A - alpha) * inv;
-            return runSection (0, channel, x, b0, b1, b2, a1, a2);
+            return zell::dsp::sectionStep (b0, b1, b2, a1, a2, s1[0][channel], s2[0][channel], x);
         }
 
         // Each section cuts the top by √gq, both together by gq.
@@ -59,25 +61,10 @@ struct DynamicFilter
         const double b2 = A * (ap1 + am1 * cosW0 - twoRootAAlpha) * inv;
         const double a1 = 2.0 * (am1 - ap1 * cosW0) * inv;
         const double a2 = (ap1 - am1 * cosW0 - twoRootAAlpha) * inv;
-        const double first = runSection (0, channel, x, b0, b1, b2, a1, a2);
-        return runSection (1, channel, first, b0, b1, b2, a1, a2);
+        const double first = zell::dsp::sectionStep (b0, b1, b2, a1, a2, s1[0][channel], s2[0][channel], x);
+        return zell::dsp::sectionStep (b0, b1, b2, a1, a2, s1[1][channel], s2[1][channel], first);
     }
 
     static constexpr float minimumGain = 0.0001f;
-
-private:
-    double runSection (int section, int channel, double x, double b0, double b1, double b2, double a1,
-                       double a2) noexcept
-    {
-        double& z1 = s1[section][channel];
-        double& z2 = s2[section][channel];
-        const double y = b0 * x + z1;
-        z1 = flushTiny (b1 * x - a1 * y + z2);
-        z2 = flushTiny (b2 * x - a2 * y);
-        return y;
-    }
-
-    // Keeps a decaying state out of the subnormal range (see Biquad).
-    static double flushTiny (double v) noexcept { return std::abs (v) < 1.0e-25 ? 0.0 : v; }
 };
 } // namespace quell

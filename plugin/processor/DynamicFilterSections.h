@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/processor/dsp/SectionKernel.h"
 #include "plugin/processor/DynamicFilter.h"
 #include "plugin/processor/FastMath.h"
 
@@ -66,20 +67,11 @@ struct DynamicFilterSections
 
     double process (DynamicFilter& filter, int channel, double x) const noexcept
     {
-        const double first = run (filter.s1[0][channel], filter.s2[0][channel], x);
-        return twoSections ? run (filter.s1[1][channel], filter.s2[1][channel], first) : first;
+        const double first =
+            zell::dsp::sectionStep (b0, b1, b2, a1, a2, filter.s1[0][channel], filter.s2[0][channel], x);
+        return twoSections
+                   ? zell::dsp::sectionStep (b0, b1, b2, a1, a2, filter.s1[1][channel], filter.s2[1][channel], first)
+                   : first;
     }
-
-private:
-    double run (double& z1, double& z2, double x) const noexcept
-    {
-        const double y = b0 * x + z1;
-        z1 = flushTiny (b1 * x - a1 * y + z2);
-        z2 = flushTiny (b2 * x - a2 * y);
-        return y;
-    }
-
-    // As the filter's own: keeps a decaying state out of the subnormal range.
-    static double flushTiny (double v) noexcept { return std::abs (v) < 1.0e-25 ? 0.0 : v; }
 };
 } // namespace quell

@@ -1,12 +1,16 @@
+#include "plugin/processor/Choices.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 
 namespace quell
 {
-// Values in real units; "mode" 1 is Wide Band, "detection" 0 is Absolute. A preset lists only what
-// it changes: everything else loads at its default.
+// Values in real units. A preset lists only what it changes: everything else loads at its default.
 std::vector<zell::FactoryPreset> QuellProcessor::makeFactoryPresets()
 {
+    constexpr float wideBand = choiceValue (Mode::wideBand);
+    constexpr float absolute = choiceValue (Detection::absolute);
+    constexpr float on = 1.0f;
+
     std::vector<zell::FactoryPreset> presets;
     auto add = [&presets] (const char* name, const char* category,
                            std::initializer_list<std::pair<const juce::String&, float>> values, const char* description)
@@ -24,7 +28,7 @@ std::vector<zell::FactoryPreset> QuellProcessor::makeFactoryPresets()
          "");
     add ("Male Vocal", "Vocals", { { ids::frequency, 5000.0f }, { ids::threshold, -30.0f }, { ids::range, 8.0f } }, "");
     add ("Podcast Voice", "Vocals",
-         { { ids::mode, 1.0f }, { ids::frequency, 5500.0f }, { ids::threshold, -32.0f }, { ids::range, 7.0f } },
+         { { ids::mode, wideBand }, { ids::frequency, 5500.0f }, { ids::threshold, -32.0f }, { ids::range, 7.0f } },
          "Calms harsh S sounds on a spoken voice at 5.5 kHz, up to 7 dB. Wide Band mode turns the whole voice down "
          "a little, which sounds natural on speech.");
     add ("Harsh Sibilance", "Vocals",
@@ -32,14 +36,14 @@ std::vector<zell::FactoryPreset> QuellProcessor::makeFactoryPresets()
          "");
     add ("Gentle Air", "Vocals", { { ids::frequency, 9000.0f }, { ids::threshold, -24.0f }, { ids::range, 5.0f } }, "");
     add ("Wide Top Softener", "Vocals",
-         { { ids::mode, 1.0f }, { ids::frequency, 6000.0f }, { ids::threshold, -26.0f }, { ids::range, 3.0f } },
+         { { ids::mode, wideBand }, { ids::frequency, 6000.0f }, { ids::threshold, -26.0f }, { ids::range, 3.0f } },
          "Softens a bright vocal: the whole signal dips slightly (up to 3 dB) when the top end gets sharp. For a "
          "gentler touch lower Range.");
     add ("Cymbal Queller", "Drums",
          { { ids::frequency, 8000.0f },
            { ids::threshold, -26.0f },
            { ids::range, 6.0f },
-           { ids::detection, 0.0f },
+           { ids::detection, absolute },
            { ids::release, 120.0f } },
          "");
     add ("Hi-Hat Harshness", "Drums", { { ids::frequency, 8500.0f }, { ids::threshold, -22.0f }, { ids::range, 5.0f } },
@@ -74,9 +78,9 @@ std::vector<zell::FactoryPreset> QuellProcessor::makeFactoryPresets()
          { { ids::frequency, 8000.0f },
            { ids::threshold, -40.0f },
            { ids::range, 12.0f },
-           { ids::detection, 0.0f },
+           { ids::detection, absolute },
            { ids::release, 150.0f },
-           { ids::externalSc, 1.0f } },
+           { ids::externalSc, on } },
          "Needs a key signal: put this on a pad, synth or guitar and route the vocal (or a hi-hat) to this plugin's "
          "sidechain input. Whenever the key has bright content, the top end above 8 kHz of this track dips by up "
          "to 12 dB and leaves room for it. Without a key signal nothing happens.");

@@ -1,5 +1,6 @@
 #include "framework/processor/ParameterMakers.h"
 #include "framework/processor/ValueText.h"
+#include "plugin/processor/Choices.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 
@@ -28,8 +29,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuellProcessor::createLayout
     layout.add (p::decibels (ids::threshold, "Threshold", -60.0f, 0.0f, -30.0f, 0.0f),
                 p::decibelAmount (ids::range, "Range", 0.0f, 24.0f, 10.0f),
                 p::frequency (ids::frequency, "Frequency From", 2000.0f, 16000.0f, 5500.0f),
-                p::choice (ids::mode, "Mode", { "Split Band", "Wide Band" }, 0),
-                p::choice (ids::detection, "Detection", { "Absolute", "Relative" }, 1), makeLookahead(),
+                p::choice (ids::mode, "Mode", modeChoices(), (int) Mode::splitBand),
+                p::choice (ids::detection, "Detection", detectionChoices(), (int) Detection::relative), makeLookahead(),
                 p::timeMs (ids::release, "Release", 10.0f, 500.0f, 60.0f),
                 p::percent (ids::link, "Stereo Link", 0.0f, 100.0f, 100.0f), p::toggle (ids::listen, "Listen", false),
                 p::frequency (ids::frequencyHigh, "Frequency To", 3000.0f, 20000.0f, 20000.0f),

@@ -7,7 +7,7 @@
 
 namespace quell
 {
-// followEnvelopes for channels 0 and 1 at once, channel c in lane c of SSE registers. The state is loaded
+// Detector::follow for channels 0 and 1 at once, channel c in lane c of SSE registers. The state is loaded
 // from a Detector, kept in registers while a run of samples goes through, and stored back. Each lane does
 // exactly the scalar arithmetic in the same order, so the envelopes are the same bit for bit.
 class StereoDetector
@@ -46,8 +46,8 @@ public:
     {
         const __m128 xs = pair (x[0], x[1]);
         const __m128 bands = pair (band[0], band[1]);
-        follow (bandPeak, peakEstimate (band0, band1, band2, bands), _mm_set1_ps (coefficients.bandRelease));
-        follow (widePeak, peakEstimate (input0, input1, input2, xs), _mm_set1_ps (coefficients.wideRelease));
+        follow (bandPeak, interpolatedPeak (band0, band1, band2, bands), _mm_set1_ps (coefficients.bandRelease));
+        follow (widePeak, interpolatedPeak (input0, input1, input2, xs), _mm_set1_ps (coefficients.wideRelease));
         const __m128 meanSquare = _mm_set1_ps (coefficients.meanSquare);
         const __m128 xSquared = _mm_mul_ps (xs, xs);
         meanSquare1 = flush (_mm_add_ps (xSquared, _mm_mul_ps (_mm_sub_ps (meanSquare1, xSquared), meanSquare)));
@@ -95,14 +95,14 @@ private:
 
     static __m128 magnitude (__m128 v) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), v); }
 
-    // The detector's flush: magnitudes below 1e-15 become +0.
+    // flushTinyDetectorValue on both lanes.
     static __m128 flush (__m128 v) noexcept
     {
-        return _mm_andnot_ps (_mm_cmplt_ps (magnitude (v), _mm_set1_ps (1.0e-15f)), v);
+        return _mm_andnot_ps (_mm_cmplt_ps (magnitude (v), _mm_set1_ps (tinyDetectorValue)), v);
     }
 
-    // peakEstimate: the history (h0 newest) shifts and takes v.
-    static __m128 peakEstimate (__m128& h0, __m128& h1, __m128& h2, __m128 v) noexcept
+    // interpolatedPeak on both lanes: the history (h0 newest) shifts and takes v.
+    static __m128 interpolatedPeak (__m128& h0, __m128& h1, __m128& h2, __m128 v) noexcept
     {
         const __m128 nine = _mm_set1_ps (9.0f);
         const __m128 sum = _mm_sub_ps (_mm_sub_ps (_mm_add_ps (_mm_mul_ps (nine, h0), _mm_mul_ps (nine, h1)), v), h2);
@@ -115,7 +115,7 @@ private:
         return candidate;
     }
 
-    // Instant attack, released towards the candidate.
+    // followPeak on both lanes.
     static void follow (__m128& envelope, __m128 candidate, __m128 release) noexcept
     {
         const __m128 released = flush (_mm_add_ps (candidate, _mm_mul_ps (_mm_sub_ps (envelope, candidate), release)));
