@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/processor/LevelDb.h"
+#include "plugin/processor/dsp/detector/LevelDb.h"
 
 namespace quell
 {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "plugin/processor/Choices.h"
-#include "plugin/processor/MatchedDesign.h"
-#include "plugin/processor/ParameterIds.h"
-#include "plugin/processor/RelativeThreshold.h"
+#include "plugin/processor/dsp/detector/RelativeThreshold.h"
+#include "plugin/processor/dsp/filters/MatchedDesign.h"
+#include "plugin/processor/parameters/Choices.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace quell
 {

@@ -9,11 +9,11 @@
 #include "framework/processor/DelayLine.h"
 #include "framework/processor/ZellProcessor.h"
 #include "plugin/processor/BandShapeFade.h"
-#include "plugin/processor/Biquad.h"
-#include "plugin/processor/Detector.h"
-#include "plugin/processor/DynamicFilter.h"
-#include "plugin/processor/GainComputer.h"
 #include "plugin/processor/HistoryInterval.h"
+#include "plugin/processor/dsp/GainComputer.h"
+#include "plugin/processor/dsp/detector/Detector.h"
+#include "plugin/processor/dsp/filters/Biquad.h"
+#include "plugin/processor/dsp/filters/DynamicFilter.h"
 
 namespace quell
 {

@@ -12,13 +12,13 @@
 //   with the scalar arithmetic in each lane.
 #include "plugin/processor/QuellProcessor.h"
 
-#include "plugin/processor/CrossoverBand.h"
-#include "plugin/processor/DetectorStep.h"
-#include "plugin/processor/DynamicFilterSections.h"
 #include "plugin/processor/FinishSample.h"
-#include "plugin/processor/LevelDb.h"
-#include "plugin/processor/StereoDetector.h"
-#include "plugin/processor/StereoSections.h"
+#include "plugin/processor/dsp/detector/DetectorLevels.h"
+#include "plugin/processor/dsp/detector/LevelDb.h"
+#include "plugin/processor/dsp/detector/StereoDetector.h"
+#include "plugin/processor/dsp/filters/CrossoverBand.h"
+#include "plugin/processor/dsp/filters/DynamicFilterSections.h"
+#include "plugin/processor/dsp/filters/StereoSections.h"
 
 namespace quell
 {

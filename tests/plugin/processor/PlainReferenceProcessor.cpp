@@ -1,7 +1,7 @@
 #include "tests/plugin/processor/PlainReferenceProcessor.h"
 
-#include "plugin/processor/CrossoverBand.h"
 #include "plugin/processor/FinishSample.h"
+#include "plugin/processor/dsp/filters/CrossoverBand.h"
 
 namespace quell::test
 {

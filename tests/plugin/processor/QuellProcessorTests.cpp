@@ -6,8 +6,8 @@
 #include <random>
 
 #include "framework/processor/Identifiers.h"
-#include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/processor/PlainReferenceProcessor.h"
 #include "tests/support/AllocationGuard.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/processor/Identifiers.h"
-#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/processor/PlainReferenceProcessor.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugin/processor/GainComputer.h"
+#include "plugin/processor/dsp/GainComputer.h"
 
 #include <cmath>
 

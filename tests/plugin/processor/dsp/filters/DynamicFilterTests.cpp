@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "plugin/processor/DynamicFilter.h"
-#include "tests/plugin/processor/FilterResponse.h"
+#include "plugin/processor/dsp/filters/DynamicFilter.h"
+#include "tests/plugin/processor/dsp/filters/FilterResponse.h"
 
 #include <cmath>
 #include <random>

@@ -1,6 +1,6 @@
-#include "plugin/processor/Choices.h"
-#include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/parameters/Choices.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace quell
 {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "plugin/processor/Detector.h"
-#include "plugin/processor/FastMath.h"
-#include "plugin/processor/LevelDb.h"
+#include "plugin/processor/dsp/FastMath.h"
+#include "plugin/processor/dsp/detector/Detector.h"
+#include "plugin/processor/dsp/detector/LevelDb.h"
 
 namespace quell
 {

@@ -1,6 +1,6 @@
-#include "plugin/processor/Detector.h"
+#include "plugin/processor/dsp/detector/Detector.h"
 
-#include "plugin/processor/LevelDb.h"
+#include "plugin/processor/dsp/detector/LevelDb.h"
 
 namespace quell
 {

@@ -3,9 +3,9 @@
 #include <emmintrin.h>
 
 #include "framework/processor/dsp/SectionKernel.h"
-#include "plugin/processor/Biquad.h"
-#include "plugin/processor/DynamicFilter.h"
-#include "plugin/processor/DynamicFilterSections.h"
+#include "plugin/processor/dsp/filters/Biquad.h"
+#include "plugin/processor/dsp/filters/DynamicFilter.h"
+#include "plugin/processor/dsp/filters/DynamicFilterSections.h"
 
 // The filters of both channels at once, one channel in each half of an SSE2 register (part of every
 // x86-64 processor). Each lane does exactly the scalar sections' arithmetic, in the same order, so the

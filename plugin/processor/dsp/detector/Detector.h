@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "plugin/processor/DetectorCoefficients.h"
+#include "plugin/processor/dsp/detector/DetectorCoefficients.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "plugin/processor/Detector.h"
-#include "plugin/processor/LevelDb.h"
-#include "plugin/processor/RelativeThreshold.h"
+#include "plugin/processor/dsp/detector/Detector.h"
+#include "plugin/processor/dsp/detector/LevelDb.h"
+#include "plugin/processor/dsp/detector/RelativeThreshold.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "plugin/processor/CrossoverBand.h"
-#include "plugin/processor/MatchedDesign.h"
-#include "tests/plugin/processor/FilterResponse.h"
+#include "plugin/processor/dsp/filters/CrossoverBand.h"
+#include "plugin/processor/dsp/filters/MatchedDesign.h"
+#include "tests/plugin/processor/dsp/filters/FilterResponse.h"
 
 #include <cmath>
 #include <random>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/processor/AnalogPrototype.h"
-#include "plugin/processor/Biquad.h"
+#include "plugin/processor/dsp/filters/AnalogPrototype.h"
+#include "plugin/processor/dsp/filters/Biquad.h"
 
 namespace quell
 {

@@ -1,6 +1,6 @@
-#include "plugin/processor/GainComputer.h"
+#include "plugin/processor/dsp/GainComputer.h"
 
-#include "plugin/processor/LevelDb.h"
+#include "plugin/processor/dsp/detector/LevelDb.h"
 
 #include <cmath>
 

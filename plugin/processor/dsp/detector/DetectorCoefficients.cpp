@@ -1,4 +1,4 @@
-#include "plugin/processor/DetectorCoefficients.h"
+#include "plugin/processor/dsp/detector/DetectorCoefficients.h"
 
 #include <cmath>
 

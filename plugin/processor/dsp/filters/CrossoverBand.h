@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/processor/Biquad.h"
+#include "plugin/processor/dsp/filters/Biquad.h"
 
 namespace quell
 {

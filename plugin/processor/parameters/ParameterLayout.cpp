@@ -1,8 +1,8 @@
 #include "framework/processor/ParameterMakers.h"
 #include "framework/processor/ValueText.h"
-#include "plugin/processor/Choices.h"
-#include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/parameters/Choices.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace quell
 {

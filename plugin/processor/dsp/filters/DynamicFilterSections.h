@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/processor/dsp/SectionKernel.h"
-#include "plugin/processor/DynamicFilter.h"
-#include "plugin/processor/FastMath.h"
+#include "plugin/processor/dsp/FastMath.h"
+#include "plugin/processor/dsp/filters/DynamicFilter.h"
 
 namespace quell
 {

@@ -1,4 +1,4 @@
-#include "plugin/processor/AnalogPrototype.h"
+#include "plugin/processor/dsp/filters/AnalogPrototype.h"
 
 #include <complex>
 

@@ -1,4 +1,4 @@
-#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace quell::ids
 {

@@ -2,8 +2,8 @@
 
 #include <xmmintrin.h>
 
-#include "plugin/processor/Detector.h"
-#include "plugin/processor/DetectorStep.h"
+#include "plugin/processor/dsp/detector/Detector.h"
+#include "plugin/processor/dsp/detector/DetectorLevels.h"
 
 namespace quell
 {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/processor/DetectorCoefficients.h"
+#include "plugin/processor/dsp/detector/DetectorCoefficients.h"
 
 namespace quell
 {

@@ -1,4 +1,4 @@
-#include "plugin/processor/DynamicFilter.h"
+#include "plugin/processor/dsp/filters/DynamicFilter.h"
 
 #include <juce_core/juce_core.h>
 

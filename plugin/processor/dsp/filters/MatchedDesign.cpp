@@ -1,4 +1,4 @@
-#include "plugin/processor/MatchedDesign.h"
+#include "plugin/processor/dsp/filters/MatchedDesign.h"
 
 #include <algorithm>
 #include <cmath>
