@@ -30,8 +30,6 @@ constexpr double maximumLookaheadSeconds = 0.01;
 constexpr float openBandFrequency = 19999.0f;
 // Crossovers and the dynamic filter stay below 0.45 of the sample rate, where the designs hold.
 constexpr float edgeLimitFraction = 0.45f;
-// During a band-edge ramp the crossovers are redesigned every 8th sample.
-constexpr int rampUpdateInterval = 8;
 
 float decibelsToGain (float decibels) noexcept
 {
@@ -160,35 +158,6 @@ void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
     if (force || to != designedTo)
         designLowPass (to);
     dynamicFilter.setBand (from, to, lastBandOn);
-}
-
-// During a band-edge ramp, once a sample: the edges one step on, and every 8th sample (and at the ramp's
-// end) the crossovers and the dynamic filter at the new edges.
-void QuellProcessor::stepBandEdgeRamp (bool bandOn) noexcept
-{
-    const float rampFrom = fromSmoother.getNextValue();
-    const float rampTo = toSmoother.getNextValue();
-    // Kept modulo the interval, so hours of automation never overflow it.
-    updateCounter = (updateCounter + 1) % rampUpdateInterval;
-    if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
-    {
-        if (rampFrom != designedFrom)
-            designHighPass (rampFrom);
-        if (rampTo != designedTo)
-            designLowPass (rampTo);
-        dynamicFilter.setBand (rampFrom, rampTo, bandOn);
-    }
-}
-
-QuellProcessor::SampleControls QuellProcessor::nextControls() noexcept
-{
-    SampleControls controls;
-    controls.wide = wideSmoother.getNextValue();
-    controls.listen = listenSmoother.getNextValue();
-    controls.mix = mixSmoother.getNextValue();
-    controls.outputGain = outputGainSmoother.getNextValue();
-    controls.holding = gainComputer.stepSwitchHold();
-    return controls;
 }
 
 void QuellProcessor::writeHistoryRecord (float recordDb) noexcept

@@ -146,6 +146,8 @@ private:
     juce::AudioParameterBool* listen = nullptr;
     juce::AudioParameterBool* externalSc = nullptr;
 
+    // During a band-edge ramp the crossovers are redesigned every 8th sample.
+    static constexpr int rampUpdateInterval = 8;
     float designedFrom = -1.0f, designedTo = -1.0f;
     bool lastBandOn = false;
     int updateCounter = 0;
@@ -161,4 +163,35 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellProcessor)
 };
+
+// The two steps below run once a sample in the per-sample loops, so they are inline.
+
+// During a band-edge ramp, once a sample: the edges one step on, and every 8th sample (and at the ramp's
+// end) the crossovers and the dynamic filter at the new edges.
+inline void QuellProcessor::stepBandEdgeRamp (bool bandOn) noexcept
+{
+    const float rampFrom = fromSmoother.getNextValue();
+    const float rampTo = toSmoother.getNextValue();
+    // Kept modulo the interval, so hours of automation never overflow it.
+    updateCounter = (updateCounter + 1) % rampUpdateInterval;
+    if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
+    {
+        if (rampFrom != designedFrom)
+            designHighPass (rampFrom);
+        if (rampTo != designedTo)
+            designLowPass (rampTo);
+        dynamicFilter.setBand (rampFrom, rampTo, bandOn);
+    }
+}
+
+inline QuellProcessor::SampleControls QuellProcessor::nextControls() noexcept
+{
+    SampleControls controls;
+    controls.wide = wideSmoother.getNextValue();
+    controls.listen = listenSmoother.getNextValue();
+    controls.mix = mixSmoother.getNextValue();
+    controls.outputGain = outputGainSmoother.getNextValue();
+    controls.holding = gainComputer.stepSwitchHold();
+    return controls;
+}
 } // namespace quell

@@ -24,6 +24,7 @@ namespace quell
 {
 namespace
 {
+// The steps of one sample are forced inline, so that the loop over a chunk is one piece of code.
 // The block runs in chunks: first the lookahead line over the chunk, then the de-esser into a local
 // buffer, then the copy back. The sample loop thus makes no call into another file and stores nothing
 // through the host's pointers, so the compiler need not reload the filters' and followers' state after
@@ -125,8 +126,9 @@ void QuellProcessor::delayChunk (Chunk& chunk, float* const (&channels)[2], int 
 // The band samples and levels of one sample. Linked or not, while no channel's blend of levels reaches the
 // knee the floor serves as well as the exact levels: every target is 0.
 template <int NumChannels>
-inline void QuellProcessor::detectLevels (const float (&x)[2], const BlockSettings& block,
-                                          StereoDetector& stereoDetector, float (&band)[2], float (&level)[2]) noexcept
+forcedinline void QuellProcessor::detectLevels (const float (&x)[2], const BlockSettings& block,
+                                                StereoDetector& stereoDetector, float (&band)[2],
+                                                float (&level)[2]) noexcept
 {
     if constexpr (NumChannels == 2)
     {
@@ -150,9 +152,9 @@ inline void QuellProcessor::detectLevels (const float (&x)[2], const BlockSettin
 // The channels' smoothed reductions as gains, and the sample's share of the gain change: the deepest in dB at
 // full mix, else the least mixed gain.
 template <int NumChannels>
-inline QuellProcessor::ChannelGains QuellProcessor::channelGains (const float (&level)[2], const BlockSettings& block,
-                                                                  const SampleControls& controls, float& deepestDb,
-                                                                  float& leastMixedGain) noexcept
+forcedinline QuellProcessor::ChannelGains
+QuellProcessor::channelGains (const float (&level)[2], const BlockSettings& block, const SampleControls& controls,
+                              float& deepestDb, float& leastMixedGain) noexcept
 {
     const float linked = linkedLevel (level, NumChannels);
     ChannelGains gains;
@@ -182,9 +184,9 @@ inline QuellProcessor::ChannelGains QuellProcessor::channelGains (const float (&
 
 // One sample's dynamic filters, crossfaded while the band shape changes, and the end of the channel.
 template <int NumChannels>
-inline void QuellProcessor::filterSample (Chunk& chunk, int j, const ChannelGains& gains, const float (&band)[2],
-                                          const SampleControls& controls, const BlockSettings& block,
-                                          bool audioBandHeard) noexcept
+forcedinline void QuellProcessor::filterSample (Chunk& chunk, int j, const ChannelGains& gains, const float (&band)[2],
+                                                const SampleControls& controls, const BlockSettings& block,
+                                                bool audioBandHeard) noexcept
 {
     float y[2] = {}, audioBand[2] = {}, filtered[2] = {};
     for (int c = 0; c < NumChannels; ++c)
