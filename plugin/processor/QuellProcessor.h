@@ -6,8 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/processor/DelayLine.h"
-#include "framework/processor/ZellProcessor.h"
+#include "framework/processor/base/ZellProcessor.h"
+#include "framework/processor/dsp/DelayLine.h"
 #include "plugin/processor/BandShapeFade.h"
 #include "plugin/processor/HistoryInterval.h"
 #include "plugin/processor/dsp/GainComputer.h"
