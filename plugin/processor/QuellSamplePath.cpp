@@ -24,7 +24,8 @@ namespace quell
 {
 namespace
 {
-// The steps of one sample are forced inline, so that the loop over a chunk is one piece of code.
+// The chunk's and the sample's steps are forced inline, so that the whole block is one function: the
+// chunk's buffers are then its own locals, which the compiler knows no store of theirs can change.
 // The block runs in chunks: first the lookahead line over the chunk, then the de-esser into a local
 // buffer, then the copy back. The sample loop thus makes no call into another file and stores nothing
 // through the host's pointers, so the compiler need not reload the filters' and followers' state after
@@ -108,7 +109,8 @@ void QuellProcessor::restartAudioBand (int numChannels, bool bandOn) noexcept
 }
 
 // The lookahead line over the chunk, and the delayed samples into the listen band's history.
-void QuellProcessor::delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels, int start) noexcept
+forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels,
+                                              int start) noexcept
 {
     for (int j = 0; j < chunk.count; ++j)
     {
@@ -216,8 +218,8 @@ forcedinline void QuellProcessor::filterSample (Chunk& chunk, int j, const Chann
 }
 
 template <int NumChannels, bool Ramping>
-void QuellProcessor::processChunk (Chunk& chunk, const DetectorSource& source, int start, const BlockSettings& block,
-                                   bool audioBandHeard) noexcept
+forcedinline void QuellProcessor::processChunk (Chunk& chunk, const DetectorSource& source, int start,
+                                                const BlockSettings& block, bool audioBandHeard) noexcept
 {
     // The stereo detector's envelopes stay in registers for the chunk (built for mono too, unused).
     StereoDetector stereoDetector (detector);
