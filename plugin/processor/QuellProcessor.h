@@ -108,6 +108,7 @@ private:
 
     // The optimised per-sample path (QuellSamplePath.cpp).
     struct Chunk;
+    struct BlockChange;
     struct DetectorSource;
     struct ChannelGains;
     template <int NumChannels>
@@ -117,8 +118,8 @@ private:
     float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                           const BlockSettings& block) noexcept;
     template <int NumChannels, bool Ramping>
-    void processChunk (Chunk& chunk, const DetectorSource& source, int start, const BlockSettings& block,
-                       bool audioBandHeard) noexcept;
+    void processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source, int start,
+                       const BlockSettings& block, bool audioBandHeard) noexcept;
     template <int NumChannels>
     void detectLevels (const float (&x)[2], const BlockSettings& block, StereoDetector& stereoDetector,
                        float (&band)[2], float (&level)[2]) noexcept;

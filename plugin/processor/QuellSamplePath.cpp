@@ -61,7 +61,7 @@ inline void runDynamicFilter (DynamicFilter& filter, const float (&y)[2], const 
 }
 } // namespace
 
-// A chunk's working buffers, and the block's running minima of the gain change.
+// A chunk's working buffers.
 struct QuellProcessor::Chunk
 {
     int count = 0;
@@ -69,8 +69,13 @@ struct QuellProcessor::Chunk
     float outputs[2][chunkLength];
     float records[chunkLength];
     int numRecords = 0;
-    float blockDeepestDb = 0.0f;
-    float blockLeastMixedGain = 1.0f;
+};
+
+// The running minima of the block's gain change: the deepest in dB, and the least mixed gain under "Mix".
+struct QuellProcessor::BlockChange
+{
+    float deepestDb = 0.0f;
+    float leastMixedGain = 1.0f;
 };
 
 // The detector's input: the main input before the lookahead, or with "External Sidechain" on the key's
@@ -218,8 +223,8 @@ forcedinline void QuellProcessor::filterSample (Chunk& chunk, int j, const Chann
 }
 
 template <int NumChannels, bool Ramping>
-forcedinline void QuellProcessor::processChunk (Chunk& chunk, const DetectorSource& source, int start,
-                                                const BlockSettings& block, bool audioBandHeard) noexcept
+forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source,
+                                                int start, const BlockSettings& block, bool audioBandHeard) noexcept
 {
     // The stereo detector's envelopes stay in registers for the chunk (built for mono too, unused).
     StereoDetector stereoDetector (detector);
@@ -238,8 +243,8 @@ forcedinline void QuellProcessor::processChunk (Chunk& chunk, const DetectorSour
         const auto gains = channelGains<NumChannels> (level, block, controls, deepestDb, leastMixedGain);
         filterSample<NumChannels> (chunk, j, gains, band, controls, block, audioBandHeard);
 
-        chunk.blockDeepestDb = std::min (chunk.blockDeepestDb, deepestDb);
-        chunk.blockLeastMixedGain = std::min (chunk.blockLeastMixedGain, leastMixedGain);
+        change.deepestDb = std::min (change.deepestDb, deepestDb);
+        change.leastMixedGain = std::min (change.leastMixedGain, leastMixedGain);
         float record = 0.0f;
         if (historyInterval.add (deepestDb, leastMixedGain, record))
             chunk.records[chunk.numRecords++] = record;
@@ -273,18 +278,19 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
     audioBandResting = !audioBandHeard;
 
     Chunk chunk;
+    BlockChange change;
     for (int start = 0; start < block.numSamples; start += chunkLength)
     {
         chunk.count = std::min (chunkLength, block.numSamples - start);
         chunk.numRecords = 0;
         delayChunk (chunk, channels, NumChannels, start);
-        processChunk<NumChannels, Ramping> (chunk, source, start, block, audioBandHeard);
+        processChunk<NumChannels, Ramping> (chunk, change, source, start, block, audioBandHeard);
         for (int c = 0; c < NumChannels; ++c)
             std::copy (chunk.outputs[c], chunk.outputs[c] + chunk.count, channels[c] + start);
         for (int r = 0; r < chunk.numRecords; ++r)
             writeHistoryRecord (chunk.records[r]);
     }
-    return std::min (chunk.blockDeepestDb, levelDb (chunk.blockLeastMixedGain));
+    return std::min (change.deepestDb, levelDb (change.leastMixedGain));
 }
 
 // Fixed at compile time, so that the channel loops unroll and the per-channel state can stay in registers.

@@ -6,6 +6,10 @@
 
 namespace quell::test
 {
+constexpr double pi = 3.14159265358979323846;
+// The rates every filter test covers.
+constexpr double sampleRates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+
 // Frequency response measured from a filter's impulse response, so the per-sample code itself is under test.
 template <typename ProcessSample>
 std::vector<double> impulseResponse (ProcessSample&& process, int length = 1 << 16)
@@ -18,7 +22,7 @@ std::vector<double> impulseResponse (ProcessSample&& process, int length = 1 << 
 
 inline double responseDb (const std::vector<double>& h, double frequency, double sampleRate)
 {
-    const double w = 2.0 * 3.14159265358979323846 * frequency / sampleRate;
+    const double w = 2.0 * pi * frequency / sampleRate;
     std::complex<double> sum;
     for (size_t n = 0; n < h.size(); ++n)
         sum += h[n] * std::polar (1.0, -w * (double) n);

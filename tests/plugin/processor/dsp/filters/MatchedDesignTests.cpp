@@ -9,13 +9,12 @@
 
 using quell::test::gainToDb;
 using quell::test::impulseResponse;
+using quell::test::pi;
 using quell::test::responseDb;
+using quell::test::sampleRates;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double sampleRates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
-
 std::vector<double> responseOf (quell::Biquad section)
 {
     section.reset();
