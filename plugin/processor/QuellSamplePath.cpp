@@ -24,12 +24,11 @@ namespace quell
 {
 namespace
 {
-// The chunk's and the sample's steps are forced inline, so that the whole block is one function: the
-// chunk's buffers are then its own locals, which the compiler knows no store of theirs can change.
 // The block runs in chunks: first the lookahead line over the chunk, then the de-esser into a local
 // buffer, then the copy back. The sample loop thus makes no call into another file and stores nothing
 // through the host's pointers, so the compiler need not reload the filters' and followers' state after
-// every sample. The order of every operation is the plain form's.
+// every sample. The chunk's and the sample's steps are forced inline for the same reason: the whole block
+// is then one function, whose buffers are its own locals. The order of every operation is the plain form's.
 constexpr int chunkLength = 64;
 
 // The dynamic filter on the channels' delayed samples, for gains given by their eighth roots. A filter
