@@ -9,10 +9,10 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "tests/support/TestSignals.h"
 #include "tests/testplugin/TestPluginProcessor.h"
 
 namespace
@@ -33,33 +33,6 @@ double threadCpuSeconds()
     timespec t{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-// A voice (150 Hz with harmonics up to 3 kHz) with 120 ms bursts of 5-10 kHz noise every 400 ms.
-// Four seconds of it, looped.
-juce::AudioBuffer<float> makeSibilantPattern (double sampleRate, int channels)
-{
-    const int length = (int) (patternSeconds * sampleRate);
-    juce::AudioBuffer<float> pattern (channels, length);
-    pattern.clear();
-    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
-    for (int h = 1; h * 150 <= 3000; ++h)
-        for (int i = 0; i < length; ++i)
-            pattern.addSample (0, i, 0.25f / (float) h * (float) std::sin (twoPi * 150.0 * h * i / sampleRate));
-
-    std::mt19937 random (3);
-    std::uniform_real_distribution<double> frequency (5000.0, 10000.0), phase (0.0, twoPi);
-    const int burst = (int) (0.12 * sampleRate), period = (int) (0.4 * sampleRate);
-    for (int k = 0; k < 40; ++k)
-    {
-        const double f = frequency (random), p = phase (random);
-        for (int i = 0; i < length; ++i)
-            if (i % period < burst)
-                pattern.addSample (0, i, 0.02f * (float) std::sin (twoPi * f * i / sampleRate + p));
-    }
-    for (int ch = 1; ch < channels; ++ch)
-        pattern.copyFrom (ch, 0, pattern, 0, 0, length);
-    return pattern;
 }
 
 void setReal (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
@@ -122,7 +95,7 @@ void deesserProcessBlock (benchmark::State& state)
     const int channels = (int) state.range (1);
     const int blockSize = (int) state.range (2);
     const bool worstCase = state.range (3) != 0;
-    const auto pattern = makeSibilantPattern (sampleRate, channels);
+    const auto pattern = zell::test::sibilantPattern (sampleRate, channels, patternSeconds);
 
     zell::test::TestPluginProcessor passThrough;
     configure (passThrough, channels, sampleRate, blockSize);
