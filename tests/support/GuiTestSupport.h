@@ -1,0 +1,222 @@
+#pragma once
+
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+// JUCE's own one-message step of the Linux run loop; the plug-in build has no modal loops, so
+// tests drive the queue through it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+// Helpers for editor tests: a real X window under Xvfb, a pumped message loop (timers, vblank,
+// async updates and attachments all run from it) and input sent through the window's peer, so
+// that JUCE's own hit-testing, drag and double-click detection decide where it goes.
+namespace zell::test
+{
+// Runs the message loop for about this long.
+inline void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    do
+    {
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    } while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
+// Runs the message loop until the condition holds or the time is up; says which.
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+            return false;
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+
+inline juce::File snapshotDirectory()
+{
+    juce::File dir (ZELL_SNAPSHOT_DIR);
+    dir.createDirectory();
+    return dir;
+}
+
+// Writes the image as <build>/snapshots/<name>.png and returns the file.
+inline juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
+{
+    auto file = snapshotDirectory().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    if (!out.openedOk() || !png.writeImageToStream (image, out))
+        ADD_FAILURE() << "could not write snapshot " << file.getFullPathName();
+    return file;
+}
+
+// The component as the software renderer draws it, at the given pixel scale.
+inline juce::Image renderComponent (juce::Component& component, float scale = 1.0f)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+}
+
+// Puts a component on the desktop as a real top-level X window for the lifetime of this object.
+class DesktopWindow
+{
+public:
+    explicit DesktopWindow (juce::Component& contentToShow, int width = -1, int height = -1)
+        : content (contentToShow)
+    {
+        if (width > 0 && height > 0)
+            content.setSize (width, height);
+        content.setTopLeftPosition (40, 40);
+        content.addToDesktop (0);
+        content.setVisible (true);
+        pumpUntil ([this] { return content.isShowing(); }, 2000);
+        pumpMessages (30);
+    }
+
+    ~DesktopWindow()
+    {
+        content.removeFromDesktop();
+        pumpMessages (10);
+    }
+
+    juce::ComponentPeer* peer() const { return content.getPeer(); }
+
+    DesktopWindow (const DesktopWindow&) = delete;
+    DesktopWindow& operator= (const DesktopWindow&) = delete;
+
+private:
+    juce::Component& content;
+};
+
+// Mouse, wheel and key input for a component that is on the desktop (directly or inside a window),
+// sent through its peer. Positions are in the target's own coordinates; event times advance by a
+// step of their own so a test decides what counts as a double-click.
+class SyntheticInput
+{
+public:
+    explicit SyntheticInput (juce::Component& targetComponent)
+        : target (targetComponent)
+        , time (juce::Time::currentTimeMillis())
+    {
+    }
+
+    static juce::ModifierKeys left (juce::ModifierKeys extra = {})
+    {
+        return extra.withFlags (juce::ModifierKeys::leftButtonModifier);
+    }
+
+    static juce::ModifierKeys right (juce::ModifierKeys extra = {})
+    {
+        return extra.withFlags (juce::ModifierKeys::rightButtonModifier);
+    }
+
+    // Milliseconds between successive events (a double-click needs a short one).
+    void setStepMilliseconds (int ms) { stepMs = ms; }
+    void advanceTime (int ms) { time += ms; }
+
+    void move (juce::Point<float> p, juce::ModifierKeys mods = {}) { send (p, mods.withoutMouseButtons()); }
+    void down (juce::Point<float> p, juce::ModifierKeys mods = left()) { send (p, withButton (mods)); }
+    void drag (juce::Point<float> p, juce::ModifierKeys mods = left()) { send (p, withButton (mods)); }
+    void up (juce::Point<float> p, juce::ModifierKeys mods = {}) { send (p, mods.withoutMouseButtons()); }
+
+    void click (juce::Point<float> p, juce::ModifierKeys mods = left())
+    {
+        move (p, mods);
+        down (p, mods);
+        up (p, mods);
+        advanceTime (600); // the next click is a new click, not the second of a double-click
+    }
+
+    void doubleClick (juce::Point<float> p, juce::ModifierKeys mods = left())
+    {
+        move (p, mods);
+        down (p, mods);
+        up (p, mods);
+        down (p, mods);
+        up (p, mods);
+        advanceTime (600);
+    }
+
+    // Drags from one point to another in a number of equal steps, pressing at the start and
+    // releasing at the end.
+    void dragFromTo (juce::Point<float> from, juce::Point<float> to, int steps = 10, juce::ModifierKeys mods = left())
+    {
+        move (from, mods);
+        down (from, mods);
+        for (int i = 1; i <= steps; ++i)
+            drag (from + (to - from) * ((float) i / (float) steps), mods);
+        up (to, mods);
+    }
+
+    // One wheel event; deltaY of 1 / 0.25f is about one notch of a common mouse wheel.
+    void wheel (juce::Point<float> p, float deltaY, juce::ModifierKeys mods = {}, bool reversed = false,
+                float deltaX = 0.0f)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        juce::MouseWheelDetails details{};
+        details.deltaX = deltaX;
+        details.deltaY = deltaY;
+        details.isReversed = reversed;
+        details.isSmooth = false;
+        details.isInertial = false;
+        if (auto* p2 = peer())
+            p2->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, toPeer (p), nextTime(), details);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    // Sends a key press to the focused component of the target's window.
+    bool key (const juce::KeyPress& press)
+    {
+        juce::ModifierKeys::currentModifiers = press.getModifiers();
+        const bool used = peer() != nullptr && peer()->handleKeyPress (press);
+        juce::ModifierKeys::currentModifiers = {};
+        return used;
+    }
+
+    juce::ComponentPeer* peer() const { return target.getPeer(); }
+
+private:
+    static juce::ModifierKeys withButton (juce::ModifierKeys mods)
+    {
+        return mods.isAnyMouseButtonDown() ? mods : mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+    }
+
+    juce::int64 nextTime() { return time += stepMs; }
+
+    juce::Point<float> toPeer (juce::Point<float> local) const
+    {
+        auto* p = peer();
+        return p == nullptr ? local : p->getComponent().getLocalPoint (&target, local);
+    }
+
+    void send (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        auto* targetPeer = peer();
+        if (targetPeer == nullptr)
+        {
+            ADD_FAILURE() << "synthetic input for a component that is not on the desktop";
+            return;
+        }
+        juce::ModifierKeys::currentModifiers = mods;
+        targetPeer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (p), mods,
+                                      juce::MouseInputSource::defaultPressure,
+                                      juce::MouseInputSource::defaultOrientation, nextTime());
+        if (!mods.isAnyMouseButtonDown())
+            juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
+    }
+
+    juce::Component& target;
+    juce::int64 time;
+    int stepMs = 20;
+};
+} // namespace zell::test
