@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace quell
@@ -19,7 +20,8 @@ public:
     // refreshes at once.
     bool push (float value, double dt);
 
-    float held = 0.0f;
+    // Nothing held yet: the first refresh is always a change.
+    float held = std::numeric_limits<float>::quiet_NaN();
     bool hasHeld = false;
 
 private:
