@@ -9,16 +9,16 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
+#include "bench/SibilantSignal.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
-#include "tests/support/TestSignals.h"
 #include "tests/testplugin/TestPluginProcessor.h"
 
 namespace
 {
 constexpr double signalSeconds = 60.0;
-constexpr double patternSeconds = 4.0;
 
 // The processors need JUCE's message manager, as inside a host.
 void initialiseJuce()
@@ -95,7 +95,7 @@ void deesserProcessBlock (benchmark::State& state)
     const int channels = (int) state.range (1);
     const int blockSize = (int) state.range (2);
     const bool worstCase = state.range (3) != 0;
-    const auto pattern = zell::test::sibilantPattern (sampleRate, channels, patternSeconds);
+    const auto pattern = zell::bench::makeSibilantPattern (sampleRate, channels);
 
     zell::test::TestPluginProcessor passThrough;
     configure (passThrough, channels, sampleRate, blockSize);

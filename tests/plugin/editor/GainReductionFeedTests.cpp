@@ -2,7 +2,7 @@
 
 #include "plugin/editor/GainReductionFeed.h"
 #include "plugin/processor/QuellProcessor.h"
-#include "tests/support/TestSignals.h"
+#include "bench/SibilantSignal.h"
 
 namespace
 {
@@ -20,11 +20,12 @@ protected:
     // Returns the deepest record written while processing.
     float run (double seconds)
     {
-        const auto signal = zell::test::sibilantPattern (sampleRate, 2, seconds);
+        const auto signal = zell::bench::makeSibilantPattern (sampleRate, 2);
+        const int length = std::min (signal.getNumSamples(), (int) (seconds * sampleRate));
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
         float deepestBlock = 0.0f;
-        for (int start = 0; start + blockSize <= signal.getNumSamples(); start += blockSize)
+        for (int start = 0; start + blockSize <= length; start += blockSize)
         {
             for (int ch = 0; ch < 2; ++ch)
                 block.copyFrom (ch, 0, signal, ch, start, blockSize);
