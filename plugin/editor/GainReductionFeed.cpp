@@ -14,8 +14,9 @@ void discardPending (QuellProcessor& processor) noexcept
 float takeDeepest (QuellProcessor& processor) noexcept
 {
     const auto* bypass = processor.getBypassParameter();
-    float g = bypass != nullptr && bypass->getValue() > 0.5f ? 0.0f
-                                                              : processor.gainReductionDb.load (std::memory_order_relaxed);
+    float g = bypass != nullptr && bypass->getValue() > 0.5f
+                  ? 0.0f
+                  : processor.gainReductionDb.load (std::memory_order_relaxed);
 
     const auto read = processor.historyFifo.read (processor.historyFifo.getNumReady());
     for (int i = 0; i < read.blockSize1; ++i)

@@ -2,6 +2,7 @@
 
 #include "framework/editor/HelpText.h"
 #include "framework/editor/opal/Finish.h"
+#include "framework/editor/opal/FinishMenu.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 

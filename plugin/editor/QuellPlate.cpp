@@ -77,10 +77,9 @@ QuellPlate::QuellPlate (QuellProcessor& processor)
                        "Ext SC: the detector listens to the external sidechain (inputs 3/4) instead of this track, "
                        "e.g. de-ess a group from the vocal. Without a key signal nothing is reduced");
 
-    for (auto* child : std::initializer_list<juce::Component*>{ &modeDropdown, &detectionDropdown, &fromKnob, &toKnob,
-                                                                &thresholdKnob, &rangeKnob, &releaseKnob,
-                                                                &lookaheadKnob, &linkKnob, &listenKey,
-                                                                &externalScSwitch })
+    for (auto* child : std::initializer_list<juce::Component*>{
+             &modeDropdown, &detectionDropdown, &fromKnob, &toKnob, &thresholdKnob, &rangeKnob, &releaseKnob,
+             &lookaheadKnob, &linkKnob, &listenKey, &externalScSwitch })
         addAndMakeVisible (child);
 }
 
@@ -124,7 +123,7 @@ void QuellPlate::paint (juce::Graphics& g)
 {
     const auto band = bandFor (getWidth(), getHeight());
     zell::opal::paintPlate (plateCache, g, *this, band, (int) finish(), plateSeed);
-    if (band.isEmpty() || ! g.getClipBounds().intersects (band))
+    if (band.isEmpty() || !g.getClipBounds().intersects (band))
         return;
 
     const float px = (float) band.getX(), py = (float) band.getY(), pw = (float) band.getWidth();

@@ -7,9 +7,10 @@
 
 #include "framework/editor/Knob.h"
 #include "framework/editor/opal/ChoiceAttachment.h"
+#include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/GlassDropdown.h"
 #include "framework/editor/opal/PearlKey.h"
-#include "framework/editor/opal/Plate.h"
+#include "framework/editor/opal/PlateCache.h"
 #include "framework/editor/opal/SegmentSwitch.h"
 #include "framework/editor/opal/SwitchAttachment.h"
 

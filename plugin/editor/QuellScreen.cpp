@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "framework/editor/AnalyzerViewSettings.h"
 #include "framework/editor/HelpText.h"
+#include "framework/editor/ImageCacheScale.h"
+#include "framework/editor/Palette.h"
 #include "framework/editor/ScreenDrawing.h"
-#include "framework/editor/Theme.h"
 #include "framework/editor/WheelSteps.h"
 #include "plugin/editor/GainReductionFeed.h"
 #include "plugin/editor/ScreenTexts.h"
@@ -36,8 +38,9 @@ struct GridLine
     float hz;
     const char* label;
 };
-constexpr GridLine gridLines[] = { { 500.0f, "500" }, { 1000.0f, "1k" }, { 2000.0f, "2k" }, { 5000.0f, "5k" },
-                                   { 10000.0f, "10k" } };
+constexpr GridLine gridLines[] = {
+    { 500.0f, "500" }, { 1000.0f, "1k" }, { 2000.0f, "2k" }, { 5000.0f, "5k" }, { 10000.0f, "10k" }
+};
 } // namespace
 
 QuellScreen::QuellScreen (QuellProcessor& p)
@@ -45,29 +48,32 @@ QuellScreen::QuellScreen (QuellProcessor& p)
     , fromParameter (&parameterById (p, ids::frequency))
     , toParameter (&parameterById (p, ids::frequencyHigh))
     , thresholdParameter (&parameterById (p, ids::threshold))
-    , fromAttachment (*fromParameter,
-                      [this] (float value)
-                      {
-                          fromHz = value;
-                          repaintPlot();
-                      },
-                      &p.undoManager)
-    , toAttachment (*toParameter,
-                    [this] (float value)
-                    {
-                        toHz = value;
-                        repaintPlot();
-                    },
-                    &p.undoManager)
-    , thresholdAttachment (*thresholdParameter,
-                           [this] (float value)
-                           {
-                               thresholdDb = value;
-                               repaintPlot();
-                           },
-                           &p.undoManager)
+    , fromAttachment (
+          *fromParameter,
+          [this] (float value)
+          {
+              fromHz = value;
+              repaintPlot();
+          },
+          &p.undoManager)
+    , toAttachment (
+          *toParameter,
+          [this] (float value)
+          {
+              toHz = value;
+              repaintPlot();
+          },
+          &p.undoManager)
+    , thresholdAttachment (
+          *thresholdParameter,
+          [this] (float value)
+          {
+              thresholdDb = value;
+              repaintPlot();
+          },
+          &p.undoManager)
     , analyzer (&p.preAnalyzerFifo, &p.postAnalyzerFifo)
-    , vblank (this, [this] { updateFrame (juce::Time::getMillisecondCounterHiRes() * 0.001); })
+    , vblank (this, [this] (double now) { updateFrame (now); })
 {
     setOpaque (true);
     gainReductionFeed::discardPending (processor);
@@ -225,7 +231,7 @@ void QuellScreen::updateFrame (double now)
 
     if (isRelative() != relativeShown)
     {
-        relativeShown = ! relativeShown;
+        relativeShown = !relativeShown;
         updateHelpText();
         repaintPlot();
     }
@@ -266,10 +272,14 @@ juce::ParameterAttachment* QuellScreen::attachmentFor (Zone zone) noexcept
 {
     switch (zone)
     {
-        case Zone::from: return &fromAttachment;
-        case Zone::to: return &toAttachment;
-        case Zone::threshold: return &thresholdAttachment;
-        case Zone::none: break;
+        case Zone::from:
+            return &fromAttachment;
+        case Zone::to:
+            return &toAttachment;
+        case Zone::threshold:
+            return &thresholdAttachment;
+        case Zone::none:
+            break;
     }
     return nullptr;
 }
@@ -278,10 +288,14 @@ juce::RangedAudioParameter* QuellScreen::parameterFor (Zone zone) noexcept
 {
     switch (zone)
     {
-        case Zone::from: return fromParameter;
-        case Zone::to: return toParameter;
-        case Zone::threshold: return thresholdParameter;
-        case Zone::none: break;
+        case Zone::from:
+            return fromParameter;
+        case Zone::to:
+            return toParameter;
+        case Zone::threshold:
+            return thresholdParameter;
+        case Zone::none:
+            break;
     }
     return nullptr;
 }
@@ -333,7 +347,8 @@ void QuellScreen::mouseDown (const juce::MouseEvent& e)
             dragAnchor = e.position.y;
             dragValue = isRelative() ? relativeThreshold (thresholdDb) : thresholdDb;
             break;
-        case Zone::none: break;
+        case Zone::none:
+            break;
     }
     attachmentFor (dragZone)->beginGesture();
     updateHelpText();
@@ -363,7 +378,8 @@ void QuellScreen::mouseDrag (const juce::MouseEvent& e)
             thresholdAttachment.setValueAsPartOfGesture (thresholdParameterValue (dragValue, geo.relative, bounds));
             break;
         }
-        case Zone::none: break;
+        case Zone::none:
+            break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/SpectrumAnalyzer.h"
+#include "framework/editor/compat/VBlankAttachment.h"
 #include "plugin/editor/ReductionHold.h"
 #include "plugin/editor/ScreenGeometry.h"
 #include "plugin/editor/ScreenInteraction.h"
@@ -79,7 +80,7 @@ private:
     juce::Image background;
     juce::String backgroundKey;
     double lastFrameTime = 0.0;
-    juce::VBlankAttachment vblank;
+    zell::VBlankAttachment vblank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellScreen)
 };

@@ -4,7 +4,8 @@
 
 namespace quell
 {
-ReductionHold::ReductionHold() : entries (256)
+ReductionHold::ReductionHold()
+    : entries (256)
 {
 }
 
@@ -37,7 +38,7 @@ bool ReductionHold::push (float value, double dt)
     for (size_t i = 1; i < count; ++i)
         if (at (i).value < m || std::isnan (m))
             m = at (i).value;
-    const bool changed = ! (m == held);
+    const bool changed = !(m == held);
     held = m;
     return changed;
 }

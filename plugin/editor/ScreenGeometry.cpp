@@ -13,7 +13,8 @@ juce::Rectangle<float> ScreenGeometry::plotAreaFor (float width, float height) n
 
 float ScreenGeometry::xForFrequency (float hz) const noexcept
 {
-    return plotArea.getX() + plotArea.getWidth() * std::log (hz / minFrequency) / std::log (maxFrequency / minFrequency);
+    return plotArea.getX() +
+           plotArea.getWidth() * std::log (hz / minFrequency) / std::log (maxFrequency / minFrequency);
 }
 
 float ScreenGeometry::fromX() const noexcept
