@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "bench/SibilantSignal.h"
 #include "plugin/editor/GainReductionFeed.h"
 #include "plugin/processor/QuellProcessor.h"
-#include "bench/SibilantSignal.h"
 
 namespace
 {

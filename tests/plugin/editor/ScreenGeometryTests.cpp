@@ -68,12 +68,12 @@ TEST (ScreenGeometry, ThresholdLineInAbsoluteAndRelativeDetection)
         float analyzerRange, y;
     };
     const Case cases[] = {
-        { -30.0f, true, 0.0f, 10.0f + 10.0f * 284.0f / 66.0f },  // relative -10: 10 dB below the top
-        { -60.0f, false, 0.0f, 10.0f + 54.0f * 284.0f / 66.0f }, // about 242.4
-        { 0.0f, false, 0.0f, 14.0f },                            // above the plot's top: held 4 px inside
-        { -72.0f + 0.0f, false, 0.0f, 294.0f - 4.0f },           // at the bottom: held 4 px inside
+        { -30.0f, true, 0.0f, 10.0f + 10.0f * 284.0f / 66.0f },   // relative -10: 10 dB below the top
+        { -60.0f, false, 0.0f, 10.0f + 54.0f * 284.0f / 66.0f },  // about 242.4
+        { 0.0f, false, 0.0f, 14.0f },                             // above the plot's top: held 4 px inside
+        { -72.0f + 0.0f, false, 0.0f, 294.0f - 4.0f },            // at the bottom: held 4 px inside
         { -36.0f, false, 60.0f, 10.0f + 30.0f * 284.0f / 60.0f }, // the analyzer shows -66 .. -6 dB
-        { 0.0f, true, 0.0f, 14.0f },                             // relative 0 is the top
+        { 0.0f, true, 0.0f, 14.0f },                              // relative 0 is the top
     };
     for (const auto& c : cases)
     {

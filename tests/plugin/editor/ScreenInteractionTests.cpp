@@ -22,10 +22,14 @@ const char* zoneName (ScreenZone zone)
 {
     switch (zone)
     {
-        case ScreenZone::from: return "from";
-        case ScreenZone::to: return "to";
-        case ScreenZone::threshold: return "threshold";
-        case ScreenZone::none: break;
+        case ScreenZone::from:
+            return "from";
+        case ScreenZone::to:
+            return "to";
+        case ScreenZone::threshold:
+            return "threshold";
+        case ScreenZone::none:
+            break;
     }
     return "none";
 }
@@ -121,10 +125,10 @@ TEST_F (ScreenDrag, FromStopsAFifthBelowToAndAtItsRange)
         float toHz, movement, expected;
     };
     const Case cases[] = {
-        { 12000.0f, 600.0f, 10000.0f },   // To / 1.2
-        { 20000.0f, 600.0f, 16000.0f },   // the parameter's end comes first
-        { 20000.0f, -600.0f, 2000.0f },   // the parameter's start
-        { 2100.0f, 10.0f, 2000.0f },      // To / 1.2 below the start: held at the start
+        { 12000.0f, 600.0f, 10000.0f }, // To / 1.2
+        { 20000.0f, 600.0f, 16000.0f }, // the parameter's end comes first
+        { 20000.0f, -600.0f, 2000.0f }, // the parameter's start
+        { 2100.0f, 10.0f, 2000.0f },    // To / 1.2 below the start: held at the start
     };
     for (auto c : cases)
     {
@@ -142,10 +146,10 @@ TEST_F (ScreenDrag, ToStopsAFifthAboveFromAndAtItsRange)
         float fromHz, start, movement, expected;
     };
     const Case cases[] = {
-        { 5000.0f, 12000.0f, -600.0f, 6000.0f },  // 1.2 x From
-        { 2000.0f, 12000.0f, -600.0f, 3000.0f },  // the parameter's start comes first
-        { 5000.0f, 12000.0f, 600.0f, 20000.0f },  // the end: the open band
-        { 16000.0f, 19500.0f, 10.0f, 20000.0f },  // 1.2 x From above the end: held at the end
+        { 5000.0f, 12000.0f, -600.0f, 6000.0f }, // 1.2 x From
+        { 2000.0f, 12000.0f, -600.0f, 3000.0f }, // the parameter's start comes first
+        { 5000.0f, 12000.0f, 600.0f, 20000.0f }, // the end: the open band
+        { 16000.0f, 19500.0f, 10.0f, 20000.0f }, // 1.2 x From above the end: held at the end
     };
     for (auto c : cases)
     {
@@ -185,11 +189,11 @@ TEST_F (ScreenDrag, RelativeLineIsDraggedInTheRelativeScaleAndSetsTheInverseThre
     };
     // From the default (relative -10 dB, the threshold -30 dB).
     const Case cases[] = {
-        { -1000.0f, 0.0f, 0.0f },                                 // to the top
+        { -1000.0f, 0.0f, 0.0f }, // to the top
         { 0.0f, -10.0f, -30.0f },
-        { 1000.0f, -40.0f, -60.0f },                              // the relative scale ends at -40
-        { 20.0f * 284.0f / 66.0f, -30.0f, -50.0f },               // 20 dB down on the screen
-        { -5.0f * 284.0f / 66.0f, -5.0f, -15.0f },                // above -10 the slope is a third
+        { 1000.0f, -40.0f, -60.0f },                // the relative scale ends at -40
+        { 20.0f * 284.0f / 66.0f, -30.0f, -50.0f }, // 20 dB down on the screen
+        { -5.0f * 284.0f / 66.0f, -5.0f, -15.0f },  // above -10 the slope is a third
     };
     for (auto c : cases)
     {
