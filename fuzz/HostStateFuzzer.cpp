@@ -16,12 +16,12 @@
 
 namespace
 {
-// Records undo, as the framework's processors do, but opens no transactions of its own.
+// Undo per gesture, as the framework's processors have it.
 class FuzzProcessor : public zell::test::TestProcessor
 {
 public:
     FuzzProcessor()
-        : TestProcessor ("Fuzz", createLayout(), Undo::recorded)
+        : TestProcessor ("Fuzz", createLayout(), Undo::perGesture)
     {
     }
 
@@ -37,7 +37,7 @@ public:
         return layout;
     }
 
-    zell::ABCompare abCompare{ apvts };
+    zell::ABCompare abCompare{ apvts, &undoManager };
 };
 
 struct Harness
@@ -52,7 +52,7 @@ struct Harness
     bool read (const void* data, std::size_t size)
     {
         upgradeCalls = 0;
-        return zell::HostState::read (data, (int) size, processor.apvts, processor.abCompare,
+        return zell::HostState::read (data, (int) size, processor.apvts, processor.abCompare, &processor.undoManager,
                                       [this] (juce::ValueTree&, int) { ++upgradeCalls; });
     }
 };

@@ -9,8 +9,9 @@
 
 namespace zell
 {
-ABCompare::ABCompare (juce::AudioProcessorValueTreeState& stateToUse)
+ABCompare::ABCompare (juce::AudioProcessorValueTreeState& stateToUse, juce::UndoManager* um)
     : apvts (stateToUse)
+    , undoManager (um)
 {
 }
 
@@ -40,8 +41,8 @@ void ABCompare::setActive (int slot)
     {
         // Every gesture of the apply joins this one transaction, so the switch is one undo step.
         std::optional<NamedTransactionScope> transaction;
-        if (apvts.undoManager != nullptr)
-            transaction.emplace (*apvts.undoManager, "A/B switch");
+        if (undoManager != nullptr)
+            transaction.emplace (*undoManager, "A/B switch");
 
         StateSnapshot::apply (apvts, target);
     }

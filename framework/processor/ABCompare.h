@@ -13,7 +13,8 @@ namespace zell
 class ABCompare : public juce::ChangeBroadcaster
 {
 public:
-    explicit ABCompare (juce::AudioProcessorValueTreeState& stateToUse);
+    // A switch is one undo step on undoManager (none when it is null).
+    ABCompare (juce::AudioProcessorValueTreeState& stateToUse, juce::UndoManager* undoManager);
 
     // Makes A (0) or B (1) live; out-of-range slots are clamped. One undo step named "A/B switch".
     void setActive (int slot);
@@ -37,6 +38,8 @@ public:
     juce::CriticalSection lock;
 
 private:
+    juce::UndoManager* undoManager;
+
     // Counts restores, so a switch that a restore overtook does not overwrite the restored slot.
     std::uint64_t restoreCount = 0;
 

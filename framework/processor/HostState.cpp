@@ -1,6 +1,7 @@
 #include "framework/processor/HostState.h"
 
 #include <cmath>
+#include <vector>
 
 #include "framework/processor/Identifiers.h"
 #include "framework/processor/StateValues.h"
@@ -41,35 +42,6 @@ std::unique_ptr<juce::XmlElement> xmlFromChunk (const void* data, int sizeInByte
     return parseUntrustedXml (juce::String::fromUTF8 (bytes + chunkHeaderBytes, textBytes));
 }
 
-// Each parameter of the processor, the bypass included, gets a "PARAM" child with a usable value:
-// a child that is missing, or whose value is not a finite number, takes the parameter's default.
-void fillInParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts)
-{
-    for (auto* p : apvts.processor.getParameters())
-    {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (parameter == nullptr)
-            continue;
-
-        const auto id = parameter->getParameterID();
-        const auto defaultValue = (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
-        auto found = false;
-
-        for (auto child : tree)
-        {
-            if (child.getProperty (ids::id).toString() != id)
-                continue;
-
-            found = true;
-            if (!finiteFloatIn (child.getProperty (ids::value)).has_value())
-                child.setProperty (ids::value, defaultValue, nullptr);
-        }
-
-        if (!found)
-            tree.appendChild ({ ids::param, { { ids::id, id }, { ids::value, defaultValue } } }, nullptr);
-    }
-}
-
 int storedVersionOf (const juce::ValueTree& tree)
 {
     // Absent or not a number: a state from before versions were stored.
@@ -78,6 +50,53 @@ int storedVersionOf (const juce::ValueTree& tree)
                                std::floor (version));
 }
 } // namespace
+
+void HostState::arrangeParameterChildren (juce::ValueTree& state, const juce::AudioProcessor& processor)
+{
+    std::vector<juce::ValueTree> arranged;
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr)
+            continue;
+
+        const auto id = parameter->getParameterID();
+        juce::ValueTree kept;
+
+        // From the end: the value-tree state connects a parameter to the last child with its ID
+        // (whatever the child's type). Any other child with that ID would be the one a gesture
+        // writes into and Undo brings back, with a value that was never live.
+        for (auto i = state.getNumChildren(); --i >= 0;)
+        {
+            const auto child = state.getChild (i);
+            if (child.getProperty (ids::id).toString() != id)
+                continue;
+
+            if (!kept.isValid() && child.hasType (ids::param))
+                kept = child;
+            else
+                state.removeChild (i, nullptr);
+        }
+
+        const auto defaultValue = (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        if (!kept.isValid())
+        {
+            kept = juce::ValueTree{ ids::param, { { ids::id, id }, { ids::value, defaultValue } } };
+            state.appendChild (kept, nullptr);
+        }
+        else if (!finiteFloatIn (kept.getProperty (ids::value)).has_value())
+        {
+            kept.setProperty (ids::value, defaultValue, nullptr);
+        }
+
+        arranged.push_back (kept);
+    }
+
+    for (int i = 0; i < (int) arranged.size(); ++i)
+        state.moveChild (state.indexOf (arranged[(size_t) i]), i, nullptr);
+}
 
 void HostState::write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abCompare, juce::MemoryBlock& destData)
 {
@@ -108,7 +127,8 @@ void HostState::write (juce::AudioProcessorValueTreeState& apvts, ABCompare& abC
 }
 
 bool HostState::read (const void* data, int sizeInBytes, juce::AudioProcessorValueTreeState& apvts,
-                      ABCompare& abCompare, const std::function<void (juce::ValueTree&, int)>& upgradeState)
+                      ABCompare& abCompare, juce::UndoManager* undoManager,
+                      const std::function<void (juce::ValueTree&, int)>& upgradeState)
 {
     const auto xml = xmlFromChunk (data, sizeInBytes);
 
@@ -131,7 +151,7 @@ bool HostState::read (const void* data, int sizeInBytes, juce::AudioProcessorVal
         if (upgradeState)
             upgradeState (tree, version);
 
-    fillInParameterValues (tree, apvts);
+    arrangeParameterChildren (tree, apvts.processor);
 
     // A scale that is not a usable number counts as never set.
     if (tree.hasProperty (ids::uiScale) && !finiteFloatIn (tree.getProperty (ids::uiScale)).has_value())
@@ -147,6 +167,9 @@ bool HostState::read (const void* data, int sizeInBytes, juce::AudioProcessorVal
         tree.removeChild (stale, nullptr);
 
     apvts.replaceState (tree);
+
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
 
     // Takes the A/B lock itself, and sends its change message after releasing it.
     abCompare.restoreFromState (record);

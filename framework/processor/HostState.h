@@ -30,7 +30,16 @@ struct HostState
     // version properties removed, A/B record taken out, live state replaced (undo history cleared),
     // A/B slots restored. A chunk that is truncated, not JUCE's wrapper, not parseable XML, nested
     // absurdly deep or of another root changes nothing and returns false.
+    // undoManager (may be null) is the processor's: its history is cleared by a successful read.
     static bool read (const void* data, int sizeInBytes, juce::AudioProcessorValueTreeState& apvts,
-                      ABCompare& abCompare, const std::function<void (juce::ValueTree&, int)>& upgradeState);
+                      ABCompare& abCompare, juce::UndoManager* undoManager,
+                      const std::function<void (juce::ValueTree&, int)>& upgradeState);
+
+    // Gives state exactly one "PARAM" child per parameter of processor, the bypass included, in
+    // layout order, each with a finite value (the default where it had none), followed by the
+    // children that belong to no parameter in their order. Where state repeats a parameter's child
+    // the last one stays: it is the one whose value the value-tree state applies. The processor
+    // arranges its fresh state with this; read arranges every restored one.
+    static void arrangeParameterChildren (juce::ValueTree& state, const juce::AudioProcessor& processor);
 };
 } // namespace zell

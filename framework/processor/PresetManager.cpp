@@ -86,32 +86,23 @@ std::optional<juce::StringArray> readFavouritesFile (const juce::File& file)
 }
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& name,
-                              std::vector<FactoryPreset> presets)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, juce::UndoManager* um,
+                              const juce::String& name, std::vector<FactoryPreset> presets)
     : apvts (state)
+    , undoManager (um)
     , pluginName (name)
     , factoryPresets (std::move (presets))
 {
     rescan();
     loadFavourites();
 
+    // A new instance starts from the user's Default with nothing to undo.
     if (getDefaultFile().existsAsFile())
     {
         applyDefaultFile();
 
-        // The parameter listener is not attached yet, so the state tree still holds the plain
-        // defaults; the value-tree state would copy the new values in later through the undo
-        // manager, leaving a first undo step nobody made.
-        for (auto* parameter : apvts.processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            {
-                auto child = apvts.state.getChildWithProperty (ids::id, ranged->getParameterID());
-                if (child.isValid())
-                    child.setProperty (ids::value, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
-            }
-
-        if (apvts.undoManager != nullptr)
-            apvts.undoManager->clearUndoHistory();
+        if (undoManager != nullptr)
+            undoManager->clearUndoHistory();
     }
 }
 
@@ -329,13 +320,20 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
     if (!source.existsAsFile() || !source.moveFileTo (target))
         return false;
 
+    // Every occurrence, in place: a stale copy of the old key would make a later preset saved
+    // under the old name a favourite.
     refreshFavouritesFromFile();
-    const auto favouriteIndex = favourites.indexOf ("U:" + oldName);
-    if (favouriteIndex >= 0)
+    auto favouriteRenamed = false;
+    for (auto& key : favourites)
     {
-        favourites.set (favouriteIndex, "U:" + legal);
-        saveFavourites();
+        if (key == "U:" + oldName)
+        {
+            key = "U:" + legal;
+            favouriteRenamed = true;
+        }
     }
+    if (favouriteRenamed)
+        saveFavourites();
 
     if (apvts.state.getProperty (ids::presetName).toString() == oldName)
         setPresetNameProperty (legal);
@@ -402,14 +400,18 @@ std::optional<PresetManager::ValueList> PresetManager::defaultFileValues() const
     return std::nullopt;
 }
 
-void PresetManager::applyOverDefaults (const ValueList& values)
+void PresetManager::applyOverDefaults (const ValueList& values, bool listedBypassApplies)
 {
     juce::ValueTree target (ids::snapshot);
+
+    const auto bypassListed =
+        listedBypassApplies &&
+        std::any_of (values.begin(), values.end(), [] (const auto& pair) { return pair.first == ids::bypass; });
 
     for (auto* parameter : apvts.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || ranged->getParameterID() == ids::bypass)
+        if (ranged == nullptr || (ranged->getParameterID() == ids::bypass && !bypassListed))
             continue;
 
         juce::ValueTree child (ids::param);
@@ -427,11 +429,12 @@ void PresetManager::applyOverDefaults (const ValueList& values)
             child.setProperty (ids::value, juce::jlimit ((double) -FLT_MAX, (double) FLT_MAX, value), nullptr);
     }
 
-    StateSnapshot::apply (apvts, target);
+    StateSnapshot::apply (apvts, target,
+                          bypassListed ? StateSnapshot::Bypass::applied : StateSnapshot::Bypass::skipped);
 }
 
 void PresetManager::applyDefaultFile()
 {
-    applyOverDefaults (defaultFileValues().value_or (ValueList{}));
+    applyOverDefaults (defaultFileValues().value_or (ValueList{}), false);
 }
 } // namespace zell

@@ -34,8 +34,9 @@ public:
         int presetIndex = -1; // into entries; -1 for headers
     };
 
-    PresetManager (juce::AudioProcessorValueTreeState& apvts, const juce::String& pluginName,
-                   std::vector<FactoryPreset> factoryPresets);
+    // Each load is one undo step on undoManager (none when it is null).
+    PresetManager (juce::AudioProcessorValueTreeState& apvts, juce::UndoManager* undoManager,
+                   const juce::String& pluginName, std::vector<FactoryPreset> factoryPresets);
 
     //==============================================================================
     // Storage
@@ -95,6 +96,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& apvts;
+    juce::UndoManager* undoManager;
     juce::String pluginName;
     juce::String baselineName;
     bool baselineValid = false;
@@ -118,8 +120,10 @@ private:
     // the ones in memory when the file cannot be read at all.
     void refreshFavouritesFromFile();
     // Sets every parameter but "bypass" to its default overlaid with values, as one pass of
-    // complete gestures, so no parameter passes through its default on the way.
-    void applyOverDefaults (const ValueList& values);
+    // complete gestures, so no parameter passes through its default on the way. With
+    // listedBypassApplies (a factory list, which is applied unchanged) a "bypass" in values is set
+    // too; the bypass has no default to return to, so it moves only when values name it.
+    void applyOverDefaults (const ValueList& values, bool listedBypassApplies);
     std::optional<ValueList> defaultFileValues() const;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

@@ -26,10 +26,10 @@ float toFloatRange (double value)
 class LoadTransaction
 {
 public:
-    LoadTransaction (juce::AudioProcessorValueTreeState& apvts, const juce::String& name)
+    LoadTransaction (juce::UndoManager* undoManager, const juce::String& name)
     {
-        if (apvts.undoManager != nullptr)
-            scope.emplace (*apvts.undoManager, name);
+        if (undoManager != nullptr)
+            scope.emplace (*undoManager, name);
     }
 
 private:
@@ -74,8 +74,8 @@ bool PresetManager::loadPreset (int index)
     }
 
     {
-        LoadTransaction transaction (apvts, "Load preset");
-        applyOverDefaults (values);
+        LoadTransaction transaction (undoManager, "Load preset");
+        applyOverDefaults (values, entry.isFactory);
     }
 
     setCurrent (index, entry.name);
@@ -85,7 +85,7 @@ bool PresetManager::loadPreset (int index)
 void PresetManager::loadDefault()
 {
     {
-        LoadTransaction transaction (apvts, "Load default");
+        LoadTransaction transaction (undoManager, "Load default");
         applyDefaultFile();
     }
 
@@ -97,7 +97,7 @@ void PresetManager::loadDefault()
 void PresetManager::loadInit()
 {
     {
-        LoadTransaction transaction (apvts, "Load init");
+        LoadTransaction transaction (undoManager, "Load init");
         StateSnapshot::resetToDefaults (apvts);
     }
 

@@ -59,14 +59,14 @@ juce::ValueTree StateSnapshot::capture (juce::AudioProcessorValueTreeState& apvt
     return snapshot;
 }
 
-void StateSnapshot::apply (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& snapshot)
+void StateSnapshot::apply (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& snapshot, Bypass bypass)
 {
     for (const auto& child : snapshot)
     {
         const auto id = child.getProperty (ids::id).toString();
         auto* parameter = apvts.getParameter (id);
 
-        if (parameter == nullptr || !isSnapshotted (*parameter))
+        if (parameter == nullptr || (bypass == Bypass::skipped && !isSnapshotted (*parameter)))
             continue;
 
         // Snapshots give every property back as text, so "value" is usually a string here.

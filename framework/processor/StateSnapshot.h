@@ -14,10 +14,18 @@ struct StateSnapshot
 
     static juce::ValueTree capture (juce::AudioProcessorValueTreeState& apvts);
 
-    // Children naming no parameter, or the bypass, are skipped; parameters the snapshot does not
-    // list keep their values. A child whose value is missing, not a number or not finite sets its
-    // parameter to the default rather than carrying garbage into the host.
-    static void apply (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& snapshot);
+    enum class Bypass
+    {
+        skipped,
+        applied
+    };
+
+    // Children naming no parameter, or the bypass (unless asked to apply it), are skipped;
+    // parameters the snapshot does not list keep their values. A child whose value is missing, not
+    // a number or not finite sets its parameter to the default rather than carrying garbage into
+    // the host.
+    static void apply (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& snapshot,
+                       Bypass bypass = Bypass::skipped);
 
     static void resetToDefaults (juce::AudioProcessorValueTreeState& apvts);
 };

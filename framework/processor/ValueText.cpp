@@ -42,12 +42,49 @@ juce::String rounded (double value)
 
 constexpr juce::juce_wchar typographicMinus = 0x2212;
 
+// JUCE's reader keeps the exponent in an int that wraps ("1e4294967297" would read as 10). An
+// exponent with more significant digits than this means 0 or infinity anyway, and is rejected.
+constexpr int maxExponentDigits = 5;
+
+bool hasLongExponent (juce::String::CharPointerType p)
+{
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    auto mantissaDigits = 0;
+    for (; p.isDigit(); ++p)
+        ++mantissaDigits;
+    if (*p == '.')
+        for (++p; p.isDigit(); ++p)
+            ++mantissaDigits;
+
+    // Without a mantissa there is no number, and an "e" is not an exponent.
+    if (mantissaDigits == 0 || (*p != 'e' && *p != 'E'))
+        return false;
+
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (*p == '0')
+        ++p;
+
+    auto exponentDigits = 0;
+    for (; p.isDigit(); ++p)
+        if (++exponentDigits > maxExponentDigits)
+            return true;
+
+    return false;
+}
+
 std::optional<double> readNumber (const juce::String& text)
 {
     const auto kept = text.trim()
                           .replaceCharacter (typographicMinus, '-')
                           .retainCharacters ("0123456789.,-+eE")
                           .replaceCharacter (',', '.');
+
+    if (hasLongExponent (kept.getCharPointer()))
+        return std::nullopt;
 
     const auto number = kept.getDoubleValue();
 

@@ -16,7 +16,8 @@ juce::String percentText (float valuePercent);
 
 // Read the number at the start of what a user typed, ignoring units and other letters; a text with
 // no number gives 0. A typographic minus (U+2212) reads as "-". No value (a rejected text) when the
-// number is too large to be a finite 32-bit float, so a parameter never takes infinity.
+// number is too large to be a finite 32-bit float, so a parameter never takes infinity, or when its
+// exponent has more than five digits (leading zeros aside).
 std::optional<float> parseNumber (const juce::String& text);
 // As parseNumber; a "k" anywhere means kHz ("5.5k", "5,5 kHz" and "5500 Hz" all give 5500).
 std::optional<float> parseFrequency (const juce::String& text);

@@ -5,7 +5,6 @@
 
 #include "framework/processor/HostState.h"
 #include "framework/processor/Identifiers.h"
-#include "framework/processor/NamedTransactionScope.h"
 #include "framework/processor/SanitiseBuffer.h"
 
 namespace zell
@@ -62,13 +61,15 @@ ZellProcessor::ZellProcessor (juce::AudioProcessorValueTreeState::ParameterLayou
                               Options options)
     : juce::AudioProcessor (makeBusesProperties (options))
     , undoManager (undoUnits, undoTransactionsKept)
-    , apvts (*this, &undoManager, "ZELL_STATE", withBypassParameter (std::move (layout)))
-    , presetManager (apvts, pluginName, std::move (factoryPresets))
-    , abCompare (apvts)
+    , apvts (*this, nullptr, "ZELL_STATE", withBypassParameter (std::move (layout)))
+    , gestureUndo (undoManager, apvts)
+    , presetManager (apvts, &undoManager, pluginName, std::move (factoryPresets))
+    , abCompare (apvts, &undoManager)
     , loudnessMatcher (matchGainDb)
 {
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (ids::bypass));
     jassert (bypassParameter != nullptr);
+    HostState::arrangeParameterChildren (apvts.state, *this);
     addListener (this);
 }
 
@@ -152,51 +153,24 @@ void ZellProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZellProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    HostState::read (data, sizeInBytes, apvts, abCompare,
+    HostState::read (data, sizeInBytes, apvts, abCompare, &undoManager,
                      [this] (juce::ValueTree& state, int version) { upgradeState (state, version); });
 }
 
 //==============================================================================
-bool ZellProcessor::isOnMessageThread() noexcept
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-
 void ZellProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    if (!isOnMessageThread())
-        return;
-
-    // A preset load or A/B switch has begun its named transaction; its changes all join it.
-    if (!NamedTransactionScope::isActive (undoManager))
-    {
-        if (openGestures.empty())
-        {
-            undoManager.beginNewTransaction();
-        }
-        else if (openGestures.count (parameterIndex) > 0)
-        {
-            // A begin without its end: the other open gestures are stale too.
-            openGestures.clear();
-            undoManager.beginNewTransaction();
-        }
-    }
-
-    openGestures.insert (parameterIndex);
+    gestureUndo.gestureBegan (parameterIndex);
 }
 
 void ZellProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    if (!isOnMessageThread())
-        return;
-
-    openGestures.erase (parameterIndex);
+    gestureUndo.gestureEnded (parameterIndex);
 }
 
 void ZellProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
-    if (!isOnMessageThread())
+    if (!GestureUndo::isOnMessageThread())
         return;
 
     if (prepared.load() && !preparing.load())
@@ -206,17 +180,7 @@ void ZellProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
             setLatencySamples (wanted);
     }
 
-    if (openGestures.count (parameterIndex) == 0)
-        return;
-
-    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (getParameters()[parameterIndex]);
-    if (parameter == nullptr)
-        return;
-
-    // Writing the value through the undo manager makes the whole drag one undo step.
-    auto child = apvts.state.getChildWithProperty (ids::id, parameter->getParameterID());
-    if (child.isValid())
-        child.setProperty (ids::value, parameter->convertFrom0to1 (newValue), &undoManager);
+    gestureUndo.valueChanged (parameterIndex, newValue);
 }
 
 //==============================================================================

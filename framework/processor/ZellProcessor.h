@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <set>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,6 +8,7 @@
 #include "framework/processor/ABCompare.h"
 #include "framework/processor/AnalyzerFifo.h"
 #include "framework/processor/DelayLine.h"
+#include "framework/processor/GestureUndo.h"
 #include "framework/processor/LevelMeterSource.h"
 #include "framework/processor/LoudnessMatcher.h"
 #include "framework/processor/PresetManager.h"
@@ -95,12 +95,14 @@ public:
 
     //==============================================================================
     juce::UndoManager undoManager;
+    // Built without the undo manager: only gestures, preset loads and A/B switches record undo
+    // steps (through gestureUndo), never the state's own copying of automated values.
+    juce::AudioProcessorValueTreeState apvts;
 
 private:
-    std::set<int> openGestures;
+    GestureUndo gestureUndo;
 
 public:
-    juce::AudioProcessorValueTreeState apvts;
     juce::AudioParameterBool* bypassParameter = nullptr;
     PresetManager presetManager;
     ABCompare abCompare;
@@ -163,7 +165,6 @@ private:
     bool isDrySignalAudible() const noexcept;
     void restartAfterReset() noexcept;
     juce::int64 readHostPosition() const;
-    static bool isOnMessageThread() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZellProcessor)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "plugin/processor/Detector.h"
 #include "plugin/processor/FastMath.h"
@@ -19,11 +20,12 @@ inline float peakEstimate (float (&history)[3], float x) noexcept
     return std::max (midpoint, std::abs (h0));
 }
 
-// detectorInput for a main or sidechain channel already picked, inline: tiny values and NaN as 0,
+// detectorInput for a main or sidechain channel already picked, inline: tiny values, NaN and infinity as 0,
 // magnitudes clamped to 1e6.
 inline float cleanDetectorSample (float x) noexcept
 {
-    if (!(std::abs (x) >= 1.0e-15f))
+    const float magnitude = std::abs (x);
+    if (!(magnitude >= 1.0e-15f && magnitude <= std::numeric_limits<float>::max()))
         return 0.0f;
     return std::clamp (x, -1.0e6f, 1.0e6f);
 }

@@ -124,6 +124,8 @@ void QuellProcessor::resetDsp()
         section->reset();
     dynamicFilter.reset();
     fadingFilter.reset();
+    for (auto& channel : audioBandHistory)
+        channel.fill (0.0f);
     bandFade = 1.0f;
 
     detector.reset();
@@ -161,6 +163,22 @@ void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
     if (force || to != designedTo)
         designLowPass (to);
     dynamicFilter.setBand (from, to, lastBandOn);
+}
+
+// The listen band's sections restart from the state they would hold had they kept running: the crossovers
+// forget their past within about a hundred samples (their poles lie within 0.96 of the origin per sample at
+// every rate), so running them over the last delayed samples they missed rebuilds that state to well within
+// 0.01 dB. Started from silence instead, they would be heard for a moment as Listen fades in.
+void QuellProcessor::restartAudioBand (int numChannels, bool bandOn) noexcept
+{
+    highPassAudio.reset();
+    lowPassAudio.reset();
+    for (int k = 0; k < audioBandHistoryLength; ++k)
+        for (int c = 0; c < numChannels; ++c)
+            bandSample (
+                highPassAudio, lowPassAudio, c,
+                audioBandHistory[(size_t) c][(size_t) ((audioBandHistoryPosition + k) & (audioBandHistoryLength - 1))],
+                bandOn);
 }
 
 // GainComputer::process up to the smoothed reduction, inline with its soft knee; the caller turns the
@@ -265,20 +283,21 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
     float* const channels[2] = { numChannels > 0 ? main.getWritePointer (0) : nullptr,
                                  numChannels > 1 ? main.getWritePointer (1) : nullptr };
 
-    // The key's channels for the detector: channel min (c, channels - 1) of a usable sidechain.
+    // The key's channels for the detector: channel min (c, channels - 1) of a usable sidechain. Samples
+    // beyond a key shorter than the block are silence.
     const float* keyChannels[2] = { nullptr, nullptr };
-    if (external && sidechain != nullptr && sidechain->getNumChannels() > 0 && sidechain->getNumSamples() >= numSamples)
+    int keyLength = 0;
+    if (external && sidechain != nullptr && sidechain->getNumChannels() > 0)
+    {
+        keyLength = sidechain->getNumSamples();
         for (int c = 0; c < numChannels; ++c)
             keyChannels[c] = sidechain->getReadPointer (std::min (c, sidechain->getNumChannels() - 1));
+    }
 
-    // The listen band of the audio is only heard while Listen is on; otherwise its two sections rest,
-    // and start again from silence, faded in by the Listen ramp.
+    // The listen band of the audio is only heard while Listen is on; otherwise its two sections rest.
     const bool audioBandHeard = Plain || listenSmoother.isSmoothing() || listenSmoother.getTargetValue() > 0.0f;
     if (audioBandHeard && audioBandResting)
-    {
-        highPassAudio.reset();
-        lowPassAudio.reset();
-    }
+        restartAudioBand (numChannels, bandOn);
     audioBandResting = !audioBandHeard;
 
     // The block runs in chunks: first the lookahead line over the chunk, then the de-esser into a local
@@ -299,6 +318,11 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
                 delayed[c][j] = lookaheadLine.pushAndRead (c, channels[c][start + j]);
             lookaheadLine.advance();
         }
+        for (int c = 0; c < numChannels; ++c)
+            for (int j = 0; j < count; ++j)
+                audioBandHistory[(size_t) c][(size_t) ((audioBandHistoryPosition + j) & (audioBandHistoryLength - 1))] =
+                    delayed[c][j];
+        audioBandHistoryPosition = (audioBandHistoryPosition + count) & (audioBandHistoryLength - 1);
 
         // The stereo detector's envelopes stay in registers for the chunk (built for mono and Plain too, unused).
         StereoDetector stereoDetector (detector);
@@ -336,9 +360,9 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
             {
                 float x[2] = {};
                 for (int c = 0; c < numChannels; ++c)
-                    x[c] = !external                   ? cleanDetectorSample (channels[c][i])
-                           : keyChannels[c] != nullptr ? cleanDetectorSample (keyChannels[c][i])
-                                                       : 0.0f;
+                    x[c] = !external       ? cleanDetectorSample (channels[c][i])
+                           : i < keyLength ? cleanDetectorSample (keyChannels[c][i])
+                                           : 0.0f;
                 // Linked or not, while no channel's blend of levels reaches the knee the floor serves as well
                 // as the exact levels: every target is 0.
                 if constexpr (numChannels == 2)

@@ -58,6 +58,7 @@ private:
     void designHighPass (float from) noexcept;
     void designLowPass (float to) noexcept;
     int lookaheadSamples() const noexcept;
+    void restartAudioBand (int numChannels, bool bandOn) noexcept;
 
     struct BlockSettings
     {
@@ -112,6 +113,10 @@ private:
     GainComputer gainComputer;
     LinearSmoother wideSmoother, listenSmoother;
     bool audioBandResting = false;
+    // The last delayed samples, from which the listen band's sections restart after resting.
+    static constexpr int audioBandHistoryLength = 256;
+    std::array<std::array<float, audioBandHistoryLength>, 2> audioBandHistory{};
+    int audioBandHistoryPosition = 0;
 
 public:
     // Gain-reduction history: the audio thread writes, the screen reads once per frame.

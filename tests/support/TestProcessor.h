@@ -1,35 +1,33 @@
 #pragma once
 
-#include <set>
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/processor/Identifiers.h"
-#include "framework/processor/NamedTransactionScope.h"
+#include "framework/processor/GestureUndo.h"
+#include "framework/processor/HostState.h"
 
 namespace zell::test
 {
 // The smallest processor that holds a value-tree state, as the framework's processors do, for tests
-// that need a state but no audio. What the tests differ in is how undo works:
-//   noUndo      - the state has no undo manager;
-//   recorded    - the state records into `undoManager`, and nobody opens transactions;
-//   perGesture  - as recorded, plus the framework's rule: a gesture opens an undo transaction unless a
-//                 named one is being applied, and each value it passes through is written into the
-//                 state through the undo manager.
+// that need a state but no audio. As in the framework's processor, the state lists its parameters in
+// layout order and has no undo manager of
+// its own; with Undo::perGesture the processor's parameter callbacks go to the framework's own
+// GestureUndo over `undoManager` (the rule the shipped processor uses, not a copy of it), so preset
+// loads and A/B switches handed `&undoManager` record exactly the undo steps they do in a plug-in.
+// With Undo::noUndo nothing records.
 class TestProcessor : public juce::AudioProcessor, private juce::AudioProcessorListener
 {
 public:
     enum class Undo
     {
         noUndo,
-        recorded,
         perGesture
     };
 
     TestProcessor (juce::String processorName, juce::AudioProcessorValueTreeState::ParameterLayout layout, Undo undo)
-        : apvts (*this, undo == Undo::noUndo ? nullptr : &undoManager, "ZELL_STATE", std::move (layout))
+        : apvts (*this, nullptr, "ZELL_STATE", std::move (layout))
         , name (std::move (processorName))
     {
+        HostState::arrangeParameterChildren (apvts.state, *this);
         if (undo == Undo::perGesture)
             addListener (this);
     }
@@ -57,36 +55,24 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
-    // Only the message thread's gestures count, as in the framework's processors.
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
-        if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
-            return;
-        if (openGestures.empty() && !NamedTransactionScope::isActive (undoManager))
-            undoManager.beginNewTransaction();
-        openGestures.insert (index);
+        gestureUndo.gestureBegan (index);
     }
 
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
     {
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-            openGestures.erase (index);
+        gestureUndo.gestureEnded (index);
     }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
     {
-        if (!juce::MessageManager::getInstance()->isThisTheMessageThread() || openGestures.count (index) == 0)
-            return;
-
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (getParameters()[index]);
-        auto child = apvts.state.getChildWithProperty (ids::id, parameter->getParameterID());
-        if (child.isValid())
-            child.setProperty (ids::value, parameter->convertFrom0to1 (newValue), &undoManager);
+        gestureUndo.valueChanged (index, newValue);
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
 
     const juce::String name;
-    std::set<int> openGestures;
+    GestureUndo gestureUndo{ undoManager, apvts };
 };
 } // namespace zell::test

@@ -37,7 +37,7 @@ protected:
     }
 
     zell::test::StateTestProcessor processor;
-    zell::ABCompare ab{ processor.apvts };
+    zell::ABCompare ab{ processor.apvts, &processor.undoManager };
     ChangeCounter changes;
 };
 } // namespace

@@ -54,7 +54,7 @@ protected:
 
     bool load (const juce::MemoryBlock& block)
     {
-        return HostState::read (block.getData(), (int) block.getSize(), processor.apvts, ab,
+        return HostState::read (block.getData(), (int) block.getSize(), processor.apvts, ab, &processor.undoManager,
                                 [this] (juce::ValueTree& state, int version)
                                 {
                                     upgradeCalls.push_back (version);
@@ -64,7 +64,7 @@ protected:
     }
 
     zell::test::StateTestProcessor processor;
-    zell::ABCompare ab{ processor.apvts };
+    zell::ABCompare ab{ processor.apvts, &processor.undoManager };
     std::vector<int> upgradeCalls;
     std::function<void (juce::ValueTree&, int)> onUpgrade;
 };
@@ -133,9 +133,10 @@ TEST_F (HostStateTest, RoundTripRestoresSettingsPropertiesAndTheABSlots)
     const auto chunk = save();
 
     zell::test::StateTestProcessor other;
-    zell::ABCompare otherAb{ other.apvts };
+    zell::ABCompare otherAb{ other.apvts, &other.undoManager };
     other.setReal ("gain", 3.0f);
-    ASSERT_TRUE (HostState::read (chunk.getData(), (int) chunk.getSize(), other.apvts, otherAb, nullptr));
+    ASSERT_TRUE (
+        HostState::read (chunk.getData(), (int) chunk.getSize(), other.apvts, otherAb, &other.undoManager, nullptr));
 
     EXPECT_FLOAT_EQ (other.real ("gain"), 12.0f) << "gain in dB";
     EXPECT_FLOAT_EQ (other.real ("mode"), 2.0f);
@@ -152,16 +153,16 @@ TEST_F (HostStateTest, RoundTripRestoresSettingsPropertiesAndTheABSlots)
     EXPECT_FLOAT_EQ (other.real ("gain"), -6.0f) << "slot A's gain in dB";
 
     // Read and written again: the version attributes once each, and the same chunk.
-    EXPECT_EQ (xmlText (chunk),
-               [&]
-               {
-                   juce::MemoryBlock again;
-                   zell::test::StateTestProcessor third;
-                   zell::ABCompare thirdAb{ third.apvts };
-                   HostState::read (chunk.getData(), (int) chunk.getSize(), third.apvts, thirdAb, nullptr);
-                   HostState::write (third.apvts, thirdAb, again);
-                   return xmlText (again);
-               }());
+    const auto readAndWrittenAgain = [&]
+    {
+        juce::MemoryBlock again;
+        zell::test::StateTestProcessor third;
+        zell::ABCompare thirdAb{ third.apvts, &third.undoManager };
+        HostState::read (chunk.getData(), (int) chunk.getSize(), third.apvts, thirdAb, &third.undoManager, nullptr);
+        HostState::write (third.apvts, thirdAb, again);
+        return xmlText (again);
+    };
+    EXPECT_EQ (xmlText (chunk), readAndWrittenAgain());
 }
 
 TEST_F (HostStateTest, StateSavedBeforeAnySwitchRestoresALiveAndBEmpty)
@@ -300,6 +301,89 @@ TEST_F (HostStateTest, MissingOrUnusableValuesTakeTheDefault)
     }
 }
 
+// The live state lists one "PARAM" child per parameter in layout order, whatever order, gaps or
+// repeats the chunk had; children of no parameter follow in their order.
+TEST_F (HostStateTest, RestoredStateListsOneChildPerParameterInLayoutOrder)
+{
+    const auto idsOf = [] (const juce::ValueTree& tree)
+    {
+        juce::StringArray ids;
+        for (const auto& child : tree)
+            ids.add (child.getType().toString() + ":" + child[zell::ids::id].toString());
+        return ids.joinIntoString (" ");
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String children;
+        float expectedGainDb;
+    };
+    const Case cases[] = {
+        { "layout order",
+          paramXml ("gain", "1") + paramXml ("amount", "60") + paramXml ("mode", "1") + paramXml ("bypass", "0"),
+          1.0f },
+        { "sorted by ID, as JUCE writes a fresh state",
+          paramXml ("amount", "60") + paramXml ("bypass", "0") + paramXml ("gain", "1") + paramXml ("mode", "1"),
+          1.0f },
+        { "reversed, with strangers between",
+          paramXml ("bypass", "0") + paramXml ("x", "1") + paramXml ("mode", "1") + "<EXTRA/>" +
+              paramXml ("amount", "60") + paramXml ("gain", "1"),
+          1.0f },
+        { "gaps", paramXml ("mode", "1"), 0.0f },
+        { "repeats: the last one is applied and kept",
+          paramXml ("gain", "2") + paramXml ("mode", "1") + paramXml ("gain", "7") + paramXml ("mode", "1"), 7.0f },
+        { "a repeat of another type is dropped",
+          paramXml ("gain", "2") + "<OTHER id=\"gain\" value=\"-5\"/>" + paramXml ("mode", "1"), 2.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (load (wrap (stateXml ("stateVersion=\"1\"", c.children))));
+        EXPECT_FLOAT_EQ (processor.real ("gain"), c.expectedGainDb);
+
+        const auto live = idsOf (processor.apvts.state);
+        EXPECT_TRUE (live.startsWith ("PARAM:gain PARAM:amount PARAM:mode PARAM:bypass")) << live;
+        EXPECT_FALSE (live.fromFirstOccurrenceOf ("PARAM:bypass", false, false).contains ("PARAM:gain")) << live;
+        EXPECT_FALSE (live.contains ("OTHER")) << live;
+
+        auto written = juce::parseXML (xmlText (save()));
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (idsOf (juce::ValueTree::fromXml (*written)).upToFirstOccurrenceOf (" AB_COMPARE", false, false),
+                   live)
+            << "the saved chunk lists them as the live state does";
+    }
+
+    // Strangers keep their order behind the parameters.
+    ASSERT_TRUE (
+        load (wrap (stateXml ("", paramXml ("x", "1") + "<EXTRA/>" + paramXml ("gain", "3") + paramXml ("y", "2")))));
+    EXPECT_EQ (idsOf (processor.apvts.state), "PARAM:gain PARAM:amount PARAM:mode PARAM:bypass PARAM:x EXTRA: PARAM:y");
+}
+
+// With two children for one parameter, a later gesture and its undo must act on the child whose
+// value was applied; the other one would bring back a value that was never live.
+TEST_F (HostStateTest, ARepeatedParameterChildCannotComeBackThroughUndo)
+{
+    ASSERT_TRUE (load (wrap (stateXml ("stateVersion=\"1\"", paramXml ("gain", "2") + paramXml ("gain", "7")))));
+    ASSERT_FLOAT_EQ (processor.real ("gain"), 7.0f);
+
+    processor.setReal ("gain", 9.0f);
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (processor.real ("gain"), 7.0f) << "undo returns to the restored value";
+
+    auto written = juce::parseXML (xmlText (save()));
+    ASSERT_NE (written, nullptr);
+    auto gainChildren = 0;
+    for (auto* child : written->getChildWithTagNameIterator ("PARAM"))
+        if (child->getStringAttribute ("id") == "gain")
+        {
+            ++gainChildren;
+            EXPECT_EQ (child->getStringAttribute ("value"), "7.0");
+        }
+    EXPECT_EQ (gainChildren, 1);
+}
+
 TEST_F (HostStateTest, UnusableScaleCountsAsNeverSet)
 {
     ASSERT_TRUE (load (wrap (stateXml ("uiScale=\"nan\"", ""))));
@@ -408,6 +492,6 @@ TEST_F (HostStateTest, HostileChunksChangeNothing)
         EXPECT_TRUE (upgradeCalls.empty());
     }
 
-    EXPECT_FALSE (HostState::read (nullptr, 100, processor.apvts, ab, nullptr));
+    EXPECT_FALSE (HostState::read (nullptr, 100, processor.apvts, ab, &processor.undoManager, nullptr));
     EXPECT_TRUE (load (valid)) << "the unspoilt chunk is accepted";
 }

@@ -167,6 +167,11 @@ TEST (ParameterMakers, RejectedTextKeepsTheCurrentValue)
         { "frequency", [] { return frequency ("f", "F", 2000.0f, 16000.0f, 5500.0f); }, 7000.0f, "3e38 kHz" },
         { "timeMs", [] { return timeMs ("t", "T", 10.0f, 500.0f, 60.0f); }, 123.0f, "1e37 s" },
         { "percent", [] { return percent ("mix", "Mix", 0.0f, 100.0f, 100.0f); }, 40.0f, "1e400" },
+        // An exponent that would wrap round in a 32-bit reader: 10 and 0.5 are legal values here.
+        { "decibels, long exponent", [] { return decibels ("threshold", "Threshold", -60.0f, 0.0f, -30.0f, 0.0f); },
+          -42.0f, "1e4294967297" },
+        { "percent, long exponent", [] { return percent ("mix", "Mix", 0.0f, 100.0f, 100.0f); }, 40.0f,
+          "5e4294967295" },
     };
 
     for (const auto& c : cases)

@@ -10,7 +10,7 @@ class PresetLoading : public ::testing::Test
 protected:
     test::ScopedTemporaryHome home;
     test::PresetTestProcessor processor;
-    PresetManager manager{ processor.apvts, "Quell", test::testFactoryPresets() };
+    PresetManager manager{ processor.apvts, &processor.undoManager, "Quell", test::testFactoryPresets() };
 
     juce::File presets() const { return home.home.getChildFile ("Documents/Corvel Engineering/Quell/Presets"); }
 
@@ -143,6 +143,39 @@ TEST_F (PresetLoading, FactoryAndUserPresetsSetTheirValuesOverTheDefaults)
     EXPECT_EQ (presetName(), "Odd");
 }
 
+// A factory list is applied as it stands: a "bypass" it names is set, in the load's one undo
+// step, while a user file's "bypass" (above) and a list that does not name it leave it alone.
+TEST (PresetLoadingFactoryBypass, AFactoryPresetThatListsBypassSetsIt)
+{
+    test::ScopedTemporaryHome home;
+    test::PresetTestProcessor processor;
+    PresetManager manager{ processor.apvts,
+                           &processor.undoManager,
+                           "Quell",
+                           { { "Bypassed", "", { { "threshold", -12.0f }, { "bypass", 1.0f } }, "" },
+                             { "Plain", "", { { "range", 3.0f } }, "" },
+                             { "Bypass twice", "", { { "bypass", 0.0f }, { "bypass", 1.0f } }, "" } } };
+
+    ASSERT_TRUE (manager.loadPreset (0));
+    EXPECT_FLOAT_EQ (processor.value ("bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (processor.value ("threshold"), -12.0f);
+    EXPECT_FALSE (manager.isEdited());
+
+    ASSERT_TRUE (manager.loadPreset (1));
+    EXPECT_FLOAT_EQ (processor.value ("bypass"), 1.0f) << "a list without bypass leaves it";
+    EXPECT_FLOAT_EQ (processor.value ("threshold"), -20.0f);
+
+    processor.setByUser ("bypass", 0.0f);
+    processor.undoManager.clearUndoHistory();
+    ASSERT_TRUE (manager.loadPreset (2));
+    EXPECT_FLOAT_EQ (processor.value ("bypass"), 1.0f) << "the later pair wins";
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (processor.value ("bypass"), 0.0f) << "one undo step takes the bypass back with the rest";
+    EXPECT_FLOAT_EQ (processor.value ("range"), 3.0f);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
 TEST_F (PresetLoading, AnUnreadablePresetIsNotReportedAsLoaded)
 {
     processor.setByUser ("threshold", -45.0f);
@@ -227,7 +260,7 @@ TEST_F (PresetLoading, StepWrapsAtBothEndsAndPassesOverUnreadableFiles)
 
     test::PresetTestProcessor bare;
     test::ScopedTemporaryHome emptyHome;
-    PresetManager empty (bare.apvts, "Quell", {});
+    PresetManager empty (bare.apvts, &bare.undoManager, "Quell", {});
     EXPECT_FALSE (empty.step (1));
 }
 

@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include "ProbeProcessor.h"
 
 #include "framework/platform/Trash.h"
 
@@ -17,7 +18,8 @@ protected:
 
     std::unique_ptr<PresetManager> makeManager()
     {
-        return std::make_unique<PresetManager> (processor.apvts, "Quell", test::testFactoryPresets());
+        return std::make_unique<PresetManager> (processor.apvts, &processor.undoManager, "Quell",
+                                                test::testFactoryPresets());
     }
 
     juce::File root() const { return home.home.getChildFile ("Documents/Corvel Engineering/Quell"); }
@@ -219,6 +221,25 @@ TEST_F (PresetStorage, RenameMovesTheFileAndFollowsInFavouritesAndTheLoadedName)
     EXPECT_EQ (manager->currentIndex, 4);
 }
 
+// The file may hold a key twice (written by hand or by an older instance); a copy left behind
+// would make the next preset saved under the old name a favourite.
+TEST_F (PresetStorage, RenameReplacesEveryOccurrenceOfTheFavouriteKey)
+{
+    ASSERT_TRUE (root().createDirectory());
+    ASSERT_TRUE (root().getChildFile ("Favourites.txt").replaceWithText ("U:Old\r\nF:Hats\r\nU:Old\r\n"));
+    auto manager = makeManager();
+    ASSERT_TRUE (manager->saveUserPreset ("Old", {}));
+    ASSERT_TRUE (manager->isFavourite (4));
+
+    ASSERT_TRUE (manager->renameUserPreset (4, "New"));
+    EXPECT_EQ (fileText (root().getChildFile ("Favourites.txt")), "U:New\r\nF:Hats\r\nU:New\r\n");
+    EXPECT_TRUE (manager->isFavourite (4));
+
+    ASSERT_TRUE (manager->saveUserPreset ("Old", {}));
+    ASSERT_EQ (names (*manager).joinIntoString ("|"), "Female Vocal|Gentle Air|Hats|Plain|New|Old");
+    EXPECT_FALSE (manager->isFavourite (5)) << "a new preset under the old name is no favourite";
+}
+
 TEST_F (PresetStorage, RefusedRenamesChangeNothing)
 {
     auto manager = makeManager();
@@ -411,21 +432,37 @@ TEST_F (PresetStorage, ResetDefaultToInitMovesTheDefaultToTheTrash)
 
 TEST_F (PresetStorage, ANewInstanceStartsFromTheDefaultWithNothingToUndo)
 {
-    auto manager = makeManager();
-    processor.setByUser ("threshold", -33.0f);
-    processor.setByUser ("listen", 1.0f);
-    ASSERT_TRUE (manager->saveAsDefault());
+    // Through the framework's processor, whose preset manager loads the Default before the
+    // processor listens to its parameters.
+    const auto setByUser = [] (juce::RangedAudioParameter& p, float realValue)
+    {
+        p.beginChangeGesture();
+        p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+        p.endChangeGesture();
+    };
 
-    // As in the processor, the preset manager is built before the parameter listener exists.
-    test::PresetTestProcessor fresh (false);
-    PresetManager freshManager (fresh.apvts, "Quell", test::testFactoryPresets());
-    EXPECT_FLOAT_EQ (fresh.value ("threshold"), -33.0f);
-    EXPECT_FLOAT_EQ (fresh.value ("listen"), 1.0f);
-    EXPECT_FLOAT_EQ (fresh.value ("range"), 6.0f);
-    EXPECT_EQ (freshManager.getLoadedPresetName(), "Default");
+    {
+        test::ProbeProcessor first;
+        setByUser (*first.apvts.getParameter ("p2"), 7.0f);
+        setByUser (*first.apvts.getParameter ("p4"), 1.5f);
+        ASSERT_TRUE (first.presetManager.saveAsDefault());
+    }
+
+    test::ProbeProcessor fresh;
+    const auto real = [&fresh] (const char* id)
+    {
+        auto* p = fresh.apvts.getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    };
+    EXPECT_FLOAT_EQ (real ("p2"), 7.0f);
+    EXPECT_FLOAT_EQ (real ("p4"), 1.5f);
+    EXPECT_FLOAT_EQ (real ("p1"), 5.0f);
+    EXPECT_EQ (fresh.presetManager.getLoadedPresetName(), "Default");
+    EXPECT_FALSE (fresh.undoManager.canUndo());
 
     // Saving the state copies parameters into the tree; that must not become an undo step.
-    const auto state = fresh.apvts.copyState();
-    EXPECT_FLOAT_EQ ((float) state.getChildWithProperty ("id", "threshold")["value"], -33.0f);
+    juce::MemoryBlock chunk;
+    fresh.getStateInformation (chunk);
+    EXPECT_FLOAT_EQ ((float) fresh.apvts.state.getChildWithProperty ("id", "p2")["value"], 7.0f);
     EXPECT_FALSE (fresh.undoManager.canUndo());
 }

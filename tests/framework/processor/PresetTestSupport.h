@@ -10,13 +10,12 @@
 
 namespace zell::test
 {
-// A small processor with a value-tree state and the processor's undo rule (see TestProcessor);
-// without the listener, gestures open no undo transactions of their own.
+// A small processor with a value-tree state and the framework's undo rule (see TestProcessor).
 class PresetTestProcessor : public TestProcessor
 {
 public:
-    explicit PresetTestProcessor (bool attachListener = true)
-        : TestProcessor ("PresetTest", createLayout(), attachListener ? Undo::perGesture : Undo::recorded)
+    PresetTestProcessor()
+        : TestProcessor ("PresetTest", createLayout(), Undo::perGesture)
     {
     }
 

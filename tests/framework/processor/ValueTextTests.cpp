@@ -160,7 +160,19 @@ TEST (ValueText, ParseNumber)
                     { "-1e39", std::nullopt },
                     { "1e400", std::nullopt },
                     { "nan", 0.0f }, // letters dropped: no number
-                    { "inf", 0.0f } },
+                    { "inf", 0.0f },
+                    // Exponents too long for any float: rejected, never wrapped round to a small one.
+                    { "1e4294967297", std::nullopt },
+                    { "5e4294967295", std::nullopt },
+                    { "1e-4294967297", std::nullopt },
+                    { "2e+000004294967296 dB", std::nullopt },
+                    { "1e100000", std::nullopt },
+                    // Leading zeros do not count, and an "e" without digits is no exponent.
+                    { "1e0000000000003", 1000.0f },
+                    { "1e-99999", 0.0f },
+                    { "2.5e", 2.5f },
+                    { "e4294967297", 0.0f },
+                    { "7e-", 7.0f } },
                   parseNumber);
 }
 
@@ -176,7 +188,8 @@ TEST (ValueText, ParseFrequency)
                       "3k",
                       -3000.0f },
                     { "3e38k", std::nullopt }, // finite until the kHz factor
-                    { "1e39 Hz", std::nullopt } },
+                    { "1e39 Hz", std::nullopt },
+                    { "1e4294967297 kHz", std::nullopt } },
                   parseFrequency);
 }
 
@@ -191,6 +204,7 @@ TEST (ValueText, ParseTime)
                     { "2 sec", 2.0f }, // does not end in "s"
                     { " 2 s ", 2000.0f },
                     { "1e36 s", std::nullopt },
-                    { "1e39", std::nullopt } },
+                    { "1e39", std::nullopt },
+                    { "5e4294967295 s", std::nullopt } },
                   parseTime);
 }
