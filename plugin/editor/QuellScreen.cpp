@@ -239,11 +239,18 @@ void QuellScreen::updateFrame (double now)
     const float g = gainReductionFeed::takeDeepest (processor);
     if (reductionHold.push (g, dt))
     {
-        const auto text = screenDecibels (reductionHold.held);
-        if (text != reductionText)
+        // The text is made only when the number it shows changes, so a running readout allocates nothing.
+        const float held = reductionHold.held;
+        const int tenths = !std::isfinite (held) || std::abs (held) < 0.05f ? 0 : (int) std::lround (held * 10.0f);
+        if (reductionText.isEmpty() || tenths != reductionTenths)
         {
-            reductionText = text;
-            repaint (readoutBounds());
+            const auto text = screenDecibels (reductionHold.held);
+            reductionTenths = tenths;
+            if (text != reductionText)
+            {
+                reductionText = text;
+                repaint (readoutBounds());
+            }
         }
     }
 }

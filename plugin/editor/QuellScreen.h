@@ -76,6 +76,7 @@ private:
     float dragValue = 0.0f;
     ReductionHold reductionHold;
     juce::String reductionText;
+    int reductionTenths = 0; // the number reductionText shows, in tenths of a dB
     float wheelRemainder = 0.0f;
     juce::Image background;
     juce::String backgroundKey;
