@@ -64,12 +64,12 @@ HostedEditorWindow::~HostedEditorWindow()
         XTestFakeKeyEvent (asDisplay (display), XKeysymToKeycode (asDisplay (display), XK_Shift_L), False, 0);
         XFlush (asDisplay (display));
     }
-    if (window != nullptr)
-    {
-        window->removeFromDesktop();
-        window->removeChildComponent (hostEditor.get());
-    }
+    // The view goes while its window is still on the desktop, as a host closes it; the embedding
+    // component needs its peer until then.
     hostEditor.reset();
+    pumpMessages (20);
+    if (window != nullptr)
+        window->removeFromDesktop();
     window.reset();
     pumpMessages (100);
     if (display != nullptr)
