@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "plugin/processor/CrossoverBand.h"
 #include "plugin/processor/Detector.h"
-#include "plugin/processor/DynamicFilter.h"
-#include "plugin/processor/GainComputer.h"
 #include "plugin/processor/LevelDb.h"
-#include "plugin/processor/MatchedDesign.h"
 #include "plugin/processor/RelativeThreshold.h"
-#include "tests/support/AllocationGuard.h"
 
 #include <cmath>
 #include <limits>
-#include <random>
 
 namespace
 {
@@ -290,151 +284,4 @@ TEST (DetectorInput, RoutesMainOrSidechainAndCleansBadValues)
         main.setSample (0, 2, k.value);
         EXPECT_EQ (quell::detectorInput (main, nullptr, false, 0, 2), k.expected) << "input " << k.value;
     }
-}
-
-namespace
-{
-// The detector and gain computer wired as the signal path runs them, on a stereo block.
-struct DetectorChain
-{
-    double sampleRate = 48000.0;
-    quell::Biquad highPass = quell::designMatchedBiquad (quell::butterworthHighPass, 5500.0, 48000.0, 5500.0);
-    quell::Biquad lowPass = quell::designMatchedBiquad (quell::butterworthLowPass, 12000.0, 48000.0, 12000.0);
-    quell::DynamicFilter filter;
-    quell::Detector detector;
-    quell::GainComputer gainComputer;
-    bool bandOn = true, relative = false, external = false;
-    quell::GainComputerSettings settings{ -40.0f, 12.0f, 1.0f };
-    float lastGain[2] = { 1.0f, 1.0f };
-    float lastLevel[2] = {};
-
-    DetectorChain()
-    {
-        filter.prepare (sampleRate);
-        filter.setBand (5500.0f, 12000.0f, bandOn);
-    }
-
-    void process (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
-    {
-        const auto coefficients = quell::DetectorCoefficients::make (sampleRate, 60.0f);
-        gainComputer.updateSwitchHold (external, sampleRate);
-        const int channels = std::min (main.getNumChannels(), 2);
-        for (int i = 0; i < main.getNumSamples(); ++i)
-        {
-            for (int c = 0; c < channels; ++c)
-            {
-                const float x = quell::detectorInput (main, sidechain, external, c, i);
-                const float band = quell::bandSample (highPass, lowPass, c, x, bandOn);
-                lastLevel[c] = detector.process (c, x, band, coefficients, relative);
-            }
-            const float linked = quell::linkedLevel (lastLevel, channels);
-            const bool hold = gainComputer.stepSwitchHold();
-            for (int c = 0; c < channels; ++c)
-            {
-                lastGain[c] = gainComputer.process (c, lastLevel[c], linked, settings, coefficients, hold);
-                // The audio path gets the input after the framework's clean-up, which this stands for.
-                const float audio = quell::detectorInput (main, nullptr, false, c, i);
-                main.setSample (c, i, (float) filter.process (c, (double) audio, lastGain[c]));
-            }
-        }
-    }
-
-    bool stateIsClean() const
-    {
-        auto clean = [] (float v) { return std::isfinite (v) && std::fpclassify (v) != FP_SUBNORMAL; };
-        for (int c = 0; c < 2; ++c)
-        {
-            if (!(clean (detector.bandPeak[c]) && clean (detector.widePeak[c]) && clean (detector.meanSquare1[c]) &&
-                  clean (detector.meanSquare2[c]) && clean (gainComputer.gainState[c])))
-                return false;
-            for (int k = 0; k < 3; ++k)
-                if (!(clean (detector.bandHistory[c][k]) && clean (detector.inputHistory[c][k])))
-                    return false;
-        }
-        return true;
-    }
-};
-} // namespace
-
-TEST (DetectorChain, BadInputAndMinutesOfSilenceLeaveNoNanNoSubnormalAndNoStuckGain)
-{
-    for (bool relative : { false, true })
-    {
-        SCOPED_TRACE (relative ? "Relative" : "Absolute");
-        DetectorChain chain;
-        chain.relative = relative;
-        chain.settings.thresholdDb = relative ? quell::relativeThreshold (-40.0f) : -40.0f;
-
-        juce::AudioBuffer<float> block (2, 480);
-        std::mt19937 random (5);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        const float bad[] = { std::numeric_limits<float>::quiet_NaN(),
-                              std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(),
-                              3.0e38f,
-                              -3.0e38f,
-                              1.0e-40f };
-
-        // Ten blocks of noise sprinkled with bad values, then silence for three minutes.
-        const int badBlocks = 10, silentBlocks = 3 * 60 * 100;
-        for (int b = 0; b < badBlocks + silentBlocks; ++b)
-        {
-            block.clear();
-            if (b < badBlocks)
-            {
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < block.getNumSamples(); ++i)
-                        block.setSample (c, i, i % 7 == 0 ? bad[(size_t) (i / 7 + c) % 6] : noise (random));
-            }
-            chain.process (block, nullptr);
-
-            for (int c = 0; c < 2; ++c)
-            {
-                ASSERT_TRUE (std::isfinite (chain.lastLevel[c])) << "block " << b;
-                ASSERT_TRUE (chain.lastGain[c] > 0.0f && chain.lastGain[c] <= 1.0f)
-                    << "block " << b << ": gain " << chain.lastGain[c];
-            }
-            ASSERT_TRUE (chain.stateIsClean()) << "block " << b;
-            if (b < badBlocks)
-            {
-                EXPECT_LT (chain.lastGain[0], 0.9f) << "block " << b << ": loud noise should be reduced";
-            }
-        }
-        EXPECT_EQ (chain.lastGain[0], 1.0f) << "after minutes of silence the gain is back at 0 dB";
-        EXPECT_EQ (chain.gainComputer.gainState[1], 0.0f);
-        EXPECT_EQ (chain.detector.meanSquare2[0], 0.0f);
-        EXPECT_EQ (chain.lowPass.s1[0], 0.0);
-
-        // And it still reacts.
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            for (int c = 0; c < 2; ++c)
-                block.setSample (c, i, (float) std::sin (2.0 * pi * 8000.0 * i / chain.sampleRate));
-        chain.process (block, nullptr);
-        EXPECT_LT (quell::levelDb (chain.lastGain[0]), -6.0f) << "reduction after the silence in dB";
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (block.getSample (0, i)));
-    }
-}
-
-TEST (DetectorChain, PerSampleProcessingAllocatesNothing)
-{
-    DetectorChain chain;
-    juce::AudioBuffer<float> block (2, 512), sidechain (1, 512);
-    zell::test::ScopedAllocationCounter counter;
-    for (int b = 0; b < 20; ++b)
-    {
-        for (int i = 0; i < 512; ++i)
-        {
-            const auto s = (float) std::sin (0.7 * (b * 512 + i));
-            block.setSample (0, i, s);
-            block.setSample (1, i, -s);
-            sidechain.setSample (0, i, s);
-        }
-        chain.relative = b % 2 == 0;
-        chain.external = b >= 10;
-        chain.bandOn = b % 3 != 0;
-        chain.filter.setBand (5500.0f, 12000.0f, chain.bandOn);
-        chain.process (block, &sidechain);
-    }
-    EXPECT_EQ (counter.allocations(), 0u);
 }

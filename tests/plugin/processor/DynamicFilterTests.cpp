@@ -4,7 +4,6 @@
 #include "tests/plugin/processor/FilterResponse.h"
 
 #include <cmath>
-#include <cstring>
 #include <random>
 
 using quell::test::gainToDb;
@@ -184,26 +183,36 @@ TEST (DynamicFilter, StableAtEveryExtremeOfBandGainAndSampleRate)
     }
 }
 
-TEST (DynamicFilter, ResetClearsStateButKeepsTheDesignAndCopiesCarryState)
+// What a band-shape crossfade relies on: a copy carries on exactly where the original was, and a reset filter
+// starts over as a new one with the same design.
+TEST (DynamicFilter, ACopyCarriesOnAsTheOriginalAndResetStartsOverWithTheSameDesign)
 {
-    auto filter = makeFilter (48000.0, 2000.0f, 3000.0f, true);
-    for (int n = 0; n < 64; ++n)
-        filter.process (n % 2, std::sin (0.3 * n), 0.1f);
+    for (bool bandOn : { true, false })
+    {
+        SCOPED_TRACE (bandOn ? "bell" : "shelf");
+        const auto fresh = makeFilter (48000.0, 2000.0f, 3000.0f, bandOn);
+        auto filter = fresh;
+        auto input = [] (int n) { return std::sin (0.3 * n) + 0.5 * std::sin (1.7 * n); };
+        for (int n = 0; n < 64; ++n)
+            for (int channel = 0; channel < 2; ++channel)
+                filter.process (channel, input (n + 7 * channel), 0.1f);
 
-    const auto copy = filter;
-    EXPECT_EQ (std::memcmp (&copy.s1, &filter.s1, sizeof (filter.s1)), 0);
-
-    const double cosW0 = filter.cosW0, alpha = filter.alpha;
-    filter.reset();
-    EXPECT_EQ (filter.cosW0, cosW0);
-    EXPECT_EQ (filter.alpha, alpha);
-    EXPECT_TRUE (filter.isBell);
-    EXPECT_EQ (filter.sampleRate, 48000.0);
-    for (int section = 0; section < 2; ++section)
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            EXPECT_EQ (filter.s1[section][channel], 0.0);
-            EXPECT_EQ (filter.s2[section][channel], 0.0);
-        }
-    EXPECT_NE (copy.s1[0][0], 0.0);
+        auto copy = filter, reset = filter, unused = fresh;
+        reset.reset();
+        double copyError = 0.0, resetError = 0.0, stateShows = 0.0;
+        for (int n = 64; n < 256; ++n)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const double x = input (n + 7 * channel);
+                const double original = filter.process (channel, x, 0.1f);
+                const double restarted = reset.process (channel, x, 0.1f);
+                const double asNew = unused.process (channel, x, 0.1f);
+                copyError = std::max (copyError, std::abs (copy.process (channel, x, 0.1f) - original));
+                resetError = std::max (resetError, std::abs (restarted - asNew));
+                stateShows = std::max (stateShows, std::abs (original - asNew));
+            }
+        EXPECT_EQ (copyError, 0.0) << "the copy should continue the original sample for sample";
+        EXPECT_EQ (resetError, 0.0) << "after reset the filter should run as a new one of the same design";
+        EXPECT_GT (stateShows, 1.0e-3) << "the state should matter, or this test shows nothing";
+    }
 }

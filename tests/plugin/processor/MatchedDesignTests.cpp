@@ -211,7 +211,7 @@ TEST (Biquad, RedesignMidStreamKeepsStateSoTheOutputHasNoJump)
     EXPECT_LT (largestStep, 0.045);
 }
 
-TEST (CrossoverBand, ClosedBandTakesTheLowPassOpenBandTheHighPassAndBothKeepRunning)
+TEST (CrossoverBand, ClosedBandIsTheBandOpenBandEverythingAboveFromAndTheLowPassKeepsRunning)
 {
     const double fs = 48000.0;
     auto makePair = [&]
@@ -219,19 +219,55 @@ TEST (CrossoverBand, ClosedBandTakesTheLowPassOpenBandTheHighPassAndBothKeepRunn
         return std::pair{ quell::designMatchedBiquad (quell::butterworthHighPass, 5000.0, fs, 5000.0),
                           quell::designMatchedBiquad (quell::butterworthLowPass, 9000.0, fs, 9000.0) };
     };
-    auto [hp, lp] = makePair();
-    auto [hpReference, lpReference] = makePair();
-
-    for (int n = 0; n < 200; ++n)
+    // Steady level in dB of a tone through the band, one shape throughout.
+    auto levelDb = [&] (double frequency, bool bandOn)
     {
-        const auto x = (float) std::sin (2.0 * pi * 7000.0 * n / fs);
-        const bool bandOn = n < 100;
-        const float band = quell::bandSample (hp, lp, 0, x, bandOn);
-
-        const auto hpOut = (float) hpReference.process (0, (double) x);
-        const auto lpOut = (float) lpReference.process (0, (double) hpOut);
-        EXPECT_EQ (band, bandOn ? lpOut : hpOut) << "sample " << n;
+        auto [hp, lp] = makePair();
+        double peak = 0.0;
+        for (int n = 0; n < 9600; ++n)
+        {
+            const float band = quell::bandSample (hp, lp, 0, (float) std::sin (2.0 * pi * frequency * n / fs), bandOn);
+            if (n >= 4800)
+                peak = std::max (peak, (double) std::abs (band));
+        }
+        return gainToDb (peak);
+    };
+    // The band follows the analog Butterworth pair: the high-pass alone when open, both in series when closed.
+    struct Case
+    {
+        double frequency;
+        bool bandOn;
+        double toleranceDb;
+    };
+    const Case cases[] = {
+        { 7000.0, true, 0.1 },   // inside the band, on both corners' skirts
+        { 500.0, true, 0.1 },    // a decade below From: -40 dB
+        { 14000.0, true, 0.5 },  // above To, where the matched low-pass falls a little faster than the analog one
+        { 20000.0, false, 0.1 }, // open upwards: above From passes
+        { 500.0, false, 0.1 },
+    };
+    for (const auto& c : cases)
+    {
+        const double expectedDb = analogDb (quell::butterworthHighPass, c.frequency, 5000.0) +
+                                  (c.bandOn ? analogDb (quell::butterworthLowPass, c.frequency, 9000.0) : 0.0);
+        EXPECT_NEAR (levelDb (c.frequency, c.bandOn), expectedDb, c.toleranceDb)
+            << c.frequency << " Hz, " << (c.bandOn ? "closed" : "open") << " band";
     }
+
+    // A pair that ran open for a while and then closes gives what a pair closed throughout gives: the low-pass
+    // kept its state current, so closing the band starts no transient.
+    auto [hp, lp] = makePair();
+    auto [hpClosed, lpClosed] = makePair();
+    float largestDifference = 0.0f;
+    for (int n = 0; n < 400; ++n)
+    {
+        const auto x = (float) (std::sin (2.0 * pi * 7000.0 * n / fs) + 0.5 * std::sin (2.0 * pi * 15000.0 * n / fs));
+        const float band = quell::bandSample (hp, lp, 0, x, n >= 200);
+        const float closed = quell::bandSample (hpClosed, lpClosed, 0, x, true);
+        if (n >= 200)
+            largestDifference = std::max (largestDifference, std::abs (band - closed));
+    }
+    EXPECT_EQ (largestDifference, 0.0f) << "after the band closes";
 }
 
 TEST (Biquad, SilenceAfterSignalLeavesNoSubnormalState)

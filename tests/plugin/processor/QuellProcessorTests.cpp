@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 
 #include "framework/processor/Identifiers.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "tests/plugin/processor/ScriptedQuellProcessor.h"
 #include "tests/support/AllocationGuard.h"
 
 namespace
@@ -123,16 +125,6 @@ TEST (QuellProcessor, BuildsTheThirteenParametersWithTheirRangesAndDefaults)
     }
     EXPECT_EQ (processor.apvts.getParameter (ids::lookahead)->getText (0.5f, 100), "2.50 ms");
     EXPECT_NEAR (processor.apvts.getParameter (ids::lookahead)->getValueForText ("7.5"), std::sqrt (0.75f), 1.0e-5f);
-}
-
-TEST (QuellProcessor, StartsWithAnEmptyHistoryAndNoReduction)
-{
-    QuellProcessor processor;
-    EXPECT_EQ (processor.historyFifo.getNumReady(), 0);
-    EXPECT_EQ (processor.historyBuffer.size(), 2048u);
-    for (const auto& record : processor.historyBuffer)
-        ASSERT_EQ (record.gainReductionDb, 0.0f);
-    EXPECT_EQ (processor.gainReductionDb.load(), 0.0f);
     EXPECT_EQ (processor.getName(), "Motes De-Esser");
 }
 
@@ -248,33 +240,156 @@ TEST (QuellProcessor, ListsAndLoadsTheThirteenFactoryPresetsThroughThePresetMana
                "track dips by up to 12 dB and leaves room for it. Without a key signal nothing happens.");
 }
 
-TEST (QuellProcessor, WritesAboutOneHundredTwentyHistoryRecordsASecondAtEveryRate)
+// A record every rate / 120 samples, rounded down, whatever the block size; each carries its interval's deepest
+// change, and records read 0 while nothing is reduced.
+TEST (QuellProcessor, WritesAHistoryRecordEveryHundredAndTwentiethOfASecondAtEveryRate)
 {
-    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    struct Case
     {
-        SCOPED_TRACE (testing::Message() << rate << " Hz");
-        QuellProcessor processor;
-        Driver driver (processor, rate, 64);
-        int records = 0;
+        double rate;
+        int spacing;
+    };
+    const Case cases[] = { { 44100.0, 367 }, { 48000.0, 400 }, { 88200.0, 735 }, { 96000.0, 800 }, { 192000.0, 1600 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz");
+        quell::test::ScriptedQuellProcessor processor;
+        processor.prepareToPlay (c.rate, 64);
+        juce::AudioBuffer<float> one (2, 1), block (2, 64);
+        juce::MidiBuffer midi;
+        juce::int64 position = 0;
+
+        // A quiet low tone, far below the threshold, in single samples: the records arrive exactly on time.
+        int written = 0;
+        for (; position < 3 * c.spacing + 2; ++position)
+        {
+            one.clear();
+            addSine (one, 0, c.rate, 200.0, 0.01f, position);
+            addSine (one, 1, c.rate, 200.0, 0.01f, position);
+            processor.processBlock (one, midi);
+            for (float record : processor.drainHistory())
+            {
+                ++written;
+                ASSERT_EQ (record, 0.0f) << "nothing is reduced";
+            }
+            ASSERT_EQ (written, (int) ((position + 1) / c.spacing)) << "records after " << position + 1 << " samples";
+        }
+
+        // A band tone 10 dB over the threshold, in blocks: about 120 records a second carrying the 8 dB.
+        written = 0;
         float deepest = 0.0f;
-        const int blocks = (int) std::ceil (rate / 64.0);
-        driver.run (blocks,
-                    [&] (juce::AudioBuffer<float>& buffer, juce::int64 position)
-                    {
-                        addSine (buffer, 0, rate, 10000.0, 0.25f, position);
-                        addSine (buffer, 1, rate, 10000.0, 0.25f, position);
-                        const auto scope = processor.historyFifo.read (processor.historyFifo.getNumReady());
-                        for (int k = 0; k < scope.blockSize1; ++k)
-                            deepest = std::min (
-                                deepest, processor.historyBuffer[(size_t) (scope.startIndex1 + k)].gainReductionDb);
-                        for (int k = 0; k < scope.blockSize2; ++k)
-                            deepest = std::min (
-                                deepest, processor.historyBuffer[(size_t) (scope.startIndex2 + k)].gainReductionDb);
-                        records += scope.blockSize1 + scope.blockSize2;
-                    });
-        const double seconds = blocks * 64.0 / rate;
-        EXPECT_NEAR (records / seconds, 120.0, 1.5) << records << " records in " << seconds << " s";
+        const int blocks = (int) std::ceil (c.rate / 64.0);
+        for (int b = 0; b < blocks; ++b, position += 64)
+        {
+            block.clear();
+            addSine (block, 0, c.rate, 10000.0, 0.25f, position);
+            addSine (block, 1, c.rate, 10000.0, 0.25f, position);
+            processor.processBlock (block, midi);
+            for (float record : processor.drainHistory())
+            {
+                ++written;
+                deepest = std::min (deepest, record);
+            }
+        }
+        EXPECT_NEAR (written, blocks * 64 / c.spacing, 1) << "records in a second of blocks";
         EXPECT_NEAR (deepest, -8.0f, 0.1f) << "the records carry the reduction in dB";
+    }
+}
+
+// A new prepare (another rate, another block size) keeps what the screen has not read yet.
+TEST (QuellProcessor, APrepareKeepsTheUnreadHistory)
+{
+    QuellProcessor processor;
+    Driver driver (processor, 48000.0, 64);
+    driver.run (100,
+                [] (juce::AudioBuffer<float>& buffer, juce::int64 position)
+                {
+                    addSine (buffer, 0, 48000.0, 10000.0, 0.25f, position);
+                    addSine (buffer, 1, 48000.0, 10000.0, 0.25f, position);
+                });
+    const int unread = processor.historyFifo.getNumReady();
+    ASSERT_EQ (unread, 100 * 64 / 400);
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (processor.historyFifo.getNumReady(), unread);
+    const auto scope = processor.historyFifo.read (unread);
+    EXPECT_LT (processor.historyBuffer[(size_t) (scope.startIndex1 + scope.blockSize1 - 1)].gainReductionDb, -7.0f);
+}
+
+// Bad values in the main input and the key (sanitised by the framework to 0 or ±1e6), then a minute of silence:
+// the output stays finite, returns to exact silence with no reduction left, and a tone afterwards is reduced
+// again. A decay left to run into tiny values would show here as output that never reaches 0.
+TEST (QuellProcessor, BadInputThenAMinuteOfSilenceReturnsToExactSilenceAndStillReacts)
+{
+    struct Case
+    {
+        const char* what;
+        bool relative, external, plain;
+    };
+    const Case cases[] = {
+        { "Relative, main input", true, false, false },
+        { "Absolute, key", false, true, false },
+        { "Relative, main input, plain path", true, false, true },
+        { "Absolute, key, plain path", false, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        quell::test::ScriptedQuellProcessor processor;
+        processor.plainReference = c.plain;
+        ASSERT_TRUE (processor.setLayout (2, 2));
+        processor.setReal (quell::ids::detection, c.relative ? 1.0f : 0.0f);
+        processor.setReal (quell::ids::threshold, -40.0f);
+        processor.setReal (quell::ids::externalSc, c.external ? 1.0f : 0.0f);
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 480;
+        processor.prepareToPlay (rate, blockSize);
+
+        juce::AudioBuffer<float> block (4, blockSize);
+        juce::MidiBuffer midi;
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        const float bad[] = { std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              3.0e38f,
+                              -3.0e38f,
+                              1.0e-40f };
+        auto finite = [&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (!std::isfinite (block.getSample (ch, i)))
+                        return false;
+            return true;
+        };
+
+        const int badBlocks = 10, silentBlocks = 60 * 100;
+        for (int b = 0; b < badBlocks + silentBlocks; ++b)
+        {
+            block.clear();
+            if (b < badBlocks)
+                for (int ch = 0; ch < 4; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        block.setSample (ch, i, i % 7 == 0 ? bad[(size_t) (i / 7 + ch) % 6] : noise (random));
+            processor.processBlock (block, midi);
+            ASSERT_TRUE (finite()) << "block " << b;
+            if (b > 0 && b < badBlocks)
+                EXPECT_LT (processor.gainReductionDb.load(), -1.0f) << "block " << b << ": loud noise is reduced";
+        }
+        EXPECT_EQ (processor.gainReductionDb.load(), 0.0f) << "no reduction left after the silence";
+        EXPECT_EQ (block.getMagnitude (0, 0, blockSize), 0.0f) << "the output is exact silence again";
+        EXPECT_EQ (block.getMagnitude (1, 0, blockSize), 0.0f);
+
+        for (int b = 0; b < 10; ++b)
+        {
+            block.clear();
+            for (int ch = 0; ch < 4; ++ch)
+                if ((ch >= 2) == c.external)
+                    addSine (block, ch, rate, 8000.0, 1.0f, b * blockSize);
+            processor.processBlock (block, midi);
+            ASSERT_TRUE (finite());
+        }
+        EXPECT_LT (processor.gainReductionDb.load(), -6.0f) << "reduction after the silence in dB";
     }
 }
 

@@ -20,7 +20,11 @@ public:
         parameter->setValue (parameter->convertTo0to1 (value));
     }
 
-    float getReal (const juce::String& id) { return apvts.getRawParameterValue (id)->load(); }
+    float getReal (const juce::String& id)
+    {
+        auto* parameter = apvts.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getValue());
+    }
 
     // Main and sidechain layouts; a sidechain of 0 channels leaves that bus off.
     bool setLayout (int mainChannels, int sidechainChannels)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace zell
+{
+// The header bar's line icons, each on a 24 x 24 grid.
+namespace headerIcons
+{
+juce::Path previous();
+juce::Path next();
+juce::Path save();
+juce::Path undo();
+juce::Path redo();
+juce::Path copy();
+juce::Path settings();
+juce::Path chevron();
+} // namespace headerIcons
+} // namespace zell

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cmath>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Free drawing functions of the plug-in screens: pixel-exact blits of cached images, guide lines,
+// the beads of draggable edges, boxed readouts, screen text and the ringed background. They draw
+// with the context they are given, in its logical pixels.
+namespace zell
+{
+// Draws an image rendered at scale device pixels per logical pixel with its origin on a whole
+// device pixel of the window, so the blit is never resampled across pixel boundaries.
+void drawCachedImage (juce::Graphics& g, const juce::Component& c, const juce::Image& image,
+                      juce::Point<float> position, float scale);
+
+// How a component's coordinates reach the device pixels of its window: its origin in the window,
+// the window units of one of its units (the editor scales its content), and the device pixels of
+// one window unit.
+struct CachedImagePlacement
+{
+    juce::Point<float> origin;
+    float componentScale = 1.0f;
+    float deviceScale = 1.0f;
+};
+
+CachedImagePlacement cachedImagePlacement (juce::Graphics& g, const juce::Component& c);
+
+// The transform drawCachedImage draws with: scaled by 1 / imageScale, its corner moved from
+// position (in the component's coordinates) to the nearest whole device pixel.
+juce::AffineTransform cachedImageTransform (const CachedImagePlacement& placement, juce::Point<float> position,
+                                            float imageScale);
+
+// A headband and two ear cups on a 24 x 24 grid.
+juce::Path headphonesIcon();
+
+void drawDashedLine (juce::Graphics& g, juce::Line<float> line, float alpha, float dashLength, float gapLength);
+void drawDottedLine (juce::Graphics& g, juce::Line<float> line, float alpha);
+
+// The round handle of a draggable edge, size its radius; the highlight enlarges the circles only.
+void drawBead (juce::Graphics& g, juce::Point<float> centre, float size, bool highlighted, const juce::String& label,
+               float labelHeight);
+
+// Where drawReadoutBox puts its texts.
+struct ReadoutBoxLayout
+{
+    int labelX = 0;
+    int labelBaseline = 0;
+    float labelEnd = 0.0f;
+    juce::Font valueFont;
+    int valueRight = 0;
+    int valueBaseline = 0;
+    int unitRight = 0;
+};
+
+ReadoutBoxLayout layoutReadoutBox (juce::Rectangle<float> box, const juce::String& label, const juce::String& value,
+                                   const juce::String& unit);
+
+// A dark rounded box with a small label on the left and a large right-aligned number with an
+// optional unit.
+void drawReadoutBox (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& label,
+                     const juce::String& value, const juce::String& unit);
+
+void drawScreenText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float alpha,
+                     float fontHeight, juce::Justification justification, int weight);
+
+// One elliptic ring of the screen background.
+struct BackgroundRing
+{
+    float radius;
+    float alpha;
+    float thickness;
+};
+
+// The rings of paintRingBackground, innermost first; calls visit for each.
+template <typename Visit>
+void forEachBackgroundRing (Visit&& visit)
+{
+    float radius = 300.0f;
+    for (int i = 0; radius < 2200.0f; ++i)
+    {
+        visit (BackgroundRing{ radius, std::abs (std::sin (1.7f * (float) i)) * 0.014f + 0.008f,
+                               (float) ((13 * i) % 7 + 3) });
+        radius += (float) ((37 * i) % 23 + 9);
+    }
+}
+
+// The screen's dark background with faint, off-centre elliptic rings and a vignette. Costly:
+// callers cache it.
+void paintRingBackground (juce::Graphics& g, juce::Rectangle<float> area);
+
+// Every "-" becomes the typographic minus (U+2212), as numbers on screens and meters show it.
+juce::String withTypographicMinus (const juce::String& text);
+} // namespace zell

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+#include <vector>
+
+namespace zell
+{
+// How fast the analyzer follows the signal, and its display tilt; built by the view once per frame.
+struct SpectrumSpeedSettings
+{
+    float smoothingMs = 50.0f;         // power smoothing between FFT frames
+    float riseMs = 20.0f;              // display ballistics upwards
+    float fallMs = 300.0f;             // display ballistics downwards
+    float slopeDbPerOct = 4.5f;        // tilt around 1 kHz
+    float bandwidthOct = 1.0f / 12.0f; // least width a display bin averages over
+};
+
+// The analysis state of one analyzer channel: a ring of the newest samples, one windowed FFT per
+// frame at most, smoothed power with prefix sums, and log-frequency display bins in dB with
+// ballistics, a peak-hold trace and a fade when the data stops. Message thread only; every buffer
+// is sized at construction (the display bins when their layout changes), so updates never allocate.
+class SpectrumEngine
+{
+public:
+    static constexpr int fftOrder = 12;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int numPowerBins = fftSize / 2 + 1;
+    static constexpr int hopSamples = 512;
+    static constexpr float floorDb = -140.0f;
+
+    SpectrumEngine();
+
+    // Appends samples to the ring (only the newest fftSize of them can matter) and counts them.
+    void addSamples (const float* samples, int count) noexcept;
+
+    // Resizes the display bins when the span or count differs from the current layout; all at the floor.
+    void setLayout (float minFrequency, float maxFrequency, int numBins);
+
+    // One display frame. True when the picture changed. Rates below 1000 Hz (or not finite) count as
+    // 1000 Hz.
+    bool update (float dtSeconds, float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
+
+    // Zeros the ring except its `keep` newest samples, which count as fresh, and forgets the spectrum.
+    void clearHistory (int keep) noexcept;
+
+    // Puts the picture back to its starting state: curves at the floor, invisible, stalled.
+    void resetPicture() noexcept;
+
+    juce::dsp::FFT fft{ fftOrder };
+    std::vector<float> ring;
+    std::vector<float> window;
+    std::vector<float> fftData;
+    std::vector<float> power;
+    std::vector<float> cumulative;
+    std::vector<float> display;
+    std::vector<float> peakDisplay;
+    float layoutMinFrequency = 20.0f, layoutMaxFrequency = 20000.0f;
+    int writeIndex = 0;
+    int samplesSinceFft = 0;
+    int newSamples = 0;
+    float windowScale = 1.0f;
+    bool hasSpectrum = false;
+    bool stalled = true;
+    float alive = 0.0f;
+    float idleTime = 1000.0f;
+    float arrivalInterval = 0.0f;
+
+private:
+    // Both take the rate already made usable.
+    void runFftFrame (float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
+    void updateDisplayBins (float dtSeconds, float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
+    bool fade (float dtSeconds) noexcept;
+    float meanPower (float lo, float hi) const noexcept;
+    float interpolatedPower (float bin) const noexcept;
+};
+} // namespace zell

@@ -1,0 +1,87 @@
+#include "framework/editor/opal/ShadowCache.h"
+
+#include <cmath>
+
+namespace zell::opal
+{
+namespace
+{
+ShadowCache* instance = nullptr;
+
+struct Phase
+{
+    float x, y;
+};
+
+// The offset of the bounds from the pixel grid, in quarter pixels.
+Phase phaseOf (juce::Rectangle<float> bounds)
+{
+    return { std::round (4.0f * (bounds.getX() - std::floor (bounds.getX()))) / 4.0f,
+             std::round (4.0f * (bounds.getY() - std::floor (bounds.getY()))) / 4.0f };
+}
+} // namespace
+
+ShadowCache::~ShadowCache()
+{
+    instance = nullptr;
+}
+
+ShadowCache& ShadowCache::get()
+{
+    if (instance == nullptr)
+        instance = new ShadowCache();
+    return *instance;
+}
+
+ShadowCache* ShadowCache::existing() noexcept
+{
+    return instance;
+}
+
+juce::String ShadowCache::keyFor (const char* name, juce::Rectangle<float> bounds, juce::Colour colour, int radius,
+                                  juce::Point<int> offset)
+{
+    const auto phase = phaseOf (bounds);
+    return juce::String (name) + ":" + juce::String (juce::roundToInt (4.0f * bounds.getWidth())) + "x" +
+           juce::String (juce::roundToInt (4.0f * bounds.getHeight())) + ":" + juce::String (phase.x) + "," +
+           juce::String (phase.y) + ":" + juce::String (colour.getARGB()) + ":" + juce::String (radius) + ":" +
+           juce::String (offset.x) + "," + juce::String (offset.y);
+}
+
+void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius,
+                       juce::Point<int> offset, const char* name)
+{
+    auto& cache = ShadowCache::get();
+
+    const auto b = path.getBounds();
+    const auto fx = std::floor (b.getX());
+    const auto fy = std::floor (b.getY());
+    const auto phase = phaseOf (b);
+    const auto m = (float) radius + 2.0f;
+    // A shadow thrown up or left starts before the path: the image grows that way instead.
+    const auto ox = (float) juce::jmax (0, -offset.x);
+    const auto oy = (float) juce::jmax (0, -offset.y);
+
+    const auto key = ShadowCache::keyFor (name, b, colour, radius, offset);
+    auto found = cache.images.find (key);
+
+    if (found == cache.images.end())
+    {
+        if (cache.images.size() > ShadowCache::maximumImages)
+            cache.images.clear();
+
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (b.getWidth() + 2.0f * m) + std::abs (offset.x) + 2,
+                           (int) std::ceil (b.getHeight() + 2.0f * m) + std::abs (offset.y) + 2, true);
+        {
+            juce::Graphics ig (image);
+            auto placed = path;
+            placed.applyTransform (
+                juce::AffineTransform::translation (ox + phase.x + m - b.getX(), oy + phase.y + m - b.getY()));
+            juce::DropShadow (colour, radius, offset).drawForPath (ig, placed);
+        }
+        found = cache.images.emplace (key, std::move (image)).first;
+    }
+
+    g.drawImageAt (found->second, (int) (fx - ox - std::trunc (m)), (int) (fy - oy - std::trunc (m)));
+}
+} // namespace zell::opal

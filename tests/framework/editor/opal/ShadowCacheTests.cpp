@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "framework/editor/opal/ShadowCache.h"
+
+namespace zell::opal
+{
+namespace
+{
+juce::Path roundedBox (float x, float y, float w, float h)
+{
+    juce::Path path;
+    path.addRoundedRectangle (x, y, w, h, 3.0f);
+    return path;
+}
+
+class ShadowCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ShadowCache::get().clear(); }
+    void TearDown() override { ShadowCache::get().clear(); }
+
+    static size_t entries() { return ShadowCache::get().size(); }
+
+    static void draw (const juce::Path& path, juce::Point<int> offset = { 0, 2 }, const char* name = "glass")
+    {
+        juce::Image image (juce::Image::ARGB, 200, 120, true);
+        juce::Graphics g (image);
+        drawCachedShadow (g, path, juce::Colours::black.withAlpha (0.9f), 6, offset, name);
+    }
+};
+
+TEST_F (ShadowCacheTest, KeyNamesSizeInQuarterPixelsPhaseColourRadiusAndOffset)
+{
+    const auto key =
+        ShadowCache::keyFor ("glass", { 10.25f, 4.0f, 100.0f, 20.5f }, juce::Colour (0xe6000000), 6, { 0, 2 });
+    EXPECT_EQ (key, "glass:400x82:0.25,0:3858759680:6:0,2");
+}
+
+TEST_F (ShadowCacheTest, KeyChangesWithEveryFieldButNotWithAWholePixelMove)
+{
+    const juce::Rectangle<float> bounds{ 10.0f, 4.0f, 100.0f, 20.0f };
+    const auto colour = juce::Colours::black.withAlpha (0.9f);
+    const auto base = ShadowCache::keyFor ("glass", bounds, colour, 6, { 0, 2 });
+
+    struct Case
+    {
+        const char* what;
+        juce::String key;
+    };
+    const Case differing[] = {
+        { "name", ShadowCache::keyFor ("knob", bounds, colour, 6, { 0, 2 }) },
+        { "width", ShadowCache::keyFor ("glass", bounds.withWidth (100.25f), colour, 6, { 0, 2 }) },
+        { "height", ShadowCache::keyFor ("glass", bounds.withHeight (20.25f), colour, 6, { 0, 2 }) },
+        { "phase x", ShadowCache::keyFor ("glass", bounds + juce::Point<float> (0.25f, 0.0f), colour, 6, { 0, 2 }) },
+        { "phase y", ShadowCache::keyFor ("glass", bounds + juce::Point<float> (0.0f, 0.5f), colour, 6, { 0, 2 }) },
+        { "colour", ShadowCache::keyFor ("glass", bounds, colour.withAlpha (0.5f), 6, { 0, 2 }) },
+        { "radius", ShadowCache::keyFor ("glass", bounds, colour, 7, { 0, 2 }) },
+        { "offset x", ShadowCache::keyFor ("glass", bounds, colour, 6, { 1, 2 }) },
+        { "offset y", ShadowCache::keyFor ("glass", bounds, colour, 6, { 0, 3 }) },
+        // Fields written next to each other must not run together.
+        { "offset swapped", ShadowCache::keyFor ("glass", bounds, colour, 6, { 2, 0 }) },
+    };
+
+    std::set<juce::String> seen{ base };
+    for (const auto& c : differing)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_TRUE (seen.insert (c.key).second) << c.key;
+    }
+
+    EXPECT_EQ (ShadowCache::keyFor ("glass", bounds + juce::Point<float> (7.0f, -3.0f), colour, 6, { 0, 2 }), base);
+    EXPECT_EQ (ShadowCache::keyFor ("glass", bounds + juce::Point<float> (0.1f, 0.0f), colour, 6, { 0, 2 }), base)
+        << "a tenth of a pixel rounds to phase 0";
+}
+
+TEST_F (ShadowCacheTest, WellsOfOneSizeShareAnEntryPerQuarterPixelPhase)
+{
+    draw (roundedBox (10.0f, 10.0f, 80.0f, 24.0f));
+    draw (roundedBox (11.0f, 40.0f, 80.0f, 24.0f));
+    draw (roundedBox (57.0f, 70.0f, 80.0f, 24.0f));
+    EXPECT_EQ (entries(), 1u) << "whole-pixel moves reuse the image";
+
+    draw (roundedBox (10.3f, 10.0f, 80.0f, 24.0f));
+    EXPECT_EQ (entries(), 2u) << "0.3 px is phase 0.25";
+    draw (roundedBox (20.22f, 10.0f, 80.0f, 24.0f));
+    EXPECT_EQ (entries(), 2u) << "0.22 px rounds to the same phase";
+
+    draw (roundedBox (10.0f, 10.0f, 81.0f, 24.0f));
+    draw (roundedBox (10.0f, 10.0f, 80.0f, 24.0f), { 0, 2 }, "knob");
+    EXPECT_EQ (entries(), 4u);
+}
+
+TEST_F (ShadowCacheTest, AMissPastTheBoundClearsEverythingFirst)
+{
+    for (int i = 0; i <= (int) ShadowCache::maximumImages; ++i)
+        draw (roundedBox (10.0f, 10.0f, 20.0f + (float) i * 0.25f, 10.0f));
+    ASSERT_EQ (entries(), ShadowCache::maximumImages + 1);
+
+    draw (roundedBox (10.0f, 10.0f, 20.0f, 10.0f));
+    EXPECT_EQ (entries(), ShadowCache::maximumImages + 1) << "a hit never clears";
+
+    draw (roundedBox (10.0f, 10.0f, 99.0f, 10.0f));
+    EXPECT_EQ (entries(), 1u) << "the next distinct shadow is the only one kept";
+}
+
+TEST_F (ShadowCacheTest, DrawsTheSamePixelsAsAnUncachedDropShadow)
+{
+    struct Case
+    {
+        float x, y;
+        juce::Point<int> offset;
+        juce::Colour colour;
+    };
+    const Case cases[] = {
+        { 40.0f, 30.0f, { 0, 2 }, juce::Colours::black },
+        { 40.25f, 30.5f, { 0, 2 }, juce::Colours::black.withAlpha (0.9f) },
+        { 40.75f, 30.0f, { 3, 5 }, juce::Colours::black },
+        // A negative offset throws the shadow up and left of the path.
+        { 40.0f, 30.25f, { -4, -6 }, juce::Colours::black },
+        { 40.5f, 30.0f, { -3, 0 }, juce::Colour (0xff203040) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y) + " offset " + c.offset.toString());
+        const auto path = roundedBox (c.x, c.y, 90.0f, 26.0f);
+
+        juce::Image cached (juce::Image::ARGB, 180, 100, true);
+        juce::Image direct (juce::Image::ARGB, 180, 100, true);
+        for (auto* image : { &cached, &direct })
+            juce::Graphics (*image).fillAll (juce::Colour (0xff8890a0));
+        {
+            juce::Graphics g (cached);
+            drawCachedShadow (g, path, c.colour, 6, c.offset, "glass");
+        }
+        {
+            juce::Graphics g (direct);
+            juce::DropShadow (c.colour, 6, c.offset).drawForPath (g, path);
+        }
+
+        int worst = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 180; ++x)
+            {
+                const auto a = cached.getPixelAt (x, y);
+                const auto b = direct.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+        EXPECT_LE (worst, 0) << "largest channel difference";
+        // And the shadow is really there: darker just below the path than far from it.
+        EXPECT_LT (cached.getPixelAt (85, (int) c.y + 28 + c.offset.y).getBrightness(),
+                   cached.getPixelAt (2, 98).getBrightness());
+    }
+}
+} // namespace
+} // namespace zell::opal
