@@ -200,7 +200,7 @@ TEST_F (DeesserHost, HasStereoMainBusesAnOptionalSidechainAndNoMidi)
 TEST_F (DeesserHost, ReportsTheDefaultLookaheadAsLatencyAndTail)
 {
     ASSERT_NE (hosted, nullptr);
-    EXPECT_EQ (hosted->latencySamples(), 96) << "2 ms at 48 kHz";
+    EXPECT_EQ (hosted->latencySamples (96), 96) << "2 ms at 48 kHz";
     EXPECT_NEAR (hosted->instance().getTailLengthSeconds(), 96.0 / 48000.0, 1.0e-9);
 }
 } // namespace

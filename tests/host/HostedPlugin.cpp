@@ -263,9 +263,14 @@ void HostedPlugin::pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-int HostedPlugin::latencySamples()
+int HostedPlugin::latencySamples (int awaited)
 {
+    // A latency change reaches the host from the plug-in's own message thread, which a loaded machine may
+    // hold back for a while: wait for the awaited value, within reason, before reading.
+    constexpr int patienceMs = 2000;
     pumpMessages();
+    for (int waited = 0; awaited >= 0 && plugin->getLatencySamples() != awaited && waited < patienceMs; waited += 10)
+        pumpMessages();
     return plugin->getLatencySamples();
 }
 } // namespace zell::test

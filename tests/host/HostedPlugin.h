@@ -80,7 +80,8 @@ public:
 
     // Lets the plug-in's deferred notifications (latency, parameter info) reach the host side.
     static void pumpMessages (int milliseconds = 10);
-    int latencySamples();
+    // The latency the host has been told, once it is awaited (or after a while); -1 awaits nothing.
+    int latencySamples (int awaited = -1);
 
     TestPlayHead playHead;
     double currentSampleRate = 0.0;

@@ -175,7 +175,7 @@ TEST_F (TestPluginHost, BypassCrossfadesLinearlyToTheLatencyAlignedInputAndBack)
         hosted->setParameter (bypass(), 0.0f);
         requestLatency (c.latency);
         hosted->prepare (c.sampleRate, blockSize);
-        EXPECT_EQ (hosted->latencySamples(), c.latency);
+        EXPECT_EQ (hosted->latencySamples (c.latency), c.latency);
         EXPECT_NEAR (hosted->instance().getTailLengthSeconds(), c.latency / c.sampleRate, 1.0 / c.sampleRate);
 
         // Run in so the dry line holds real signal, then bypass at a block boundary.
@@ -229,7 +229,7 @@ TEST_F (TestPluginHost, UnbypassingMutesForTheLatencyThenFadesTheEffectIn)
                                                          hosted->setParameter (bypass(), 0.0f);
                                                  });
 
-    EXPECT_EQ (hosted->latencySamples(), latency);
+    EXPECT_EQ (hosted->latencySamples (latency), latency);
 
     for (int i = 0; i < total; ++i)
     {
@@ -265,7 +265,7 @@ TEST_F (TestPluginHost, LatencyChangesCrossfadeTheDryDelayOnlyWhileItIsAudible)
                                                          requestLatency (after);
                                                  });
 
-    EXPECT_EQ (hosted->latencySamples(), after) << "the host hears of the new latency while bypassed";
+    EXPECT_EQ (hosted->latencySamples (after), after) << "the host hears of the new latency while bypassed";
 
     // A bypassed block has its dry signal before it looks at the wanted latency, so the crossfade
     // starts with the block after the one that first saw the new wish.
@@ -296,7 +296,7 @@ TEST_F (TestPluginHost, LatencyChangesCrossfadeTheDryDelayOnlyWhileItIsAudible)
                                                   if (start == 2 * blockSize)
                                                       hosted->setParameter (bypass(), 1.0f);
                                               });
-    EXPECT_EQ (hosted->latencySamples(), before);
+    EXPECT_EQ (hosted->latencySamples (before), before);
 
     // The dry line held the settle signal before this stretch; check where it holds this one.
     for (int i = 2 * blockSize + before; i < second.getNumSamples(); ++i)

@@ -34,9 +34,13 @@ inline std::vector<float> pinkNoise (int samples, int seed = 7)
     return out;
 }
 
+// The voice-like signal's rhythm: a vowel, then an S in the last 40 % of every 600 ms.
+constexpr double sibilantCycleSeconds = 0.6;
+constexpr double sibilanceStarts = 0.6; // fraction of the cycle
+
 // A voice-like test signal: a 140 Hz voiced tone with vowel formants, and a hissing S (noise in
-// 5 to 9 kHz) in the second half of every 400 ms, so the high band is much louder than it should
-// be. A lower hiss gain gives the same voice de-essed.
+// 5 to 9 kHz, far louder than the voice's own top) in every cycle. A lower hiss gain gives the same
+// voice de-essed.
 inline std::vector<float> sibilantVoice (int samples, double sampleRate, float hissGain = 0.9f, int seed = 11)
 {
     std::vector<float> out ((size_t) samples, 0.0f);
@@ -60,7 +64,7 @@ inline std::vector<float> sibilantVoice (int samples, double sampleRate, float h
     lowCut2.setCoefficients (juce::IIRCoefficients::makeHighPass (sampleRate, 5000.0));
     highCut.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, 9000.0));
     highCut2.setCoefficients (juce::IIRCoefficients::makeLowPass (sampleRate, 9000.0));
-    const auto period = (int) (0.4 * sampleRate);
+    const auto period = (int) (sibilantCycleSeconds * sampleRate);
     for (int i = 0; i < samples; ++i)
     {
         auto hiss = random.nextFloat() * 2.0f - 1.0f;

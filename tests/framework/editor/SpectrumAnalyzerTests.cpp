@@ -17,6 +17,8 @@ using zell::test::FifoFeeder;
 
 constexpr int plotWidth = 680, plotHeight = 284;
 constexpr double sampleRate = 48000.0;
+// Whole cycles of the voice, so a looped voice runs on without a seam.
+const int voiceLength = (int) (5 * zell::test::sibilantCycleSeconds * sampleRate);
 
 // The screen behind the analyzer: ink, as on a plug-in's display.
 struct Backdrop : juce::Component
@@ -207,8 +209,8 @@ TEST_F (SpectrumAnalyzerTest, FreezeHoldsTheCurvesWhileTheHoverFadeStillMoves)
 {
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::sibilantVoice ((int) sampleRate, sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::sibilantVoice ((int) sampleRate, sampleRate, 0.2f));
+    auto preFeed = playLive (*preFifo, zell::test::sibilantVoice (voiceLength, sampleRate));
+    auto postFeed = playLive (*postFifo, zell::test::sibilantVoice (voiceLength, sampleRate, 0.2f));
     zell::test::pumpMessages (500);
 
     zell::analyzerFrozen = true;
@@ -336,7 +338,7 @@ TEST_F (SpectrumAnalyzerTest, PeakTraceFadesInOverAbout120MsOfHover)
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
     auto& analyzer = backdrop.analyzer;
-    auto postFeed = playLive (*postFifo, zell::test::sibilantVoice ((int) sampleRate, sampleRate));
+    auto postFeed = playLive (*postFifo, zell::test::sibilantVoice (voiceLength, sampleRate));
     zell::test::pumpMessages (500);
     zell::analyzerFrozen = true;
 

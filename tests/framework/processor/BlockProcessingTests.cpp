@@ -318,6 +318,107 @@ TEST (BlockProcessing, LatencyGrowthAfterARestartMutesTheEffectUntilItsOutputIsV
     }
 }
 
+// Fully bypassed, the Match gain is not worked out, so its readout holds what it last was: a bypass never
+// shows a made-up 0 dB, and Match on while bypassed compares at the level the effect had.
+TEST (BlockProcessing, TheMatchGainIsHeldWhileFullyBypassed)
+{
+    ProbeProcessor processor;
+    processor.wetGain = zell::test::dbToGain (-12.0f);
+    processor.matchEnabled = true;
+    processor.prepare (48000.0, 512);
+    processor.run (noise (2, 48000 * 8, 7), 512);
+    ASSERT_NEAR (processor.matchGainDb.load(), 12.0f, 0.5f);
+
+    processor.setBypass (true);
+    processor.run (noise (2, 4800, 8), 512); // past the 30 ms fade
+    const float held = processor.matchGainDb.load();
+    auto louder = noise (2, 48000 * 2, 9);
+    louder.applyGain (4.0f);
+    processor.run (louder, 512);
+    EXPECT_EQ (processor.matchGainDb.load(), held) << "Match gain in dB after two seconds of other input, bypassed";
+
+    processor.wetGain = 1.0f;
+    processor.setBypass (false);
+    processor.run (noise (2, 48000 * 8, 10), 512);
+    EXPECT_NEAR (processor.matchGainDb.load(), 0.0f, 0.5f) << "and follows again once the effect is back";
+}
+
+// A reset request and a gap can fall on one block: both restart the plug-in, and whether the effect fades in
+// is the gap's to decide (the request alone would snap). The pause is too long for a jump repair.
+TEST (BlockProcessing, AResetRequestAndAGapInOneBlockRestartTwiceAndTheGapDecidesTheFade)
+{
+    struct Case
+    {
+        const char* name;
+        bool hostPlayedOn, fades;
+    };
+    const Case cases[] = { { "the host played on: fade in", true, true }, { "the host stopped: snap", false, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GainTrace trace;
+        ManualPlayHead playHead;
+        playHead.playing = true;
+        trace.processor.setPlayHead (&playHead);
+        trace.processor.latencyAtPrepare = 100;
+        trace.processor.prepare (44100.0, 256);
+        for (int i = 0; i < 8; ++i)
+        {
+            trace.run (256);
+            playHead.timeInSamples += 256;
+        }
+
+        const auto resetsBefore = trace.processor.resetCount;
+        trace.processor.reset();
+        trace.processor.clockMs += 300;
+        if (c.hostPlayedOn)
+            playHead.timeInSamples += (juce::int64) std::lround (0.3 * 44100.0);
+        else
+            playHead.playing = false;
+        const auto after = trace.run (2048);
+
+        EXPECT_EQ (trace.processor.resetCount - resetsBefore, 2) << "one restart for the request, one for the gap";
+        EXPECT_TRUE (trace.processor.firstBlockFlags[8]);
+        if (c.fades)
+            expectTrace (after, [] (int i) { return i < 100 ? 0.0f : juce::jmin (1.0f, (float) (i - 99) / 1323.0f); });
+        else
+            expectTrace (after, [] (int) { return 1.0f; });
+        trace.processor.setPlayHead (nullptr);
+    }
+}
+
+// A second growth while the fade-out of the first still runs: the mute after the fade covers the larger one.
+TEST (BlockProcessing, LatencyGrowthDuringAGrowthFadeOutExtendsTheMuteAfterIt)
+{
+    GainTrace trace (44100.0, 64);
+    trace.processor.latencyAtPrepare = 0;
+    trace.processor.setBypass (true);
+    trace.processor.prepare (44100.0, 64);
+    trace.run (512);
+    trace.processor.setBypass (false);
+    trace.run (64); // restart at latency 0: the fade-in begins; 64 samples tracked
+
+    const auto startGain = 64.0f / 1323.0f;
+    trace.processor.latencyRequest = 1000; // 936 beyond the output: a fade-out of 110 samples, then a mute
+    auto out = trace.run (64);
+    trace.processor.latencyRequest = 1500; // 1372 beyond it, 46 samples before the fade-out ends
+    const int fadeOut = 110, mute = 1372 - (fadeOut - 64);
+    const auto rest = trace.run (fadeOut + mute + 1323 + 256);
+    out.setSize (2, 64 + rest.getNumSamples(), true);
+    for (int ch = 0; ch < 2; ++ch)
+        out.copyFrom (ch, 64, rest, ch, 0, rest.getNumSamples());
+
+    expectTrace (out,
+                 [&] (int i)
+                 {
+                     if (i < fadeOut)
+                         return (std::cos (pi * (float) (i + 1) / (float) fadeOut) + 1.0f) * startGain * 0.5f;
+                     if (i < fadeOut + mute)
+                         return 0.0f;
+                     return juce::jmin (1.0f, (float) (i - fadeOut - mute + 1) / 1323.0f);
+                 });
+}
+
 TEST (BlockProcessing, LatencyRaisedDuringTheRestartMuteExtendsTheMute)
 {
     GainTrace trace;

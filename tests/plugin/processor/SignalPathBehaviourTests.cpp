@@ -138,6 +138,57 @@ TEST (SignalPath, EachParameterRampsOverItsLengthOnTheOutput)
         }
 }
 
+// The band edges glide over 15 ms. Listen plays the band, so a tone on the skirt of the moving edge shows the
+// glide as its level; the tone's level is taken as its peak over one period, which repeats exactly.
+TEST (SignalPath, TheBandEdgesGlideOverFifteenMilliseconds)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String id;
+        float from, to, frequencyHigh;
+        double tone;
+    };
+    const Case cases[] = {
+        { "Frequency From 2 to 8 kHz, open band", ids::frequency, 2000.0f, 8000.0f, 20000.0f, 4000.0 },
+        { "Frequency To 16 to 4 kHz, closed band", ids::frequencyHigh, 16000.0f, 4000.0f, 16000.0f, 8000.0 },
+    };
+    for (const double rate : { 48000.0, 96000.0 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.what << " at " << rate << " Hz");
+            ScriptedQuellProcessor processor;
+            processor.setReal (ids::listen, 1.0f);
+            processor.setReal (ids::frequency, 2000.0f);
+            processor.setReal (ids::frequencyHigh, c.frequencyHigh);
+            processor.setReal (c.id, c.from);
+            processor.prepareToPlay (rate, 64);
+            BlockRunner run{ processor, rate, 64, [&] (int, juce::int64 i) {
+                                return 0.5f * (float) std::sin (twoPi * c.tone * (double) i / rate);
+                            } };
+            run.process ((int) (0.1 * rate));
+            processor.setReal (c.id, c.to);
+            const auto out = run.process ((int) (0.1 * rate));
+
+            const int period = (int) std::lround (rate / c.tone);
+            auto levelAt = [&] (size_t end)
+            {
+                float peak = 0.0f;
+                for (size_t i = end + 1 - (size_t) period; i <= end; ++i)
+                    peak = std::max (peak, std::abs (out[i]));
+                return toDb (peak);
+            };
+            const double finalDb = levelAt (out.size() - 1);
+            EXPECT_LT (finalDb, -8.0) << "the tone ends up on the edge's skirt";
+            size_t settled = out.size() - 1;
+            while (settled > (size_t) period && std::abs (levelAt (settled - 1) - finalDb) <= 0.05)
+                --settled;
+            const double settledMs = 1000.0 * (double) settled / rate;
+            EXPECT_GT (settledMs, 14.9) << "ms until the tone's level is within 0.05 dB of its final level";
+            EXPECT_LT (settledMs, 15.5) << "ms until the tone's level is within 0.05 dB of its final level";
+        }
+}
+
 TEST (SignalPath, OutputPlusSixDecibelsRaisesTheOutputBySixDecibels)
 {
     for (const float outputDb : { 6.0f, -24.0f, 24.0f })

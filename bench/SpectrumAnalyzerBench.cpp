@@ -1,0 +1,147 @@
+// One display frame of the spectrum analyzer: updateFrame (draining both feeds, at most one FFT per
+// feed, the display bins) and painting the view at the de-esser screen's plot size, 680 x 284
+// design units, at 100 % and 200 %. Two feeds at 48 kHz, 800 new samples each per frame (60 Hz).
+// The audio thread's pushes happen outside the timed part. Needs an X display (the analyzer only
+// updates while it is showing): run under xvfb-run.
+//   msPerFrame      message-thread time per display frame, in milliseconds
+//   corePercent60Hz percent of one core that 60 frames a second cost
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/SibilantSignal.h"
+#include "framework/editor/Palette.h"
+#include "framework/editor/SpectrumAnalyzer.h"
+#include "tests/support/AnalyzerSignals.h"
+
+// Last: Xlib defines macros (None, Bool) that clash with the headers above.
+#include <X11/Xlib.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int samplesPerFrame = 800;
+constexpr int plotWidth = 680, plotHeight = 284;
+
+// Xlib's default handler would end the process on the errors a window without a window manager
+// can raise.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+void initialiseJuceGui()
+{
+    static const auto handlerInstalled = XSetErrorHandler (ignoreXError);
+    juce::ignoreUnused (handlerInstalled);
+    // Never destroyed: the benchmark library ends the process after JUCE's own statics are gone.
+    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiser);
+}
+
+// The analyzer on the desktop with both feeds and their signals, as inside the de-esser's editor.
+struct AnalyzerRig
+{
+    AnalyzerRig()
+    {
+        for (auto* fifo : { preFifo.get(), postFifo.get() })
+            fifo->sampleRate = sampleRate;
+        const auto pattern = zell::bench::makeSibilantPattern (sampleRate, 1);
+        post.assign (pattern.getReadPointer (0), pattern.getReadPointer (0) + pattern.getNumSamples());
+        pre = zell::test::pinkNoise ((int) (zell::bench::patternSeconds * sampleRate));
+
+        analyzer = std::make_unique<zell::SpectrumAnalyzer> (preFifo.get(), postFifo.get());
+        analyzer->minFrequency = 200.0f;
+        analyzer->maxFrequency = 20000.0f;
+        analyzer->minDb = -72.0f;
+        analyzer->maxDb = -6.0f;
+        analyzer->spectrumOpacity = 0.85f;
+        analyzer->setBounds (0, 0, plotWidth, plotHeight);
+        analyzer->addToDesktop (0);
+        analyzer->setVisible (true);
+    }
+
+    ~AnalyzerRig() { analyzer->removeFromDesktop(); }
+
+    // The audio thread's part of one frame: 800 samples into each feed.
+    void feed()
+    {
+        for (auto [fifo, signal] : { std::pair{ preFifo.get(), &pre }, std::pair{ postFifo.get(), &post } })
+        {
+            for (int i = 0; i < samplesPerFrame; ++i)
+                block.setSample (0, i, (*signal)[(position + (size_t) i) % signal->size()]);
+            fifo->push (block);
+        }
+        position += samplesPerFrame;
+    }
+
+    void frame() { analyzer->updateFrame (time += 1.0 / 60.0); }
+
+    std::unique_ptr<zell::AnalyzerFifo> preFifo = std::make_unique<zell::AnalyzerFifo>();
+    std::unique_ptr<zell::AnalyzerFifo> postFifo = std::make_unique<zell::AnalyzerFifo>();
+    std::vector<float> pre, post;
+    juce::AudioBuffer<float> block{ 1, samplesPerFrame };
+    size_t position = 0;
+    double time = zell::VBlankAttachment::nowSeconds();
+    std::unique_ptr<zell::SpectrumAnalyzer> analyzer;
+};
+
+void reportPerFrame (benchmark::State& state)
+{
+    // Rate counters divide by the CPU time; inverted, they give time per unit.
+    state.counters["msPerFrame"] = benchmark::Counter ((double) state.iterations() * 1.0e-3,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["corePercent60Hz"] = benchmark::Counter ((double) state.iterations() / 6000.0,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
+{
+    initialiseJuceGui();
+    AnalyzerRig rig;
+    for (int i = 0; i < 120; ++i)
+    {
+        rig.feed();
+        rig.frame();
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        rig.feed();
+        state.ResumeTiming();
+        rig.frame();
+    }
+    reportPerFrame (state);
+}
+
+// updateFrame and a repaint of the whole view over the screen's ink.
+void BM_SpectrumAnalyzerFrame (benchmark::State& state)
+{
+    initialiseJuceGui();
+    const auto scale = (float) state.range (0) / 100.0f;
+    AnalyzerRig rig;
+    rig.analyzer->setHover (300.0f); // the peak trace too: the dearest picture
+    juce::Image image (juce::Image::ARGB, (int) (plotWidth * scale), (int) (plotHeight * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    for (int i = 0; i < 120; ++i)
+    {
+        rig.feed();
+        rig.frame();
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        rig.feed();
+        state.ResumeTiming();
+        rig.frame();
+        g.fillAll (zell::palette::ink);
+        rig.analyzer->paint (g);
+    }
+    reportPerFrame (state);
+}
+} // namespace
+
+BENCHMARK (BM_SpectrumAnalyzerUpdateFrame)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SpectrumAnalyzerFrame)->Arg (100)->Arg (200)->ArgName ("scalePercent")->Unit (benchmark::kMicrosecond);

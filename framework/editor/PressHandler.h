@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace zell
+{
+// The accessibility handler of the framework's small buttons: one press action and, when getState
+// is given, the state it reports (a toggle's checkable and checked flags). For the editor's own
+// controls; plug-ins do not need it.
+std::unique_ptr<juce::AccessibilityHandler> pressHandler (juce::Component& component, juce::AccessibilityRole role,
+                                                          std::function<void()> onPress,
+                                                          std::function<juce::AccessibleState()> getState);
+} // namespace zell
