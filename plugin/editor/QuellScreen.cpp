@@ -141,7 +141,8 @@ void QuellScreen::resized()
 
 void QuellScreen::repaintPlot()
 {
-    repaint (plotArea.toNearestInt());
+    // Up to the screen's top: the threshold caption of a line near the top sits above the plot.
+    repaint (plotArea.toNearestInt().withTop (0));
 }
 
 juce::Rectangle<int> QuellScreen::readoutBounds() const
@@ -215,7 +216,15 @@ void QuellScreen::paintOverChildren (juce::Graphics& g)
     float lx = std::min (plotArea.getRight(), xTo) - 124.0f;
     if (xFrom + 6.0f > lx)
         lx = xFrom - 126.0f; // the caption moves to the left of the band
-    zell::drawScreenText (g, thresholdCaption (geo), { lx, y - 18.0f, 120.0f, 16.0f }, lineHot ? 0.95f : 0.6f, 11.5f,
+    float captionY = y - 18.0f;
+    if (captionY < 0.0f)
+    {
+        // A line at the very top would lose its caption above the screen: it goes under the line,
+        // clear of the second bead.
+        captionY = y + 2.0f;
+        lx -= 12.0f;
+    }
+    zell::drawScreenText (g, thresholdCaption (geo), { lx, captionY, 120.0f, 16.0f }, lineHot ? 0.95f : 0.6f, 11.5f,
                           juce::Justification::centredRight, lineHot ? 3 : 2);
 
     zell::drawReadoutBox (g, { plotArea.getX() + 60.0f, plotArea.getY() + 12.0f, 132.0f, 46.0f }, "GR",

@@ -144,6 +144,8 @@ TEST_F (ScreenOnProcessor, DoubleClickResetsToTheDefaultAsAStepOfItsOwn)
         GestureCounter gestures (quell::test::parameterOf (processor, c.id));
         input->doubleClick (c.where());
         EXPECT_NEAR (realValue (processor, c.id), c.fallback, 0.01f);
+        // The first click's press and the reset: the second press is the reset's, it opens no drag.
+        EXPECT_EQ (gestures.begins, 2);
         EXPECT_EQ (gestures.begins, gestures.ends);
         EXPECT_EQ (gestures.maxDepth, 1) << "the reset opened inside the press's gesture";
 
