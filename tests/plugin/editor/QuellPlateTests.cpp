@@ -130,7 +130,7 @@ TEST_F (PlateOnProcessor, DropDownsChooseTheirChoiceAndDetectionsHelpLineFollows
     EXPECT_FLOAT_EQ (realValue (processor, ids::detection), 1.0f);
     EXPECT_EQ (zell::getHelpText (plate->detectionDropdown),
                "Detection Relative: highs vs the whole signal, works at any loudness");
-    EXPECT_EQ (plate->detectionDropdown.getText(), "RELATIVE");
+    EXPECT_EQ (plate->detectionDropdown.getText(), "Relative");
 
     plate->modeDropdown.setIndex (1);
     EXPECT_FLOAT_EQ (realValue (processor, ids::mode), 1.0f);
