@@ -74,13 +74,7 @@ protected:
         return *p;
     }
 
-    float real (const juce::String& name)
-    {
-        auto& p = parameter (name);
-        return dynamic_cast<juce::RangedAudioParameter*> (&p) != nullptr
-                   ? dynamic_cast<juce::RangedAudioParameter&> (p).convertFrom0to1 (p.getValue())
-                   : p.getValue();
-    }
+    float real (const juce::String& name) { return quell::test::realValue (name, parameter (name).getValue()); }
 
     // The plug-in's state with root properties changed, put back as a host restores a project.
     void restoreWithRootProperties (const juce::NamedValueSet& properties)
@@ -265,6 +259,7 @@ TEST_F (DeesserEditorInHost, ClosingTheEditorMidDragEndsTheGesture)
         window.moveTo ({ x, (int) (plotY + 18.0f) });
         window.press();
         window.moveTo ({ x + 30, (int) (plotY + 18.0f) });
+        window.moveTo ({ x + 60, (int) (plotY + 18.0f) });
         EXPECT_EQ (gestures.begins, 1);
         EXPECT_EQ (gestures.ends, 0);
     }

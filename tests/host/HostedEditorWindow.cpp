@@ -65,7 +65,9 @@ HostedEditorWindow::~HostedEditorWindow()
         XFlush (asDisplay (display));
     }
     // The view goes while its window is still on the desktop, as a host closes it; the embedding
-    // component needs its peer until then.
+    // component needs its peer until then. JUCE's embedding queues calls to itself from its X events
+    // without a guard, so those run first.
+    pumpMessages (200);
     hostEditor.reset();
     pumpMessages (20);
     if (window != nullptr)
