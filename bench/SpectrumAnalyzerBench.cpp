@@ -2,7 +2,7 @@
 // feed, the display bins) and painting the view at the de-esser screen's plot size, 680 x 284
 // design units, at 100 % and 200 %. Two feeds at 48 kHz, 800 new samples each per frame (60 Hz).
 // The audio thread's pushes happen outside the timed part. Needs an X display (the analyzer only
-// updates while it is showing): run under xvfb-run.
+// updates while it is showing): run under xvfb-run, else these benchmarks skip.
 //   msPerFrame      message-thread time per display frame, in milliseconds
 //   corePercent60Hz percent of one core that 60 frames a second cost
 #include <benchmark/benchmark.h>
@@ -29,6 +29,19 @@ constexpr int plotWidth = 680, plotHeight = 284;
 int ignoreXError (Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// The analyzer updates only while it is on screen; without a display these benchmarks skip.
+bool haveDisplay()
+{
+    static const bool found = []
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display != nullptr)
+            XCloseDisplay (display);
+        return display != nullptr;
+    }();
+    return found;
 }
 
 void initialiseJuceGui()
@@ -78,6 +91,16 @@ struct AnalyzerRig
 
     void frame() { analyzer->updateFrame (time += 1.0 / 60.0); }
 
+    // Frames with their audio, untimed: the layout is made and both curves are running.
+    void runFor (int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            feed();
+            frame();
+        }
+    }
+
     std::unique_ptr<zell::AnalyzerFifo> preFifo = std::make_unique<zell::AnalyzerFifo>();
     std::unique_ptr<zell::AnalyzerFifo> postFifo = std::make_unique<zell::AnalyzerFifo>();
     std::vector<float> pre, post;
@@ -96,28 +119,43 @@ void reportPerFrame (benchmark::State& state)
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
+// Timed frames after a warm-up: the audio of each frame is pushed untimed, then the frame and
+// whatever follows it on the message thread run timed.
+template <typename AfterFrame>
+void timeFrames (benchmark::State& state, AnalyzerRig& rig, AfterFrame&& afterFrame)
 {
-    initialiseJuceGui();
-    AnalyzerRig rig;
-    for (int i = 0; i < 120; ++i)
-    {
-        rig.feed();
-        rig.frame();
-    }
+    rig.runFor (120);
     for (auto _ : state)
     {
         state.PauseTiming();
         rig.feed();
         state.ResumeTiming();
         rig.frame();
+        afterFrame();
     }
     reportPerFrame (state);
+}
+
+void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
+{
+    if (!haveDisplay())
+    {
+        state.SkipWithError ("needs an X display (run under xvfb-run)");
+        return;
+    }
+    initialiseJuceGui();
+    AnalyzerRig rig;
+    timeFrames (state, rig, [] {});
 }
 
 // updateFrame and a repaint of the whole view over the screen's ink.
 void BM_SpectrumAnalyzerFrame (benchmark::State& state)
 {
+    if (!haveDisplay())
+    {
+        state.SkipWithError ("needs an X display (run under xvfb-run)");
+        return;
+    }
     initialiseJuceGui();
     const auto scale = (float) state.range (0) / 100.0f;
     AnalyzerRig rig;
@@ -125,21 +163,12 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
     juce::Image image (juce::Image::ARGB, (int) (plotWidth * scale), (int) (plotHeight * scale), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
-    for (int i = 0; i < 120; ++i)
-    {
-        rig.feed();
-        rig.frame();
-    }
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        rig.feed();
-        state.ResumeTiming();
-        rig.frame();
-        g.fillAll (zell::palette::ink);
-        rig.analyzer->paint (g);
-    }
-    reportPerFrame (state);
+    timeFrames (state, rig,
+                [&]
+                {
+                    g.fillAll (zell::palette::ink);
+                    rig.analyzer->paint (g);
+                });
 }
 } // namespace
 

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Builds one fuzz target with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own, and fuzzes it for a bounded time from a copy of its seed corpus.
-#   fuzz/run-fuzzer.sh <host_state|preset_file> [seconds, default 180] [extra libFuzzer flags...]
+#   fuzz/run-fuzzer.sh <host_state|preset_file|value_text> [seconds, default 180] [extra libFuzzer flags...]
 # New inputs go to build/fuzz/corpus/<target>; crashes to build/fuzz/findings/<target>. Copy a
 # fixed finding into fuzz/corpus/<target>/ so the normal build's tests replay it from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-target=${1:?usage: fuzz/run-fuzzer.sh <host_state|preset_file> [seconds] [libFuzzer flags...]}
+target=${1:?usage: fuzz/run-fuzzer.sh <host_state|preset_file|value_text> [seconds] [libFuzzer flags...]}
 seconds=${2:-180}
 shift $(( $# >= 2 ? 2 : 1 ))
 
 case "$target" in
-    host_state|preset_file) ;;
+    host_state|preset_file|value_text) ;;
     *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 

@@ -48,6 +48,8 @@ void drawCachedImage (juce::Graphics& g, const juce::Component& c, const juce::I
     if (!(placement.deviceScale > 0.0f))
         return;
 
+    // Images take the context's opacity: a cached image is drawn as it was rendered.
+    g.setOpacity (1.0f);
     g.drawImageTransformed (image, cachedImageTransform (placement, position, scale), false);
 }
 

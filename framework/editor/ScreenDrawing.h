@@ -10,7 +10,8 @@
 namespace zell
 {
 // Draws an image rendered at scale device pixels per logical pixel with its origin on a whole
-// device pixel of the window, so the blit is never resampled across pixel boundaries.
+// device pixel of the window, so the blit is never resampled across pixel boundaries. It is drawn
+// at full opacity and leaves the context's opacity at 1.
 void drawCachedImage (juce::Graphics& g, const juce::Component& c, const juce::Image& image,
                       juce::Point<float> position, float scale);
 

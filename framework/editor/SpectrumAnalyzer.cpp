@@ -34,11 +34,11 @@ ShownCurves SpectrumAnalyzer::curvesShown() const noexcept
     return shownCurves (analyzerViewMode.load(), pre.fifo != nullptr, post.fifo != nullptr);
 }
 
-void SpectrumAnalyzer::updateFrame (double timestampSeconds)
+bool SpectrumAnalyzer::updateFrame (double timestampSeconds)
 {
     const auto dt = frameDeltaSeconds (lastFrameTime, timestampSeconds);
     if (!isShowing())
-        return;
+        return false;
 
     bool changed = false;
     // While frozen nothing is read: the curves stand, and the audio thread fills the FIFOs until full.
@@ -60,10 +60,19 @@ void SpectrumAnalyzer::updateFrame (double timestampSeconds)
     hoverFade.target = hover.has_value() ? 1.0f : 0.0f;
     const auto fadeMoved = hoverFade.advance (dt);
 
+    // A view choice made while the picture stands (frozen, or no data) still shows at once.
+    const auto mode = analyzerViewMode.load();
+    const auto range = analyzerRange.load();
+    const auto viewChanged = mode != paintedMode || range != paintedRange;
+    paintedMode = mode;
+    paintedRange = range;
+
     // One more repaint after the last change, so the final state is on screen.
-    if (changed || fadeMoved || lastFrameChanged)
+    const auto repaintNeeded = changed || fadeMoved || lastFrameChanged || viewChanged;
+    if (repaintNeeded)
         repaint();
     lastFrameChanged = changed;
+    return repaintNeeded;
 }
 
 juce::Range<float> SpectrumAnalyzer::displayedLevels() const noexcept

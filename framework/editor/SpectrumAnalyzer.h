@@ -34,8 +34,9 @@ public:
     // the process-wide settings; open analyzers follow on their next frame.
     juce::PopupMenu createSettingsMenu() const;
 
-    // One display frame at the given time in seconds.
-    void updateFrame (double timestampSeconds);
+    // One display frame at the given time in seconds. True when it asked for a repaint, which a
+    // resting analyzer (no data, frozen or off, no fade moving) never does.
+    bool updateFrame (double timestampSeconds);
 
     // The levels at the top and bottom edges as painted: the range setting, when set, counts down
     // from maxDb.
@@ -79,6 +80,9 @@ private:
     int numBins = 0;
     bool lastFrameChanged = false;
     double lastFrameTime = 0.0;
+    // The view mode and range of the picture on screen.
+    int paintedMode = analyzerPrePost;
+    float paintedRange = 0.0f;
     // Reused by every paint, so a running analyzer builds its curves without allocating.
     juce::Path curve, outline;
     // Declared last so it goes first: no frame runs while the channels are being destroyed.

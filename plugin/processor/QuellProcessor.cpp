@@ -166,8 +166,8 @@ void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
 }
 
 // The listen band's sections restart from the state they would hold had they kept running: the crossovers
-// forget their past within about a hundred samples (their poles lie within 0.96 of the origin per sample at
-// every rate), so running them over the last delayed samples they missed rebuilds that state to well within
+// forget their past within a hundred samples or so (their poles lie within 0.96 of the origin per sample up to
+// 192 kHz), so running them over the last delayed samples they missed rebuilds that state to well within
 // 0.01 dB. Started from silence instead, they would be heard for a moment as Listen fades in.
 void QuellProcessor::restartAudioBand (int numChannels, bool bandOn) noexcept
 {

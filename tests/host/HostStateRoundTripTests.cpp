@@ -173,10 +173,18 @@ TEST_P (HostStateRoundTrip, ChunkIsTheMagicTheTextLengthOneLineOfXmlAndAZeroByte
         EXPECT_EQ (root.getAttributeName (attributes - 1), "savedBy");
         EXPECT_EQ (root.getAttributeValue (attributes - 1), "1.0.12");
 
-        int params = 0;
+        // One "PARAM" {id, value} per parameter, the bypass included, in the order the host lists
+        // the parameters (by their VST3 IDs, the 31-bit hashes of the parameter IDs).
+        juce::StringArray chunkOrder, hostOrder;
         for (auto* param : root.getChildWithTagNameIterator ("PARAM"))
-            params += param->hasAttribute ("id") && param->hasAttribute ("value") ? 1 : 0;
-        EXPECT_EQ (params, parameterCount) << "one \"PARAM\" {id, value} per parameter, the bypass included";
+            if (param->hasAttribute ("id") && param->hasAttribute ("value"))
+                chunkOrder.add (
+                    juce::String ((juce::uint32) param->getStringAttribute ("id").hashCode() & 0x7fffffffu));
+        for (auto* parameter : plugin->instance().getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                hostOrder.add (hosted->getParameterID());
+        EXPECT_EQ (hostOrder.size(), parameterCount);
+        EXPECT_EQ (chunkOrder.joinIntoString (" "), hostOrder.joinIntoString (" "));
 
         auto* record = abRecordOf (root);
         ASSERT_NE (record, nullptr) << "the A/B record should be the last child";

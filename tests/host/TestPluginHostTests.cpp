@@ -1,5 +1,8 @@
 // End-to-end tests of the framework's processor base, through the test plug-in's VST3 bundle.
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +51,7 @@ protected:
     std::unique_ptr<HostedPlugin> hosted;
 };
 
-TEST_F (TestPluginHost, PublishesOnePassThroughEffectWithTheHostsBypassOnly)
+TEST_F (TestPluginHost, PublishesOnePassThroughEffectWithTheFrameworksBypassLast)
 {
     ASSERT_NE (hosted, nullptr);
     auto& plugin = hosted->instance();
@@ -60,12 +63,15 @@ TEST_F (TestPluginHost, PublishesOnePassThroughEffectWithTheHostsBypassOnly)
     EXPECT_FALSE (plugin.acceptsMidi());
     EXPECT_FALSE (plugin.producesMidi());
 
-    ASSERT_EQ (plugin.getParameters().size(), 1);
-    auto* only = plugin.getParameters()[0];
-    EXPECT_EQ (only->getName (100), "Bypass");
-    EXPECT_EQ (plugin.getBypassParameter(), only) << "the framework's parameter must be the host's bypass";
+    // The plug-in's two parameters, then the framework's bypass.
+    ASSERT_EQ (plugin.getParameters().size(), 3);
+    EXPECT_EQ (plugin.getParameters()[0]->getName (100), "P1");
+    EXPECT_EQ (plugin.getParameters()[1]->getName (100), "P2");
+    auto* last = plugin.getParameters()[2];
+    EXPECT_EQ (last->getName (100), "Bypass");
+    EXPECT_EQ (plugin.getBypassParameter(), last) << "the framework's parameter must be the host's bypass";
     const auto expectedId = (juce::uint32) juce::String ("bypass").hashCode() & 0x7fffffffu;
-    if (auto* hostedParameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (only))
+    if (auto* hostedParameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (last))
         EXPECT_EQ (hostedParameter->getParameterID(), juce::String (expectedId))
             << "VST3 ID: the 31-bit hash of \"bypass\"";
     else
@@ -390,6 +396,72 @@ TEST_F (TestPluginHost, StateChunkIsTheValueTreeInJucesBinaryXmlAndRestoresTheBy
     EXPECT_LT (bypass().getValue(), 0.5f);
     hosted->setPluginChunk (chunk);
     EXPECT_GE (bypass().getValue(), 0.5f) << "the restored chunk brings the bypass back";
+}
+// Undo belongs to the user: host automation, which arrives on the audio thread, must neither join
+// the last gesture's undo step nor be moved back by Undo, however often the state copies the
+// automated value (on its timer, and on each save).
+TEST_F (TestPluginHost, AutomationOfAnotherParameterStaysOutOfTheUndoHistory)
+{
+    ASSERT_NE (hosted, nullptr);
+    auto* automated = hosted->findParameter ("P2");
+    ASSERT_NE (automated, nullptr);
+
+    const auto chunkValue = [this] (const juce::String& id)
+    {
+        const auto xml = HostedPlugin::chunkToXml (hosted->getPluginChunk());
+        if (xml != nullptr)
+            for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+                if (param->getStringAttribute ("id") == id)
+                    return param->getDoubleAttribute ("value", -1.0);
+        return -1.0;
+    };
+    // Runs on the plug-in's message thread, as its editor would; done once the state shows p1 so.
+    const auto command = [&] (const juce::String& name, float p1Percent, float value = 0.0f)
+    {
+        juce::XmlElement xml ("ZELL_TEST_COMMAND");
+        xml.setAttribute ("command", name);
+        xml.setAttribute ("id", "p1");
+        xml.setAttribute ("value", value);
+        hosted->setPluginChunk (HostedPlugin::xmlToChunk (xml));
+        for (int i = 0; i < 200 && std::abs (chunkValue ("p1") - p1Percent) > 1e-3; ++i)
+            HostedPlugin::pumpMessages (10);
+        return std::abs (chunkValue ("p1") - p1Percent) <= 1e-3;
+    };
+
+    ASSERT_TRUE (command ("gesture", 80.0f, 0.8f)) << "the user's drag";
+
+    // A host's audio thread: automation moves P2 before each block, over many of the state's
+    // timer periods, and ends on 0.3.
+    std::atomic<bool> stop{ false };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            for (int block = 0; !stop.load() || block < 400; ++block)
+            {
+                automated->setValue (block < 300 ? 0.55f + 0.4f * (float) (block % 50) / 50.0f : 0.3f);
+                buffer.clear();
+                hosted->process (buffer);
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            }
+        });
+    for (int i = 0; i < 12; ++i)
+    {
+        HostedPlugin::pumpMessages (100);
+        if (i == 5)
+            hosted->getPluginChunk(); // a save while automation runs
+    }
+    stop = true;
+    audio.join();
+    HostedPlugin::pumpMessages (700);
+    EXPECT_NEAR (chunkValue ("p2"), 30.0, 1e-3) << "the state carries the automated value";
+
+    EXPECT_TRUE (command ("undo", 50.0f)) << "undo takes the gesture back";
+    HostedPlugin::pumpMessages (100);
+    EXPECT_NEAR (chunkValue ("p1"), 50.0, 1e-3);
+    EXPECT_NEAR (chunkValue ("p2"), 30.0, 1e-3) << "and leaves P2 where automation put it";
+    command ("undo", 50.0f);
+    EXPECT_NEAR (chunkValue ("p2"), 30.0, 1e-3) << "nothing of the automation is left to undo";
 }
 } // namespace
 

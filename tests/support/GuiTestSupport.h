@@ -91,6 +91,14 @@ public:
 
     juce::ComponentPeer* peer() const { return content.getPeer(); }
 
+    // Gives the window the keyboard focus, so the process counts as the foreground one. Without a
+    // window manager nothing else does, and JUCE closes a popup menu at once while it is not.
+    bool activate()
+    {
+        content.toFront (true);
+        return pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 2000);
+    }
+
     DesktopWindow (const DesktopWindow&) = delete;
     DesktopWindow& operator= (const DesktopWindow&) = delete;
 

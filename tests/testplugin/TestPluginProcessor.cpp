@@ -1,21 +1,72 @@
 #include "tests/testplugin/TestPluginProcessor.h"
 
+#include "framework/editor/Theme.h"
+#include "framework/processor/ParameterMakers.h"
+#include "tests/testplugin/TestPluginEditor.h"
+
 namespace zell::test
 {
 const juce::Identifier TestPluginProcessor::latencyProperty{ "testLatencySamples" };
 
 TestPluginProcessor::TestPluginProcessor()
-    : ZellProcessor ({}, "ZellTestPlugin", {}, Options{ true })
+    : ZellProcessor (createLayout(), "ZellTestPlugin", {}, Options{ true })
 {
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout TestPluginProcessor::createLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (params::percent ("p1", "P1", 0.0f, 100.0f, 50.0f));
+    layout.add (params::percent ("p2", "P2", 0.0f, 100.0f, 50.0f));
+    return layout;
+}
+
+void TestPluginProcessor::handleAsyncUpdate()
+{
+    juce::OwnedArray<juce::XmlElement> commands;
+    {
+        const juce::ScopedLock sl (commandLock);
+        commands.swapWith (pendingCommands);
+    }
+
+    for (auto* command : commands)
+    {
+        const auto name = command->getStringAttribute ("command");
+
+        if (name == "gesture")
+        {
+            if (auto* parameter = apvts.getParameter (command->getStringAttribute ("id")))
+            {
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost ((float) command->getDoubleAttribute ("value"));
+                parameter->endChangeGesture();
+            }
+        }
+        else if (name == "undo")
+        {
+            undoManager.undo();
+        }
+    }
 }
 
 juce::AudioProcessorEditor* TestPluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    skinOverride() = { (int) Skin::opal, true };
+    return new TestPluginEditor (*this);
 }
 
 void TestPluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (auto xml = getXmlFromBinary (data, sizeInBytes); xml != nullptr && xml->hasTagName ("ZELL_TEST_COMMAND"))
+    {
+        {
+            const juce::ScopedLock sl (commandLock);
+            pendingCommands.add (xml.release());
+        }
+        triggerAsyncUpdate();
+        return;
+    }
+
     ZellProcessor::setStateInformation (data, sizeInBytes);
 
     const auto wanted = juce::jlimit (0, 1 << 20, (int) apvts.state.getProperty (latencyProperty, 0));

@@ -253,7 +253,9 @@ void renderFinishTexture (juce::Image& target, float width, float height, float 
         const auto x2 = nextPlateRandom (state) * 120.0f + 60.0f + x;
         g.setGradientFill (
             juce::ColourGradient (colours.sheen.withAlpha (0.05f), x, y, colours.sheen.withAlpha (0.0f), x2, y, true));
-        g.fillRect (area);
+        // Past its radius the gradient is fully transparent: only the circle's square can change.
+        const auto radius = x2 - x;
+        g.fillRect (area.getIntersection ({ x - radius, y - radius, 2.0f * radius, 2.0f * radius }));
     }
 
     drawBands (g, width, height, state);

@@ -4,6 +4,7 @@
 
 #include "framework/editor/opal/FinishTexture.h"
 #include "framework/editor/opal/PlateRandom.h"
+#include "framework/editor/opal/ShadowCache.h"
 
 namespace zell::opal
 {
@@ -12,6 +13,8 @@ namespace
 // The plate's corner sits this many units inside the image (32 logical pixels).
 constexpr float plateOffsetUnits = 40.0f;
 constexpr float facetDepth = 2.5f;
+// Device pixels along the face's edges where the stretched texture can show.
+constexpr float edgeBandPixels = 3.0f;
 
 juce::Rectangle<float> clampedRect (float x, float y, float w, float h)
 {
@@ -41,18 +44,51 @@ void drawFacets (juce::Graphics& g, float W, float H, float c, const FinishColou
               { W - d, H - c - d });
 }
 
-void drawTexture (juce::Graphics& g, juce::Rectangle<float> inner, float u, int finish, PlateRandomState& state)
+void drawShadows (juce::Graphics& g, const juce::Path& outline, float W, float H, float c)
+{
+    // The opaque body covers both shadows but near its edges, so they are drawn only there: a whole
+    // unit inside the outline every device pixel is the body's anyway.
+    juce::Graphics::ScopedSaveState save (g);
+    const auto left = (int) std::ceil (c);
+    const auto right = (int) std::floor (W - c);
+    const auto bottom = (int) std::floor (H) - 1;
+    if (right > left && bottom > 1)
+        g.excludeClipRegion ({ left, 1, right - left, bottom - 1 });
+
+    // The blurs are in plate units and depend on the plate's size alone: a new scale or finish
+    // draws them from the shared shadow cache instead of blurring again. The key knows a shadow's
+    // size, not its shape, so the chamfer goes into the name.
+    const auto name = "plate" + juce::String (c);
+    drawCachedShadow (g, outline, juce::Colours::black.withAlpha (0.55f), 30, {}, name.toRawUTF8());
+    drawCachedShadow (g, chamferedRect (clampedRect (4.0f, 8.0f, W - 8.0f, H - 8.0f), c),
+                      juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 }, name.toRawUTF8());
+}
+
+void drawTexture (juce::Graphics& g, juce::Rectangle<float> inner, float chamfer, float u, int finish,
+                  PlateRandomState& state)
 {
     const auto pw = juce::jmax (1, juce::roundToInt (inner.getWidth() * u));
     const auto ph = juce::jmax (1, juce::roundToInt (inner.getHeight() * u));
     juce::Image texture (juce::Image::RGB, pw, ph, false);
     renderFinishTexture (texture, inner.getWidth(), inner.getHeight(), u, finish, state);
+    // Images take the context's opacity, which the facets left below 1.
+    g.setOpacity (1.0f);
 
     // Stretched over the whole inner area first, then once more pixel for pixel on the device
-    // grid, so the grain stays sharp wherever the stretched copy had to be resampled.
-    g.drawImageTransformed (texture,
-                            juce::AffineTransform::scale (inner.getWidth() / (float) pw, inner.getHeight() / (float) ph)
-                                .translated (inner.getX(), inner.getY()));
+    // grid, so the grain stays sharp wherever the stretched copy had to be resampled. The opaque
+    // second copy hides the first everywhere but along the edges, so the first is drawn only in a
+    // band a few device pixels wide inside the clip; the result is the same.
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        juce::Path band;
+        band.addRectangle (inner.expanded (1.0f));
+        band.addPath (chamferedRect (inner.reduced (edgeBandPixels / u), chamfer - 1.0f));
+        band.setUsingNonZeroWinding (false);
+        g.reduceClipRegion (band);
+        g.drawImageTransformed (
+            texture, juce::AffineTransform::scale (inner.getWidth() / (float) pw, inner.getHeight() / (float) ph)
+                         .translated (inner.getX(), inner.getY()));
+    }
 
     const auto devicePixel = (float) juce::roundToInt ((plateOffsetUnits + inner.getX()) * u);
     const auto origin = devicePixel / u - plateOffsetUnits;
@@ -83,7 +119,7 @@ void drawFace (juce::Graphics& g, float W, float H, float c, float u, int finish
     juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (chamferedRect (inner, c - 1.0f));
 
-    drawTexture (g, inner, u, finish, state);
+    drawTexture (g, inner, c, u, finish, state);
 
     juce::ColourGradient sheen (colours.sheen.withAlpha (0.1f), 3.0f, 3.0f, juce::Colours::transparentBlack,
                                 0.55f * iw + 3.0f, H - 3.0f, false);
@@ -200,9 +236,7 @@ juce::Image renderPlate (int width, int height, float scale, int finish, int see
     g.addTransform (juce::AffineTransform::translation (plateOffsetUnits, plateOffsetUnits).scaled (u));
 
     const auto outline = chamferedRect (clampedRect (0.0f, 0.0f, W, H), c);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 30, {}).drawForPath (g, outline);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 })
-        .drawForPath (g, chamferedRect (clampedRect (4.0f, 8.0f, W - 8.0f, H - 8.0f), c));
+    drawShadows (g, outline, W, H, c);
 
     juce::ColourGradient body (colours.bodyTop, 0.0f, 0.0f, colours.bodyBottom, 0.35f * W, 1.4f * H, false);
     body.addColour (0.22, colours.bodyUpper);

@@ -82,6 +82,8 @@ void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour c
         found = cache.images.emplace (key, std::move (image)).first;
     }
 
+    // The colour is in the image; the context's own opacity must not fade it again.
+    g.setOpacity (1.0f);
     g.drawImageAt (found->second, (int) (fx - ox - std::trunc (m)), (int) (fy - oy - std::trunc (m)));
 }
 } // namespace zell::opal

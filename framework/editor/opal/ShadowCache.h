@@ -37,7 +37,7 @@ private:
     std::unordered_map<juce::String, juce::Image> images;
 };
 
-// A juce::DropShadow of the path, drawn from the cache.
+// A juce::DropShadow of the path, drawn from the cache; leaves the context's opacity at 1.
 void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius,
                        juce::Point<int> offset, const char* name);
 } // namespace zell::opal

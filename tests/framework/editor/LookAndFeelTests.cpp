@@ -288,9 +288,7 @@ TEST (LookAndFeelSnapshots, PopupMenuAlertWindowAndTooltip)
     juce::Component anchor;
     anchor.setLookAndFeel (lf.get());
     test::DesktopWindow window (anchor, 300, 60);
-    // A menu closes at once while no window of the process has the keyboard focus.
-    anchor.toFront (true);
-    ASSERT_TRUE (test::pumpUntil ([] { return juce::Process::isForegroundProcess(); }));
+    ASSERT_TRUE (window.activate()) << "a menu closes at once while no window of the process has the focus";
 
     // A popup menu with every kind of row.
     juce::PopupMenu sub;

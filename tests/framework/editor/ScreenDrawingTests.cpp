@@ -154,6 +154,24 @@ TEST (DrawCachedImage, PutsTheImageOnWholeDevicePixelsUnderDisplayAndEditorScali
     }
 }
 
+TEST (DrawCachedImage, DrawsTheImageAsRenderedWhateverColourTheContextHad)
+{
+    juce::Component window;
+    window.setSize (20, 20);
+    juce::Image cached (juce::Image::ARGB, 40, 40, false);
+    cached.clear (cached.getBounds(), juce::Colour (0xff3060a0));
+
+    for (auto colour : { juce::Colours::black, juce::Colours::white.withAlpha (0.4f), juce::Colours::transparentWhite })
+    {
+        juce::Image target (juce::Image::ARGB, 40, 40, true);
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        g.setColour (colour);
+        drawCachedImage (g, window, cached, {}, 2.0f);
+        EXPECT_EQ (target.getPixelAt (10, 10), juce::Colour (0xff3060a0)) << colour.toDisplayString (true);
+    }
+}
+
 TEST (DrawCachedImage, RoundsTheCornerToTheNearestDevicePixelOfTheWindow)
 {
     struct Case

@@ -4,55 +4,24 @@
 #include <memory>
 #include <vector>
 
-#include "framework/editor/Palette.h"
-#include "framework/editor/SpectrumAnalyzer.h"
+#include "tests/framework/editor/SpectrumAnalyzerTestSupport.h"
 #include "tests/support/AllocationGuard.h"
-#include "tests/support/AnalyzerSignals.h"
-#include "tests/support/GuiTestSupport.h"
 
 namespace
 {
 using zell::SpectrumAnalyzer;
-using zell::test::FifoFeeder;
-
-constexpr int plotWidth = 680, plotHeight = 284;
-constexpr double sampleRate = 48000.0;
-// Whole cycles of the voice, so a looped voice runs on without a seam.
-const int voiceLength = (int) (5 * zell::test::sibilantCycleSeconds * sampleRate);
-
-// The screen behind the analyzer: ink, as on a plug-in's display.
-struct Backdrop : juce::Component
-{
-    Backdrop (zell::AnalyzerFifo* pre, zell::AnalyzerFifo* post, int width = plotWidth, int height = plotHeight,
-              int analyzerWidthToUse = -1)
-        : analyzer (pre, post)
-        , analyzerWidth (analyzerWidthToUse)
-    {
-        addAndMakeVisible (analyzer);
-        setSize (width, height);
-    }
-
-    void resized() override { analyzer.setBounds (0, 0, analyzerWidth < 0 ? getWidth() : analyzerWidth, getHeight()); }
-    void paint (juce::Graphics& g) override { g.fillAll (zell::palette::ink); }
-
-    SpectrumAnalyzer analyzer;
-    int analyzerWidth;
-};
+using zell::test::analyzerRate;
+using zell::test::plotHeight;
+using zell::test::plotWidth;
+using Backdrop = zell::test::AnalyzerBackdrop;
 
 std::vector<float> tone (double frequency, float amplitude = 0.25f)
 {
-    std::vector<float> out ((size_t) sampleRate);
+    std::vector<float> out ((size_t) analyzerRate);
     for (size_t i = 0; i < out.size(); ++i)
         out[i] =
-            amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) i / sampleRate);
+            amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) i / analyzerRate);
     return out;
-}
-
-// A host's audio thread: 512-sample blocks in real time at 48 kHz, looping the signal, pushed
-// whether or not an analyzer reads.
-std::unique_ptr<FifoFeeder> playLive (zell::AnalyzerFifo& fifo, std::vector<float> signal)
-{
-    return std::make_unique<FifoFeeder> (fifo, std::move (signal), 512, true, sampleRate);
 }
 
 // The x of the display bin whose centre is nearest the frequency, on the analyzer's own axis.
@@ -105,22 +74,24 @@ Look lookOf (int brightness)
     return brightness < 8 ? Look::none : brightness < 100 ? Look::subdued : Look::full;
 }
 
-class SpectrumAnalyzerTest : public ::testing::Test
+class SpectrumAnalyzerTest : public zell::test::SpectrumAnalyzerFixture
 {
-protected:
-    SpectrumAnalyzerTest()
-    {
-        zell::resetAnalyzerSettings();
-        preFifo->sampleRate = sampleRate;
-        postFifo->sampleRate = sampleRate;
-    }
-
-    ~SpectrumAnalyzerTest() override { zell::resetAnalyzerSettings(); }
-
-    // 128 KB of samples each: kept off the stack.
-    std::unique_ptr<zell::AnalyzerFifo> preFifo = std::make_unique<zell::AnalyzerFifo>();
-    std::unique_ptr<zell::AnalyzerFifo> postFifo = std::make_unique<zell::AnalyzerFifo>();
 };
+
+// Runs the message loop until every shown curve is up, then a little longer so the curves settle,
+// however slowly a loaded machine delivers the frames.
+void waitUntilRunning (const SpectrumAnalyzer& analyzer)
+{
+    const auto running = [&]
+    {
+        const auto shown = zell::shownCurves (zell::analyzerViewMode.load(), analyzer.preChannel().fifo != nullptr,
+                                              analyzer.postChannel().fifo != nullptr);
+        return (!shown.pre || analyzer.preChannel().engine.alive > 0.0f) &&
+               (!shown.post || analyzer.postChannel().engine.alive > 0.0f);
+    };
+    EXPECT_TRUE (zell::test::pumpUntil (running, 3000)) << "the analyzer never started";
+    zell::test::pumpMessages (300);
+}
 } // namespace
 
 TEST_F (SpectrumAnalyzerTest, EachViewModeDrawsItsCurvesInTheirStyle)
@@ -157,9 +128,8 @@ TEST_F (SpectrumAnalyzerTest, EachViewModeDrawsItsCurvesInTheirStyle)
         zell::analyzerSpeed = zell::analyzerFast;
         Backdrop backdrop (c.hasPre ? preFifo.get() : nullptr, c.hasPost ? postFifo.get() : nullptr);
         zell::test::DesktopWindow window (backdrop);
-        auto preFeed = playLive (*preFifo, tone (1000.0));
-        auto postFeed = playLive (*postFifo, tone (5000.0));
-        zell::test::pumpMessages (400);
+        play (tone (1000.0), tone (5000.0));
+        waitUntilRunning (backdrop.analyzer);
 
         const auto image = zell::test::renderComponent (backdrop);
         zell::test::saveSnapshot (image, juce::String ("analyzer-style-") + (c.hasPre ? "pre" : "") +
@@ -184,12 +154,12 @@ TEST_F (SpectrumAnalyzerTest, OffStopsBothFeedsOnTheNextFrameAndPaintsNothing)
 {
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 3));
+    playPinkNoise();
     ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.analyzer.postChannel().engine.alive > 0.0f; }));
 
     zell::analyzerViewMode = zell::analyzerOff;
-    ASSERT_TRUE (zell::test::pumpUntil ([&] { return !preFifo->enabled.load() && !postFifo->enabled.load(); }, 200))
+    backdrop.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    ASSERT_FALSE (preFifo->enabled.load() || postFifo->enabled.load())
         << "a frame went by and the audio thread still feeds the analyzer";
 
     // Let a block that was already being pushed land, then nothing more may come.
@@ -202,16 +172,17 @@ TEST_F (SpectrumAnalyzerTest, OffStopsBothFeedsOnTheNextFrameAndPaintsNothing)
 
     // Back on: both feeds again.
     zell::analyzerViewMode = zell::analyzerPrePost;
-    EXPECT_TRUE (zell::test::pumpUntil ([&] { return preFifo->enabled.load() && postFifo->enabled.load(); }, 200));
+    backdrop.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    EXPECT_TRUE (preFifo->enabled.load() && postFifo->enabled.load());
 }
 
 TEST_F (SpectrumAnalyzerTest, FreezeHoldsTheCurvesWhileTheHoverFadeStillMoves)
 {
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::sibilantVoice (voiceLength, sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::sibilantVoice (voiceLength, sampleRate, 0.2f));
-    zell::test::pumpMessages (500);
+    play (zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate),
+          zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate, 0.2f));
+    waitUntilRunning (backdrop.analyzer);
 
     zell::analyzerFrozen = true;
     zell::test::pumpMessages (50);
@@ -230,8 +201,9 @@ TEST_F (SpectrumAnalyzerTest, FreezeHoldsTheCurvesWhileTheHoverFadeStillMoves)
 
     // Unfrozen, the next frame takes everything the feed still holds and the curve moves on.
     zell::analyzerFrozen = false;
-    ASSERT_TRUE (zell::test::pumpUntil ([&] { return postFifo->fifo.getNumReady() < 4096; }, 200));
-    EXPECT_TRUE (zell::test::pumpUntil ([&] { return post.display != display; }, 200));
+    backdrop.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    EXPECT_LT (postFifo->fifo.getNumReady(), 4096) << "the first frame after the freeze left the held audio";
+    EXPECT_TRUE (zell::test::pumpUntil ([&] { return post.display != display; }));
     EXPECT_GT (post.alive, 0.0f) << "the curve faded out after a long freeze";
 }
 
@@ -260,9 +232,8 @@ TEST_F (SpectrumAnalyzerTest, TheRangeItemsChangeThePicture)
     // 60 dB stretches the same curves.
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 5));
-    zell::test::pumpMessages (400);
+    playPinkNoise();
+    waitUntilRunning (backdrop.analyzer);
     zell::analyzerFrozen = true;
     zell::test::pumpMessages (50);
 
@@ -297,8 +268,9 @@ TEST_F (SpectrumAnalyzerTest, TwoEditorsShareTheViewSettings)
         if (it.getItem().text == "Show post only")
             it.getItem().action();
 
-    EXPECT_TRUE (zell::test::pumpUntil ([&] { return !otherPre->enabled.load(); }, 200))
-        << "the second editor's analyzer still reads its pre feed";
+    first.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    second.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    EXPECT_FALSE (otherPre->enabled.load()) << "after a frame, the second editor's analyzer still reads its pre feed";
     EXPECT_TRUE (otherPost->enabled.load());
     EXPECT_FALSE (preFifo->enabled.load());
 
@@ -313,7 +285,7 @@ TEST_F (SpectrumAnalyzerTest, TwoEditorsShareTheViewSettings)
 
 TEST_F (SpectrumAnalyzerTest, OnePixelWideGivesOneBinAndZeroWidthUpdatesNothing)
 {
-    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate));
+    playPinkNoise();
     {
         Backdrop narrow (nullptr, postFifo.get(), 1, plotHeight);
         zell::test::DesktopWindow window (narrow);
@@ -338,8 +310,8 @@ TEST_F (SpectrumAnalyzerTest, PeakTraceFadesInOverAbout120MsOfHover)
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
     auto& analyzer = backdrop.analyzer;
-    auto postFeed = playLive (*postFifo, zell::test::sibilantVoice (voiceLength, sampleRate));
-    zell::test::pumpMessages (500);
+    play ({ 0.0f }, zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate));
+    waitUntilRunning (analyzer);
     zell::analyzerFrozen = true;
 
     // Frames at 60 Hz from here on, driven directly so their times are exact.
@@ -375,9 +347,8 @@ TEST_F (SpectrumAnalyzerTest, FramesAllocateNothingOnceRunning)
 {
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
-    auto preFeed = playLive (*preFifo, zell::test::pinkNoise ((int) sampleRate));
-    auto postFeed = playLive (*postFifo, zell::test::pinkNoise ((int) sampleRate, 9));
-    zell::test::pumpMessages (300);
+    playPinkNoise();
+    waitUntilRunning (backdrop.analyzer);
     backdrop.analyzer.setHover (100.0f);
 
     auto t = zell::VBlankAttachment::nowSeconds();
@@ -402,4 +373,79 @@ TEST_F (SpectrumAnalyzerTest, DestroyingTheAnalyzerStopsBothFeeds)
     }
     EXPECT_FALSE (preFifo->enabled.load());
     EXPECT_FALSE (postFifo->enabled.load());
+}
+
+TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoiceAtOnce)
+{
+    // Three pictures that stand still: the data stopped and the curves faded, the picture frozen,
+    // and the analyzer off. Frames are stepped directly, so only the analyzer's own repaint
+    // requests count, not the window system's.
+    enum class Rest
+    {
+        dataStopped,
+        frozen,
+        off
+    };
+    for (const auto rest : { Rest::dataStopped, Rest::frozen, Rest::off })
+    {
+        SCOPED_TRACE (rest == Rest::dataStopped ? "data stopped" : rest == Rest::frozen ? "frozen" : "off");
+        zell::resetAnalyzerSettings();
+        Backdrop backdrop (preFifo.get(), postFifo.get());
+        zell::test::DesktopWindow window (backdrop);
+        auto& analyzer = backdrop.analyzer;
+        playPinkNoise();
+        waitUntilRunning (analyzer);
+
+        auto t = zell::VBlankAttachment::nowSeconds();
+        const auto frame = [&] { return analyzer.updateFrame (t += 1.0 / 60.0); };
+        juce::Thread::sleep (20);
+        ASSERT_TRUE (frame()) << "a running analyzer does not repaint";
+
+        if (rest == Rest::dataStopped)
+        {
+            stopPlaying();
+            for (int i = 0;
+                 i < 120 && (analyzer.preChannel().engine.alive > 0.0f || analyzer.postChannel().engine.alive > 0.0f);
+                 ++i)
+                frame();
+            ASSERT_EQ (analyzer.postChannel().engine.alive, 0.0f) << "the curves did not fade out";
+        }
+        else if (rest == Rest::frozen)
+        {
+            zell::analyzerFrozen = true;
+        }
+        else
+        {
+            zell::analyzerViewMode = zell::analyzerOff;
+        }
+
+        // The frame that puts the last change on screen, then nothing.
+        frame();
+        frame();
+        for (int i = 0; i < 30; ++i)
+            ASSERT_FALSE (frame()) << "frame " << i << " of a resting analyzer repainted";
+
+        // A range chosen now is on screen by the next frame, frozen or not, and once.
+        zell::analyzerRange = 60.0f;
+        EXPECT_TRUE (frame()) << "the range change is not shown";
+        EXPECT_FALSE (frame());
+    }
+}
+
+TEST_F (SpectrumAnalyzerTest, SwitchingOffWhileFrozenClearsThePicture)
+{
+    Backdrop backdrop (preFifo.get(), postFifo.get());
+    zell::test::DesktopWindow window (backdrop);
+    playPinkNoise();
+    waitUntilRunning (backdrop.analyzer);
+    zell::analyzerFrozen = true;
+
+    auto t = zell::VBlankAttachment::nowSeconds();
+    backdrop.analyzer.updateFrame (t += 1.0 / 60.0);
+    backdrop.analyzer.updateFrame (t += 1.0 / 60.0);
+    ASSERT_FALSE (onlyInk (zell::test::renderComponent (backdrop)));
+
+    zell::analyzerViewMode = zell::analyzerOff;
+    EXPECT_TRUE (backdrop.analyzer.updateFrame (t += 1.0 / 60.0)) << "the frozen curves stay on screen";
+    EXPECT_TRUE (onlyInk (zell::test::renderComponent (backdrop)));
 }

@@ -42,21 +42,35 @@ juce::AccessibilityHandler& accessibilityOf (juce::Component& c)
 }
 
 const juce::Point<float> inside{ 40.0f, 11.0f };
+
+// A chip bound to a parameter of a framework processor, in a window, with the host's view of the
+// parameter's gestures.
+struct BoundChipOnScreen
+{
+    explicit BoundChipOnScreen (const juce::String& parameterId = "bypass")
+        : parameter (parameterId == "bypass" ? *processor.bypassParameter : processor.parameter (parameterId))
+    {
+        processor.undoManager.clearUndoHistory();
+    }
+
+    test::EditorTestProcessor processor;
+    juce::RangedAudioParameter& parameter;
+    ToggleChip chip{ "Bypass", &parameter, &processor.undoManager };
+    ChipHolder holder{ chip };
+    test::DesktopWindow window{ holder, 200, 40 };
+    test::GestureCounter gestures{ parameter };
+    test::SyntheticInput input{ chip };
+};
 } // namespace
 
 TEST (ToggleChip, AClickTogglesTheBoundParameterAsOneGestureAndOneUndoStep)
 {
-    test::EditorTestProcessor processor;
+    BoundChipOnScreen screen;
+    auto& [processor, parameter, chip, holder, window, gestures, input] = screen;
     auto& bypass = *processor.bypassParameter;
-    ToggleChip chip ("Bypass", &bypass, &processor.undoManager);
-    ChipHolder holder (chip);
-    test::DesktopWindow window (holder, 200, 40);
-    test::GestureCounter gestures (bypass);
     juce::Array<bool> toggles;
     chip.onToggle = [&] (bool state) { toggles.add (state); };
-    processor.undoManager.clearUndoHistory();
 
-    test::SyntheticInput input (chip);
     input.click (inside);
     EXPECT_TRUE (bypass.get());
     EXPECT_TRUE (chip.on);
@@ -103,16 +117,12 @@ TEST (ToggleChip, BoundChipStartsInTheParametersStateAndFollowsIt)
 
 TEST (ToggleChip, AltClickRunsOnlyTheAltAction)
 {
-    test::EditorTestProcessor processor;
+    BoundChipOnScreen screen;
+    auto& [processor, parameter, chip, holder, window, gestures, input] = screen;
     auto& bypass = *processor.bypassParameter;
-    ToggleChip chip ("Bypass", &bypass, &processor.undoManager);
-    ChipHolder holder (chip);
-    test::DesktopWindow window (holder, 200, 40);
-    test::GestureCounter gestures (bypass);
     int altClicks = 0, toggles = 0;
     chip.onToggle = [&] (bool) { ++toggles; };
 
-    test::SyntheticInput input (chip);
     const auto alt = test::SyntheticInput::left (juce::ModifierKeys::altModifier);
 
     // Without an Alt action an Alt-click is a click.
@@ -179,17 +189,12 @@ TEST (ToggleChip, ReturnAndAccessibilityPressToggle)
 
 TEST (ToggleChip, ADisabledChipIgnoresMouseKeysAndAccessibilityPresses)
 {
-    test::EditorTestProcessor processor;
-    auto& listen = processor.parameter ("listen");
-    ToggleChip chip ("Listen", &listen, &processor.undoManager);
-    ChipHolder holder (chip);
-    test::DesktopWindow window (holder, 200, 40);
-    test::GestureCounter gestures (listen);
+    BoundChipOnScreen screen ("listen");
+    auto& [processor, listen, chip, holder, window, gestures, input] = screen;
     int toggles = 0, altClicks = 0;
     chip.onToggle = [&] (bool) { ++toggles; };
     chip.onAltClick = [&] { ++altClicks; };
 
-    test::SyntheticInput input (chip);
     input.move (inside);
     EXPECT_EQ (chip.hoverAmount.target, 1.0f);
     chip.setEnabled (false);

@@ -221,6 +221,28 @@ TEST (BlockProcessing, ResetDuringPlaybackRepairsTheJumpAndAfterAPauseDoesNot)
     }
 }
 
+// A latency of 100 samples and eight blocks of 256 behind it, with the host reporting its position as it goes.
+struct PlayingTrace
+{
+    explicit PlayingTrace (bool hostPlaying)
+    {
+        playHead.playing = hostPlaying;
+        trace.processor.setPlayHead (&playHead);
+        trace.processor.latencyAtPrepare = 100;
+        trace.processor.prepare (44100.0, 256);
+        for (int i = 0; i < 8; ++i)
+        {
+            trace.run (256);
+            playHead.timeInSamples += 256;
+        }
+    }
+
+    ~PlayingTrace() { trace.processor.setPlayHead (nullptr); }
+
+    ManualPlayHead playHead;
+    GainTrace trace;
+};
+
 TEST (BlockProcessing, GapsOverAQuarterSecondRestartAndFadeInOnlyWhenTheHostKeptPlaying)
 {
     struct Case
@@ -244,18 +266,9 @@ TEST (BlockProcessing, GapsOverAQuarterSecondRestartAndFadeInOnlyWhenTheHostKept
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        GainTrace trace;
-        ManualPlayHead playHead;
-        playHead.playing = c.playing;
-        trace.processor.setPlayHead (&playHead);
-        trace.processor.latencyAtPrepare = 100;
-        trace.processor.prepare (44100.0, 256);
-
-        for (int i = 0; i < 8; ++i)
-        {
-            trace.run (256);
-            playHead.timeInSamples += 256;
-        }
+        PlayingTrace playing (c.playing);
+        auto& trace = playing.trace;
+        auto& playHead = playing.playHead;
 
         const auto resetsBefore = trace.processor.resetCount;
         trace.processor.clockMs += c.pauseMs;
@@ -268,7 +281,6 @@ TEST (BlockProcessing, GapsOverAQuarterSecondRestartAndFadeInOnlyWhenTheHostKept
             expectTrace (after, [] (int i) { return i < 100 ? 0.0f : juce::jmin (1.0f, (float) (i - 99) / 1323.0f); });
         else
             expectTrace (after, [] (int) { return 1.0f; });
-        trace.processor.setPlayHead (nullptr);
     }
 }
 
@@ -356,17 +368,9 @@ TEST (BlockProcessing, AResetRequestAndAGapInOneBlockRestartTwiceAndTheGapDecide
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        GainTrace trace;
-        ManualPlayHead playHead;
-        playHead.playing = true;
-        trace.processor.setPlayHead (&playHead);
-        trace.processor.latencyAtPrepare = 100;
-        trace.processor.prepare (44100.0, 256);
-        for (int i = 0; i < 8; ++i)
-        {
-            trace.run (256);
-            playHead.timeInSamples += 256;
-        }
+        PlayingTrace playing (true);
+        auto& trace = playing.trace;
+        auto& playHead = playing.playHead;
 
         const auto resetsBefore = trace.processor.resetCount;
         trace.processor.reset();
@@ -383,7 +387,6 @@ TEST (BlockProcessing, AResetRequestAndAGapInOneBlockRestartTwiceAndTheGapDecide
             expectTrace (after, [] (int i) { return i < 100 ? 0.0f : juce::jmin (1.0f, (float) (i - 99) / 1323.0f); });
         else
             expectTrace (after, [] (int) { return 1.0f; });
-        trace.processor.setPlayHead (nullptr);
     }
 }
 

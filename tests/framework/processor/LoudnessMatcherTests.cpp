@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -123,6 +124,34 @@ TEST (LoudnessMatcherKWeighting, CoefficientsAt48kHzAreTheStandardsReferenceFilt
     EXPECT_NEAR (k.highPassA2, 0.99007225036621, 1e-9);
 }
 
+namespace
+{
+// The weighting's gain for a sine, measured on both channels of the shipped filter: two seconds to
+// settle the 38 Hz high pass, then one second measured.
+std::array<double, 2> measuredKWeightingDb (double sampleRate, double frequency)
+{
+    zell::LoudnessMatcher::KWeighting k;
+    k.prepare (sampleRate);
+
+    const auto settle = (int) (2.0 * sampleRate), measure = (int) sampleRate;
+    double inEnergy[2] = {}, outEnergy[2] = {};
+    for (int i = 0; i < settle + measure; ++i)
+    {
+        const double x = std::sin (2.0 * pi * frequency * i / sampleRate);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const double y = k.processSample (ch, ch == 0 ? x : -0.5 * x);
+            if (i >= settle)
+            {
+                inEnergy[ch] += (ch == 0 ? x * x : 0.25 * x * x);
+                outEnergy[ch] += y * y;
+            }
+        }
+    }
+    return { 10.0 * std::log10 (outEnergy[0] / inEnergy[0]), 10.0 * std::log10 (outEnergy[1] / inEnergy[1]) };
+}
+} // namespace
+
 TEST (LoudnessMatcherKWeighting, SineResponseFollowsTheAnalyticFilter)
 {
     struct Case
@@ -136,38 +165,31 @@ TEST (LoudnessMatcherKWeighting, SineResponseFollowsTheAnalyticFilter)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.frequency) + " Hz at " + juce::String (c.sampleRate) + " Hz");
-        zell::LoudnessMatcher::KWeighting k;
-        k.prepare (c.sampleRate);
-
-        // Two seconds to settle the 38 Hz high pass, then one second measured on both channels.
-        const auto settle = (int) (2.0 * c.sampleRate), measure = (int) c.sampleRate;
-        double inEnergy[2] = {}, outEnergy[2] = {};
-        for (int i = 0; i < settle + measure; ++i)
-        {
-            const double x = std::sin (2.0 * pi * c.frequency * i / c.sampleRate);
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const double y = k.processSample (ch, ch == 0 ? x : -0.5 * x);
-                if (i >= settle)
-                {
-                    inEnergy[ch] += (ch == 0 ? x * x : 0.25 * x * x);
-                    outEnergy[ch] += y * y;
-                }
-            }
-        }
         const double expected = analyticKWeightingDb (c.sampleRate, c.frequency);
+        const auto measured = measuredKWeightingDb (c.sampleRate, c.frequency);
         for (int ch = 0; ch < 2; ++ch)
-        {
-            const double measured = 10.0 * std::log10 (outEnergy[ch] / inEnergy[ch]);
-            EXPECT_NEAR (measured, expected, 0.01)
-                << "channel " << ch << ": expected " << expected << " dB, got " << measured << " dB";
-        }
+            EXPECT_NEAR (measured[(size_t) ch], expected, 0.01)
+                << "channel " << ch << ": expected " << expected << " dB, got " << measured[(size_t) ch] << " dB";
+    }
+}
+
+// Landmarks of the weighting that do not depend on the formula above: at 48 kHz, where the standard
+// tabulates the filter, about +0.69 dB at 997 Hz (the -0.691 of the loudness formula) and the +4 dB
+// shelf far above it; other rates stay close to that, and the high pass cuts deep lows.
+TEST (LoudnessMatcherKWeighting, HitsTheWeightingsLandmarks)
+{
+    EXPECT_NEAR (measuredKWeightingDb (48000.0, 997.0)[0], 0.691, 0.01);
+    EXPECT_NEAR (measuredKWeightingDb (48000.0, 16000.0)[0], 4.0, 0.15);
+
+    for (const auto rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        EXPECT_NEAR (measuredKWeightingDb (rate, 997.0)[0], 0.691, 0.03);
+        EXPECT_NEAR (measuredKWeightingDb (rate, 16000.0)[0], 4.0, 0.15);
     }
 
-    // Known landmarks of the weighting: about +0.69 dB at 997 Hz (the -0.691 of the LUFS formula)
-    // and the +4 dB shelf far above it.
-    EXPECT_NEAR (analyticKWeightingDb (48000.0, 997.0), 0.691, 0.01);
-    EXPECT_NEAR (analyticKWeightingDb (48000.0, 16000.0), 4.0, 0.1);
+    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        EXPECT_LT (measuredKWeightingDb (rate, 20.0)[0], -10.0) << "the high pass at " << rate << " Hz";
 }
 
 TEST (LoudnessMatcherKWeighting, PassesTheSignalUnchangedBeforePreparation)

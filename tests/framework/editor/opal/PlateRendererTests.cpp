@@ -3,6 +3,7 @@
 #include "framework/editor/opal/FinishTexture.h"
 #include "framework/editor/opal/PlateRandom.h"
 #include "framework/editor/opal/PlateRenderer.h"
+#include "framework/editor/opal/ShadowCache.h"
 
 namespace zell::opal
 {
@@ -38,6 +39,8 @@ juce::Image plate (int finish, int seed, float scale = 2.0f, int width = 300, in
 
 TEST (RenderPlate, SameSizeScaleFinishAndSeedGiveBitIdenticalImages)
 {
+    // The first rendering blurs its shadows, the second takes them from the shared cache.
+    ShadowCache::get().clear();
     const auto first = plate (1, 7);
     const auto second = plate (1, 7);
     EXPECT_TRUE (samePixels (first, second));

@@ -103,6 +103,24 @@ TEST_F (ShadowCacheTest, AMissPastTheBoundClearsEverythingFirst)
     EXPECT_EQ (entries(), 1u) << "the next distinct shadow is the only one kept";
 }
 
+TEST_F (ShadowCacheTest, DrawsAtFullStrengthWhateverColourTheContextHad)
+{
+    auto shadowBelow = [] (juce::Colour contextColour)
+    {
+        juce::Image image (juce::Image::ARGB, 180, 100, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        g.setColour (contextColour);
+        drawCachedShadow (g, roundedBox (40.0f, 30.0f, 90.0f, 26.0f), juce::Colours::black, 6, { 0, 2 }, "glass");
+        return image.getPixelAt (85, 60);
+    };
+
+    const auto opaque = shadowBelow (juce::Colours::red);
+    EXPECT_EQ (shadowBelow (juce::Colours::red.withAlpha (0.3f)), opaque);
+    EXPECT_EQ (shadowBelow (juce::Colours::transparentBlack), opaque);
+    EXPECT_LT (opaque.getBrightness(), 0.9f);
+}
+
 TEST_F (ShadowCacheTest, DrawsTheSamePixelsAsAnUncachedDropShadow)
 {
     struct Case

@@ -1,0 +1,176 @@
+#include "tests/host/PluginWindowInput.h"
+
+// Last: Xlib's macros (None, Bool, Status) clash with JUCE's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace zell::test
+{
+namespace
+{
+Display* asDisplay (void* d)
+{
+    return static_cast<Display*> (d);
+}
+
+// The deepest window below root, first found: the plug-in's peer inside the host's embedding window.
+Window deepestChild (Display* display, Window root, int depth, int& bestDepth)
+{
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window best = depth > 0 ? root : 0;
+    bestDepth = depth;
+    if (XQueryTree (display, root, &rootReturn, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            int childDepth = 0;
+            const auto found = deepestChild (display, children[i], depth + 1, childDepth);
+            if (found != 0 && childDepth > bestDepth)
+            {
+                best = found;
+                bestDepth = childDepth;
+            }
+        }
+        if (children != nullptr)
+            XFree (children);
+    }
+    return best;
+}
+} // namespace
+
+PluginWindowInput::PluginWindowInput (juce::Component& hostEditor)
+    : host (hostEditor)
+    , display (XOpenDisplay (nullptr))
+{
+}
+
+PluginWindowInput::~PluginWindowInput()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+}
+
+unsigned long PluginWindowInput::findPluginWindow()
+{
+    auto* peer = host.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return 0;
+
+    int depth = 0;
+    const auto found =
+        deepestChild (asDisplay (display), (Window) (juce::pointer_sized_uint) peer->getNativeHandle(), 0, depth);
+    // The host's own window, its embedding window, then the plug-in's.
+    return depth >= 2 ? found : 0;
+}
+
+bool PluginWindowInput::isValid()
+{
+    if (window == 0)
+        window = findPluginWindow();
+    return window != 0;
+}
+
+juce::Point<int> PluginWindowInput::size()
+{
+    XWindowAttributes attributes{};
+    if (!isValid() || XGetWindowAttributes (asDisplay (display), window, &attributes) == 0)
+        return {};
+    return { attributes.width, attributes.height };
+}
+
+void PluginWindowInput::click (juce::Point<int> position, bool alt)
+{
+    if (!isValid())
+        return;
+
+    auto* d = asDisplay (display);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates (d, window, DefaultRootWindow (d), position.x, position.y, &rootX, &rootY, &child);
+    const unsigned int modifiers = alt ? Mod1Mask : 0;
+
+    const auto send = [&] (int type, unsigned int state)
+    {
+        XEvent event{};
+        if (type == MotionNotify)
+        {
+            auto& m = event.xmotion;
+            m.type = MotionNotify;
+            m.display = d;
+            m.window = window;
+            m.root = DefaultRootWindow (d);
+            m.x = position.x;
+            m.y = position.y;
+            m.x_root = rootX;
+            m.y_root = rootY;
+            m.state = state;
+            m.same_screen = True;
+            m.time = eventTime;
+        }
+        else
+        {
+            auto& b = event.xbutton;
+            b.type = type;
+            b.display = d;
+            b.window = window;
+            b.root = DefaultRootWindow (d);
+            b.x = position.x;
+            b.y = position.y;
+            b.x_root = rootX;
+            b.y_root = rootY;
+            b.state = state;
+            b.button = Button1;
+            b.same_screen = True;
+            b.time = eventTime;
+        }
+        eventTime += 10;
+        // An empty mask sends the event to the client that made the window: the plug-in.
+        XSendEvent (d, window, False, 0, &event);
+    };
+
+    send (MotionNotify, modifiers);
+    send (ButtonPress, modifiers);
+    send (ButtonRelease, modifiers | Button1Mask);
+    XFlush (d);
+    eventTime += 1000; // the next click is not the second of a double-click
+}
+
+juce::Image PluginWindowInput::capture()
+{
+    if (!isValid())
+        return {};
+
+    auto* d = asDisplay (display);
+    XWindowAttributes attributes{};
+    XWindowAttributes rootAttributes{};
+    if (XGetWindowAttributes (d, window, &attributes) == 0 ||
+        XGetWindowAttributes (d, DefaultRootWindow (d), &rootAttributes) == 0)
+        return {};
+
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates (d, window, DefaultRootWindow (d), 0, 0, &rootX, &rootY, &child);
+    const auto width = juce::jmin (attributes.width, rootAttributes.width - rootX);
+    const auto height = juce::jmin (attributes.height, rootAttributes.height - rootY);
+    if (width <= 0 || height <= 0)
+        return {};
+
+    XSync (d, False);
+    auto* ximage = XGetImage (d, window, 0, 0, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+    if (ximage == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto pixel = XGetPixel (ximage, x, y);
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
+                                            (juce::uint8) (pixel & 0xff)));
+        }
+    XDestroyImage (ximage);
+    return image;
+}
+} // namespace zell::test
