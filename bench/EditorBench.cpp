@@ -3,7 +3,8 @@
 //   editorSteadyFrame/<scale %>   one full offscreen frame while analyzer, meters and readout move
 //   editorFirstFrame/<scale %>    the first frame of a new editor, every cache cold
 //   editorCpu/<scale %>/<audio>   the editor's share of a core over 10 s in a real window at the
-//                                 display rate, with the voice (1) or with silence (0)
+//                                 display rate: the voice playing (2), silence playing (1), or the
+//                                 transport stopped, no blocks at all (0)
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -42,6 +43,15 @@ void initialiseJuce()
     juce::ignoreUnused (initialiser);
 }
 
+// The message loop as a host runs it: blocked in the system's wait until a message, a timer or an X
+// event is due (the tests' pump polls, which would be measured instead of the editor).
+void runMessageLoop (double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 1000.0 * seconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
 double threadCpuSeconds()
 {
     timespec t{};
@@ -49,23 +59,32 @@ double threadCpuSeconds()
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
 
+enum class Audio
+{
+    stopped,
+    silence,
+    voice
+};
+
 // The processor with an audio thread that plays the voice (or silence) through it in real time.
 class RunningDeesser
 {
 public:
-    explicit RunningDeesser (bool sibilant)
+    explicit RunningDeesser (Audio audioToPlay)
         : signal (zell::bench::makeSibilantPattern (sampleRate, 2))
-        , playSibilance (sibilant)
+        , playSibilance (audioToPlay == Audio::voice)
     {
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
-        audio = std::thread ([this] { run(); });
+        if (audioToPlay != Audio::stopped)
+            audio = std::thread ([this] { run(); });
     }
 
     ~RunningDeesser()
     {
         stop = true;
-        audio.join();
+        if (audio.joinable())
+            audio.join();
     }
 
     quell::QuellProcessor processor;
@@ -112,7 +131,7 @@ void editorSteadyFrame (benchmark::State& state)
 {
     initialiseJuce();
     const float scale = (float) state.range (0) / 100.0f;
-    RunningDeesser deesser (true);
+    RunningDeesser deesser (Audio::voice);
     auto editor = openEditor (deesser.processor, scale);
     // On the desktop, so the display-rate callbacks run and the analyzer, meters and readout move.
     zell::test::DesktopWindow window (*editor);
@@ -122,20 +141,18 @@ void editorSteadyFrame (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        zell::test::pumpMessages (16);
+        runMessageLoop (1.0 / 60.0);
         state.ResumeTiming();
         juce::Graphics g (frame);
         editor->paintEntireComponent (g, true);
     }
-    state.counters["ms"] =
-        benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void editorFirstFrame (benchmark::State& state)
 {
     initialiseJuce();
     const float scale = (float) state.range (0) / 100.0f;
-    RunningDeesser deesser (true);
+    RunningDeesser deesser (Audio::voice);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -156,16 +173,15 @@ void editorCpu (benchmark::State& state)
 {
     initialiseJuce();
     const float scale = (float) state.range (0) / 100.0f;
-    const bool sibilant = state.range (1) != 0;
-    RunningDeesser deesser (sibilant);
+    RunningDeesser deesser ((Audio) state.range (1));
     auto editor = openEditor (deesser.processor, scale);
     zell::test::DesktopWindow window (*editor);
-    zell::test::pumpMessages (3000); // meters and spectrum come to rest with silence
+    runMessageLoop (3.0); // meters and spectrum come to rest with silence
     double cpu = 0.0;
     for (auto _ : state)
     {
         const double start = threadCpuSeconds();
-        zell::test::pumpMessages (10000);
+        runMessageLoop (10.0);
         cpu = threadCpuSeconds() - start;
     }
     state.counters["corePercent"] = 100.0 * cpu / 10.0;
@@ -179,8 +195,8 @@ void scales (benchmark::internal::Benchmark* b)
 void cpuCases (benchmark::internal::Benchmark* b)
 {
     for (const int scale : { 100, 200 })
-        for (const int sibilant : { 1, 0 })
-            b->Args ({ scale, sibilant });
+        for (const auto audio : { Audio::voice, Audio::silence, Audio::stopped })
+            b->Args ({ scale, (int) audio });
     b->Iterations (1)->Unit (benchmark::kMillisecond);
 }
 } // namespace

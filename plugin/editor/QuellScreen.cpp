@@ -154,7 +154,9 @@ juce::Rectangle<int> QuellScreen::readoutBounds() const
 
 void QuellScreen::paint (juce::Graphics& g)
 {
-    const float s = zell::imageCacheScale (g, *this, 2.0f, 4.0f);
+    // Cached at the device scale from 1 up: the software renderer would resample a finer cache on every
+    // blit, and at 100 % that costs more than the whole rest of the screen.
+    const float s = zell::imageCacheScale (g, *this, 1.0f, 4.0f);
     const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (s, 2);
     if (key != backgroundKey)
     {
