@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/processor/DelayLine.h"
+#include "framework/processor/dsp/DelayLine.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/processor/LoudnessMatcher.h"
+#include "framework/processor/dsp/LoudnessMatcher.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include "framework/processor/ZellProcessor.h"
+#include "framework/processor/base/ZellProcessor.h"
 
 namespace
 {

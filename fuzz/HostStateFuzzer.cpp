@@ -9,9 +9,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
-#include "framework/processor/ABCompare.h"
-#include "framework/processor/HostState.h"
-#include "framework/processor/Identifiers.h"
+#include "framework/processor/state/ABCompare.h"
+#include "framework/processor/state/HostState.h"
+#include "framework/processor/base/Identifiers.h"
 #include "tests/support/TestProcessor.h"
 
 namespace

@@ -16,9 +16,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/processor/ParameterMakers.h"
-#include "framework/processor/StrictUtf8.h"
-#include "framework/processor/ValueText.h"
+#include "framework/processor/parameters/ParameterMakers.h"
+#include "framework/processor/state/StrictUtf8.h"
+#include "framework/processor/parameters/ValueText.h"
 
 namespace
 {

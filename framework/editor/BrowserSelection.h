@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "framework/processor/PresetManager.h"
+#include "framework/processor/presets/PresetManager.h"
 
 namespace zell
 {

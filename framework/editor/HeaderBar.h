@@ -7,7 +7,7 @@
 
 #include "framework/editor/IconButton.h"
 #include "framework/editor/ToggleChip.h"
-#include "framework/processor/ZellProcessor.h"
+#include "framework/processor/base/ZellProcessor.h"
 
 namespace zell
 {

@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/processor/ZellProcessor.h"
+#include "framework/processor/base/ZellProcessor.h"
 
 namespace zell
 {

@@ -19,7 +19,8 @@ juce::AffineTransform cachedImageTransform (const CachedImagePlacement& placemen
 
     // The device pixel nearest to where the image's corner would fall, taken back into the
     // component's coordinates. std::round rounds halves away from zero.
-    auto snap = [&] (float origin, float p) { return (std::round (d * (origin + k * p)) / d - origin) / k; };
+    auto snap = [&] (float origin, float p)
+    { return ((std::round (d * (origin + k * p)) + blitSnapNudge) / d - origin) / k; };
 
     return juce::AffineTransform::scale (1.0f / imageScale)
         .translated (snap (placement.origin.x, position.x), snap (placement.origin.y, position.y));

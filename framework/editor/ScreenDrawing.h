@@ -15,6 +15,12 @@ namespace zell
 void drawCachedImage (juce::Graphics& g, const juce::Component& c, const juce::Image& image,
                       juce::Point<float> position, float scale);
 
+// Added to a whole device pixel before it goes back through the context's transform. Float
+// rounding there can land a hair below the pixel, which JUCE's renderer takes for a sub-pixel
+// offset and resamples the whole image; a small push the other way keeps its plain copy, which
+// snaps to the pixel.
+constexpr float blitSnapNudge = 1.0f / 64.0f;
+
 // How a component's coordinates reach the device pixels of its window: its origin in the window,
 // the window units of one of its units (the editor scales its content), and the device pixels of
 // one window unit.

@@ -3,7 +3,7 @@
 #include "framework/editor/HeaderBar.h"
 
 #include "framework/editor/ProductKind.h"
-#include "framework/processor/Version.h"
+#include "framework/processor/base/Version.h"
 
 namespace zell
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/editor/SpectrumEngine.h"
-#include "framework/processor/AnalyzerFifo.h"
+#include "framework/processor/metering/AnalyzerFifo.h"
 
 #include <vector>
 

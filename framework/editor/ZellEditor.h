@@ -10,7 +10,7 @@
 #include "framework/editor/LookAndFeel.h"
 #include "framework/editor/ToggleChip.h"
 #include "framework/editor/compat/TimedCallback.h"
-#include "framework/processor/ZellProcessor.h"
+#include "framework/processor/base/ZellProcessor.h"
 
 namespace zell
 {

@@ -1,5 +1,5 @@
-#include "framework/processor/ParameterMakers.h"
-#include "framework/processor/ValueText.h"
+#include "framework/processor/parameters/ParameterMakers.h"
+#include "framework/processor/parameters/ValueText.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 

@@ -6,8 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/processor/DelayLine.h"
-#include "framework/processor/ZellProcessor.h"
+#include "framework/processor/dsp/DelayLine.h"
+#include "framework/processor/base/ZellProcessor.h"
 #include "plugin/processor/Biquad.h"
 #include "plugin/processor/Detector.h"
 #include "plugin/processor/DynamicFilter.h"

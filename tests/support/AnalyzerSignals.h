@@ -8,7 +8,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "framework/processor/AnalyzerFifo.h"
+#include "framework/processor/metering/AnalyzerFifo.h"
 
 namespace zell::test
 {

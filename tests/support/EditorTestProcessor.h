@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "framework/processor/ParameterMakers.h"
-#include "framework/processor/ZellProcessor.h"
+#include "framework/processor/parameters/ParameterMakers.h"
+#include "framework/processor/base/ZellProcessor.h"
 
 namespace zell::test
 {

@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/processor/GestureUndo.h"
-#include "framework/processor/HostState.h"
+#include "framework/processor/parameters/GestureUndo.h"
+#include "framework/processor/state/HostState.h"
 
 namespace zell::test
 {

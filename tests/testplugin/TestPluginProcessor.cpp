@@ -1,7 +1,7 @@
 #include "tests/testplugin/TestPluginProcessor.h"
 
 #include "framework/editor/Theme.h"
-#include "framework/processor/ParameterMakers.h"
+#include "framework/processor/parameters/ParameterMakers.h"
 #include "tests/testplugin/TestPluginEditor.h"
 
 namespace zell::test

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "framework/processor/ZellProcessor.h"
+#include "framework/processor/base/ZellProcessor.h"
 
 namespace zell::test
 {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/editor/ScreenDrawing.h"
 #include "framework/editor/opal/FinishTexture.h"
 #include "framework/editor/opal/PlateRandom.h"
 #include "framework/editor/opal/ShadowCache.h"
@@ -91,7 +92,7 @@ void drawTexture (juce::Graphics& g, juce::Rectangle<float> inner, float chamfer
     }
 
     const auto devicePixel = (float) juce::roundToInt ((plateOffsetUnits + inner.getX()) * u);
-    const auto origin = devicePixel / u - plateOffsetUnits;
+    const auto origin = (devicePixel + blitSnapNudge) / u - plateOffsetUnits;
     g.drawImageTransformed (texture, juce::AffineTransform::scale (1.0f / u).translated (origin, origin));
 }
 

@@ -194,8 +194,11 @@ TEST (DrawCachedImage, RoundsTheCornerToTheNearestDevicePixelOfTheWindow)
         const auto t = cachedImageTransform (c.placement, c.position, 4.0f);
         const auto corner = juce::Point<float> (t.getTranslationX(), t.getTranslationY());
         const auto window = c.placement.origin + corner * c.placement.componentScale;
-        EXPECT_NEAR (window.x, c.expectedWindowCorner.x, 1.0e-4f);
-        EXPECT_NEAR (window.y, c.expectedWindowCorner.y, 1.0e-4f);
+        // A nudge past the pixel, well inside what the renderer's plain copy snaps back onto it.
+        const auto nudge = blitSnapNudge / c.placement.deviceScale;
+        EXPECT_NEAR (window.x, c.expectedWindowCorner.x + nudge, 1.0e-4f);
+        EXPECT_NEAR (window.y, c.expectedWindowCorner.y + nudge, 1.0e-4f);
+        EXPECT_LT (blitSnapNudge, 1.0f / 8.0f);
         EXPECT_FLOAT_EQ (t.mat00, 0.25f) << "scaled by one over the image's scale";
     }
 }

@@ -449,3 +449,18 @@ TEST_F (SpectrumAnalyzerTest, SwitchingOffWhileFrozenClearsThePicture)
     EXPECT_TRUE (backdrop.analyzer.updateFrame (t += 1.0 / 60.0)) << "the frozen curves stay on screen";
     EXPECT_TRUE (onlyInk (zell::test::renderComponent (backdrop)));
 }
+
+TEST_F (SpectrumAnalyzerTest, SilenceSitsJustBelowTheVisibleArea)
+{
+    // Running curves on digital silence: on the floor, tilted or not, they lie below the bottom
+    // edge, so no line is drawn along it.
+    Backdrop backdrop (preFifo.get(), postFifo.get());
+    backdrop.likeTheDeesserScreen();
+    zell::test::DesktopWindow window (backdrop);
+    play (std::vector<float> (4800, 0.0f), std::vector<float> (4800, 0.0f));
+    waitUntilRunning (backdrop.analyzer);
+    ASSERT_EQ (backdrop.analyzer.postChannel().engine.alive, 1.0f);
+
+    EXPECT_TRUE (onlyInk (zell::test::renderComponent (backdrop)));
+    EXPECT_TRUE (onlyInk (zell::test::renderComponent (backdrop, 2.0f)));
+}

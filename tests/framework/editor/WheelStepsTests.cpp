@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/editor/WheelSteps.h"
-#include "framework/processor/ParameterMakers.h"
-#include "framework/processor/ValueText.h"
+#include "framework/processor/parameters/ParameterMakers.h"
+#include "framework/processor/parameters/ValueText.h"
 #include "tests/support/EditorTestProcessor.h"
 
 namespace zell

@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-#include "framework/processor/Identifiers.h"
+#include "framework/processor/base/Identifiers.h"
 #include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "tests/plugin/processor/ScriptedQuellProcessor.h"

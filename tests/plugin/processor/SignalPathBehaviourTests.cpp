@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/processor/Identifiers.h"
+#include "framework/processor/base/Identifiers.h"
 #include "plugin/processor/ParameterIds.h"
 #include "tests/plugin/processor/ScriptedQuellProcessor.h"
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/processor/Identifiers.h"
+#include "framework/processor/base/Identifiers.h"
 #include "plugin/processor/ParameterIds.h"
 #include "tests/plugin/processor/ScriptedQuellProcessor.h"
 

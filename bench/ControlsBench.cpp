@@ -1,0 +1,144 @@
+// What the controls cost the message thread: painting one knob (the control plate's 68 x 118 size)
+// and the de-esser's output strip (76 x 440 with its two knobs and a signal on the meter) at 100 %
+// and 200 %, with the plate and shadow caches warm; and a resting knob's display frame, which must
+// schedule no repaint at all. Needs an X display for the last one: run under xvfb-run.
+//   paintsPerFrame  paints a resting knob causes per display frame (0 is the goal)
+#include <benchmark/benchmark.h>
+
+#include "framework/editor/Knob.h"
+#include "framework/editor/opal/OutputStrip.h"
+#include "tests/support/EditorTestProcessor.h"
+
+// Last: Xlib defines macros (None, Bool) that clash with the headers above.
+#include <X11/Xlib.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+void initialiseGui()
+{
+    static const auto handlerInstalled = XSetErrorHandler (ignoreXError);
+    juce::ignoreUnused (handlerInstalled);
+    // Never destroyed: the benchmark library ends the process after JUCE's own statics are gone.
+    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiser);
+}
+
+void drainMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+struct Rig
+{
+    Rig()
+    {
+        initialiseGui();
+        processor = std::make_unique<zell::test::EditorTestProcessor>();
+        knob = std::make_unique<zell::Knob> (processor->parameter ("gain"), &processor->undoManager, "Threshold");
+        knob->setBounds (0, 0, 68, 118);
+        output = std::make_unique<zell::Knob> (processor->parameter ("gain"), &processor->undoManager, "Output");
+        mix = std::make_unique<zell::Knob> (processor->parameter ("mix"), &processor->undoManager, "Mix");
+        strip = std::make_unique<zell::opal::OutputStrip> (meter, std::vector<zell::Knob*>{ output.get(), mix.get() },
+                                                           "Peak");
+        strip->setBounds (0, 0, 76, 440);
+
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        block.setSample (0, 5, 0.6f);
+        block.setSample (1, 9, 0.4f);
+        meter.push (block);
+        strip->updateFrame (1.0);
+    }
+
+    zell::LevelMeterSource meter;
+    std::unique_ptr<zell::test::EditorTestProcessor> processor;
+    std::unique_ptr<zell::Knob> knob, output, mix;
+    std::unique_ptr<zell::opal::OutputStrip> strip;
+};
+
+Rig& rig()
+{
+    static Rig instance;
+    return instance;
+}
+
+void paintInto (benchmark::State& state, juce::Component& c)
+{
+    const auto scale = (float) state.range (0) / 100.0f;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),
+                       juce::roundToInt ((float) c.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    c.paintEntireComponent (g, false); // warms the plate and shadow caches
+    for (auto _ : state)
+    {
+        c.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_KnobPaint (benchmark::State& state)
+{
+    paintInto (state, *rig().knob);
+}
+
+void BM_OutputStripPaint (benchmark::State& state)
+{
+    paintInto (state, *rig().strip);
+}
+
+// A knob on the desktop that nothing moves: its display frame advances the smoothers, finds nothing
+// to move and asks for no repaint.
+void BM_RestingKnobFrame (benchmark::State& state)
+{
+    struct CountingKnob : zell::Knob
+    {
+        using zell::Knob::Knob;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            zell::Knob::paint (g);
+        }
+        int paints = 0;
+    };
+
+    auto& r = rig();
+    CountingKnob knob (r.processor->parameter ("release"), &r.processor->undoManager, "Release");
+    knob.setBounds (100, 100, 68, 118);
+    knob.addToDesktop (0);
+    knob.setVisible (true);
+    for (int i = 0; i < 50; ++i)
+    {
+        drainMessages();
+        juce::Thread::sleep (2);
+    }
+
+    knob.paints = 0;
+    double t = 1000.0;
+    std::int64_t frames = 0;
+    for (auto _ : state)
+    {
+        knob.updateFrame (t += 1.0 / 60.0);
+        drainMessages();
+        ++frames;
+    }
+    state.counters["paintsPerFrame"] = (double) knob.paints / (double) juce::jmax<std::int64_t> (frames, 1);
+    knob.removeFromDesktop();
+}
+} // namespace
+
+BENCHMARK (BM_KnobPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OutputStripPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RestingKnobFrame)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "framework/processor/state/ABCompare.h"
+#include "framework/processor/metering/AnalyzerFifo.h"
+#include "framework/processor/dsp/DelayLine.h"
+#include "framework/processor/parameters/GestureUndo.h"
+#include "framework/processor/metering/LevelMeterSource.h"
+#include "framework/processor/dsp/LoudnessMatcher.h"
+#include "framework/processor/presets/PresetManager.h"
+
+namespace zell
+{
+// The audio-processor base of every plug-in of the framework. A plug-in hands over its layout, its
+// short name and its factory presets and implements the DSP hooks; the base supplies the buses, a
+// click-free bypass, the latency-aligned dry path, delta, Match, meters, analyzer feeds, reset and
+// gap handling, latency reporting, state with undo per gesture, presets and A/B comparison.
+class ZellProcessor : public juce::AudioProcessor, public juce::AudioProcessorListener
+{
+public:
+    struct Options
+    {
+        bool hasSidechain = false;
+    };
+
+    ZellProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout, const juce::String& pluginName,
+                   std::vector<FactoryPreset> factoryPresets, Options options);
+    ~ZellProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
+
+    //==============================================================================
+    // Hooks for the plug-in.
+    virtual void prepareDsp (double sampleRate, int maximumBlockSize) = 0;
+    // Processes main in place; sidechain is null when that bus is absent, disabled or has no channels.
+    virtual void processDsp (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain) = 0;
+    virtual void resetDsp() {}
+    // Called instead of processDsp for each fully bypassed block, after the dry signal is in main.
+    virtual void bypassedBlock (juce::AudioBuffer<float>& main) { juce::ignoreUnused (main); }
+    virtual void upgradeState (juce::ValueTree& state, int version) { juce::ignoreUnused (state, version); }
+    // The latency the plug-in wants now, in samples; negative means no wish.
+    virtual int getWantedLatencySamples() const { return -1; }
+
+    // Called by the plug-in when its latency changes: from prepareDsp, or from processDsp.
+    void setLatencyAndDryDelay (int samples);
+    void resetDryDelay();
+
+    //==============================================================================
+    // Editor operations (message thread).
+    float getUiScale() const;
+    void setUiScale (float scale);
+    // Bypass at equal loudness: Match forced on while bypassed, its previous state restored after.
+    bool toggleBypassWithMatch();
+
+    static BusesProperties makeBusesProperties (Options options);
+    static juce::AudioProcessorValueTreeState::ParameterLayout
+    withBypassParameter (juce::AudioProcessorValueTreeState::ParameterLayout layout);
+
+    static constexpr int maxDelaySamples = 65536;
+
+    //==============================================================================
+    juce::UndoManager undoManager;
+    // Built without the undo manager: only gestures, preset loads and A/B switches record undo
+    // steps (through gestureUndo), never the state's own copying of automated values.
+    juce::AudioProcessorValueTreeState apvts;
+
+private:
+    GestureUndo gestureUndo;
+
+public:
+    juce::AudioParameterBool* bypassParameter = nullptr;
+    PresetManager presetManager;
+    ABCompare abCompare;
+    LevelMeterSource outputMeter;
+    AnalyzerFifo preAnalyzerFifo, postAnalyzerFifo;
+
+private:
+    juce::AudioBuffer<float> dryBuffer;
+    DelayLine dryDelay;
+    int dryCrossfadeSamples = 441;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> deltaSmoother;
+
+public:
+    std::atomic<bool> deltaEnabled{ false };
+
+private:
+    LoudnessMatcher loudnessMatcher;
+
+public:
+    std::atomic<float> matchGainDb{ 0.0f };
+    std::atomic<bool> matchEnabled{ false };
+    bool matchBypassActive = false;
+
+private:
+    bool savedMatchEnabled = false;
+    int dryLatencySamples = 0;
+
+protected:
+    // Read by the plug-in at the start of processDsp to reset and snap its own state.
+    bool firstBlockAfterReset = true;
+
+private:
+    std::atomic<bool> resetRequested{ false };
+    bool snapBypassNextBlock = true;
+    int latencyMuteRemaining = 0;
+    bool latencyTracking = false;
+    int latencyTrackedSamples = 0;
+    int latencyFadeRemaining = 0;
+    int latencyFadeLength = 0;
+    int latencyMuteAfterFade = 0;
+    float latencyFadeStartGain = 0.0f;
+    double sampleRate = 44100.0;
+    int repairLength = 0;
+    int repairPosition = 0;
+    bool repairArmed = false;
+    float lastOutputSample[2] = { 0.0f, 0.0f };
+    float repairOffset[2] = { 0.0f, 0.0f };
+    juce::uint32 lastBlockTimeMs = 0;
+    juce::int64 expectedHostPosition = -1;
+    std::atomic<bool> prepared{ false };
+    std::atomic<bool> preparing{ false };
+
+protected:
+    // Wall-clock milliseconds for gap detection; tests replace it to simulate pauses.
+    virtual juce::uint32 nowMilliseconds() const { return juce::Time::getMillisecondCounter(); }
+
+private:
+    bool isBypassOn() const noexcept { return bypassParameter->get(); }
+    bool isDrySignalAudible() const noexcept;
+    void restartAfterReset() noexcept;
+    juce::int64 readHostPosition() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZellProcessor)
+};
+} // namespace zell
