@@ -3,7 +3,7 @@
 #include "framework/editor/HelpText.h"
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/FinishMenu.h"
-#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 
 namespace quell

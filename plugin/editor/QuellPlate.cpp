@@ -5,7 +5,7 @@
 #include "framework/editor/HelpText.h"
 #include "framework/editor/ScreenDrawing.h"
 #include "framework/editor/opal/GlassPrimitives.h"
-#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 
 namespace quell

@@ -10,9 +10,9 @@
 #include "framework/editor/WheelSteps.h"
 #include "plugin/editor/GainReductionFeed.h"
 #include "plugin/editor/ScreenTexts.h"
-#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
-#include "plugin/processor/RelativeThreshold.h"
+#include "plugin/processor/dsp/detector/RelativeThreshold.h"
 
 namespace quell
 {

@@ -3,7 +3,7 @@
 #include "framework/editor/Theme.h"
 #include "framework/editor/opal/Finish.h"
 #include "plugin/editor/QuellEditor.h"
-#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "framework/editor/HelpText.h"
 #include "plugin/editor/QuellPlate.h"
-#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"
 
 namespace

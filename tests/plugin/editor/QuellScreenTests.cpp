@@ -6,7 +6,7 @@
 #include "framework/editor/HelpText.h"
 #include "plugin/editor/QuellScreen.h"
 #include "plugin/editor/ScreenTexts.h"
-#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"
 
 namespace
