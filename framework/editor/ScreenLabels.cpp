@@ -27,8 +27,7 @@ void drawBead (juce::Graphics& g, juce::Point<float> centre, float size, bool hi
         return;
     }
 
-    // The label keeps the unhighlighted size, so it does not jump when the bead
-    // is grabbed.
+    // The label keeps the unhighlighted size, so it does not jump when the bead is grabbed.
     const auto t = labelHeight > 0.0f ? labelHeight : size * 13.0f / 6.5f;
     g.setFont (robotoCondensedFont (t, 3, false));
     g.setColour (palette::mist);

@@ -90,39 +90,33 @@ void PluginWindowInput::click (juce::Point<int> position, bool alt)
     XTranslateCoordinates (d, window, DefaultRootWindow (d), position.x, position.y, &rootX, &rootY, &child);
     const unsigned int modifiers = alt ? Mod1Mask : 0;
 
+    // Motion and button events share these fields under their own names.
+    const auto fill = [&] (auto& pointerEvent, int type, unsigned int state)
+    {
+        pointerEvent.type = type;
+        pointerEvent.display = d;
+        pointerEvent.window = window;
+        pointerEvent.root = DefaultRootWindow (d);
+        pointerEvent.x = position.x;
+        pointerEvent.y = position.y;
+        pointerEvent.x_root = rootX;
+        pointerEvent.y_root = rootY;
+        pointerEvent.state = state;
+        pointerEvent.same_screen = True;
+        pointerEvent.time = eventTime;
+    };
+
     const auto send = [&] (int type, unsigned int state)
     {
         XEvent event{};
         if (type == MotionNotify)
         {
-            auto& m = event.xmotion;
-            m.type = MotionNotify;
-            m.display = d;
-            m.window = window;
-            m.root = DefaultRootWindow (d);
-            m.x = position.x;
-            m.y = position.y;
-            m.x_root = rootX;
-            m.y_root = rootY;
-            m.state = state;
-            m.same_screen = True;
-            m.time = eventTime;
+            fill (event.xmotion, type, state);
         }
         else
         {
-            auto& b = event.xbutton;
-            b.type = type;
-            b.display = d;
-            b.window = window;
-            b.root = DefaultRootWindow (d);
-            b.x = position.x;
-            b.y = position.y;
-            b.x_root = rootX;
-            b.y_root = rootY;
-            b.state = state;
-            b.button = Button1;
-            b.same_screen = True;
-            b.time = eventTime;
+            fill (event.xbutton, type, state);
+            event.xbutton.button = Button1;
         }
         eventTime += 10;
         // An empty mask sends the event to the client that made the window: the plug-in.

@@ -56,16 +56,29 @@ protected:
         return *hostEditor;
     }
 
+    // As a host closes it: the view is removed while its window still exists, then the window goes.
     void closeEditor()
     {
+        if (hostEditor != nullptr)
+        {
+            // JUCE 7's embedding component answers each change of the plug-in's window with an
+            // asynchronous call to itself that does not survive its deletion. Let go of the
+            // plug-in's window first, as its destructor would, and let those calls run.
+            pumpUntil ([this] { return pluginWindow().size() == hostSize(); }, 3000);
+            for (auto* child : hostEditor->getChildren())
+                if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
+                    embedding->removeClient();
+            pumpMessages (100);
+        }
         input.reset();
-        window.reset();
         if (hostEditor != nullptr)
         {
             hosted->instance().editorBeingDeleted (hostEditor.get());
             hostEditor.reset();
         }
         pumpMessages (50);
+        window.reset();
+        pumpMessages (20);
     }
 
     PluginWindowInput& pluginWindow()
@@ -101,11 +114,12 @@ protected:
         hosted->setPluginChunk (HostedPlugin::xmlToChunk (*xml));
     }
 
-    // Clicks a point of the plug-in's editor given in design units at 100 %.
+    // Clicks a point of the plug-in's editor given in design units at 100 %. The plug-in hears
+    // the click through the X server, a little later.
     void clickDesign (juce::Point<int> p, bool alt = false)
     {
         pluginWindow().click (p, alt);
-        pumpMessages (100);
+        pumpMessages (20);
     }
 
     float bypassValue() { return hosted->instance().getBypassParameter()->getValue(); }
@@ -235,23 +249,27 @@ TEST_F (TestPluginEditorHost, ClosingAndReopeningKeepsTheSize)
 TEST_F (TestPluginEditorHost, ClicksReachTheChipsAndTheHeader)
 {
     openEditor();
-    EXPECT_LT (bypassValue(), 0.5f);
+    const auto bypassed = [this] { return bypassValue() >= 0.5f; };
+    const auto loaded = [this] (const char* name)
+    { return pumpUntil ([this, name] { return stateAttribute ("presetName").toString() == name; }, 3000); };
+
+    EXPECT_FALSE (bypassed());
     clickDesign ({ 764, 545 }); // Bypass
-    EXPECT_GE (bypassValue(), 0.5f) << "the host sees the bypass parameter change";
+    EXPECT_TRUE (pumpUntil (bypassed, 3000)) << "the host sees the bypass parameter change";
     clickDesign ({ 764, 545 });
-    EXPECT_LT (bypassValue(), 0.5f);
+    EXPECT_TRUE (pumpUntil ([&] { return !bypassed(); }, 3000));
 
     clickDesign ({ 764, 545 }, true); // Alt: bypass at matched loudness
-    EXPECT_GE (bypassValue(), 0.5f);
+    EXPECT_TRUE (pumpUntil (bypassed, 3000));
     clickDesign ({ 764, 545 }, true);
-    EXPECT_LT (bypassValue(), 0.5f);
+    EXPECT_TRUE (pumpUntil ([&] { return !bypassed(); }, 3000));
 
     clickDesign ({ 533, 25 }); // next preset
-    EXPECT_EQ (stateAttribute ("presetName").toString(), "Alpha");
+    EXPECT_TRUE (loaded ("Alpha"));
     clickDesign ({ 533, 25 });
-    EXPECT_EQ (stateAttribute ("presetName").toString(), "Beta");
+    EXPECT_TRUE (loaded ("Beta"));
     clickDesign ({ 259, 25 }); // previous
-    EXPECT_EQ (stateAttribute ("presetName").toString(), "Alpha");
+    EXPECT_TRUE (loaded ("Alpha"));
 }
 
 TEST_F (TestPluginEditorHost, PresetBrowserOpensAndItsKeysWorkInTheBundle)
@@ -259,19 +277,23 @@ TEST_F (TestPluginEditorHost, PresetBrowserOpensAndItsKeysWorkInTheBundle)
     openEditor();
     saveSnapshot (pluginWindow().capture(), "host-editor-100");
 
-    clickDesign ({ 396, 25 }); // the preset field
-    pumpMessages (200);
-    const auto shot = pluginWindow().capture();
-    saveSnapshot (shot, "host-preset-browser");
-    EXPECT_NE (shot.getPixelAt (300, 300), shot.getPixelAt (100, 300)) << "the panel covers the body";
+    // The panel covers the body below the preset group.
+    const auto panelShown = [this]
+    {
+        const auto shot = pluginWindow().capture();
+        return shot.isValid() && shot.getPixelAt (300, 300) != shot.getPixelAt (100, 300);
+    };
 
-    clickDesign ({ 210 + 10 + 35 + 77, 48 + 406 }); // "Init"
-    EXPECT_EQ (stateAttribute ("presetName").toString(), "Init");
+    clickDesign ({ 396, 25 }); // the preset field
+    ASSERT_TRUE (pumpUntil (panelShown, 3000));
+    pumpMessages (100);
+    saveSnapshot (pluginWindow().capture(), "host-preset-browser");
+
+    clickDesign ({ 210 + 87 + 35, 48 + 392 + 14 }); // "Init"
+    EXPECT_TRUE (pumpUntil ([this] { return stateAttribute ("presetName").toString() == "Init"; }, 3000));
 
     clickDesign ({ 100, 300 }); // elsewhere: closes
-    pumpMessages (200);
-    const auto after = pluginWindow().capture();
-    EXPECT_EQ (after.getPixelAt (300, 300), after.getPixelAt (100, 300)) << "the panel is gone";
+    EXPECT_TRUE (pumpUntil ([&] { return !panelShown(); }, 3000)) << "the panel is gone";
 
     restoreWithScale (2.0f);
     closeEditor();

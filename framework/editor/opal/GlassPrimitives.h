@@ -4,16 +4,14 @@
 
 #include "framework/editor/opal/Finish.h"
 
-// The glass drawing the widget kit's controls share. All of it draws with the
-// context it is given, in that context's logical pixels.
+// The glass drawing the widget kit's controls share. All of it draws with the context it is given, in that context's
+// logical pixels.
 namespace zell::opal
 {
-// The recessed glass window that drop-downs, switches, value boxes and the
-// output strip sit in.
+// The recessed glass window that drop-downs, switches, value boxes and the output strip sit in.
 void paintGlassWell (juce::Graphics& g, juce::Rectangle<float> r, Finish finish);
 
-// Where drawValueText puts a value and its unit once they are fitted into the
-// area.
+// Where drawValueText puts a value and its unit once they are fitted into the area.
 struct ValueTextLayout
 {
     juce::Font valueFont;
@@ -27,9 +25,8 @@ struct ValueTextLayout
 ValueTextLayout layoutValueText (juce::Rectangle<float> area, const juce::String& value, float size,
                                  const juce::String& unit, juce::Justification justification);
 
-// A tabular value with an optional smaller unit, fitted into the area: the
-// kerning goes first, then both fonts shrink, never below 78 %. Only the left
-// flag of the justification counts.
+// A tabular value with an optional smaller unit, fitted into the area: the kerning goes first, then both fonts shrink,
+// never below 78 %. Only the left flag of the justification counts.
 void drawValueText (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& value, float size,
                     const juce::String& unit, float alpha, juce::Justification justification, juce::Colour colour);
 
@@ -44,9 +41,8 @@ struct EngravedLabelLayout
 
 EngravedLabelLayout layoutEngravedLabel (const juce::String& text, float centreX, float height, float maxWidth);
 
-// An upper-case label engraved into a plate. A maxWidth of 0 or less means no
-// limit; a label that is too wide loses letter-spacing first, then shrinks to
-// no less than 80 %.
+// An upper-case label engraved into a plate. A maxWidth of 0 or less means no limit; a label that is too wide loses
+// letter-spacing first, then shrinks to no less than 80 %.
 void paintEngravedLabel (juce::Graphics& g, const juce::String& text, float centreX, float baselineY, float height,
                          float alpha, float maxWidth);
 

@@ -10,8 +10,7 @@ namespace zell::opal
 {
 namespace
 {
-// Scales closer than this render the same plate: a context's scale wobbles in
-// its last digits.
+// Scales closer than this render the same plate: a context's scale wobbles in its last digits.
 constexpr float scaleTolerance = 0.01f;
 } // namespace
 

@@ -343,8 +343,16 @@ TEST_F (PresetBrowserTest, ClosesOnEscapeOnAClickElsewhereAndOnTheField)
 TEST_F (PresetBrowserTest, OutsideClicksLeaveItOpenWhileTheMoreMenuIsUp)
 {
     auto& browser = openBrowser();
-    click (browser.getMoreKey());
+    window->activate(); // JUCE keeps a popup menu open only for the foreground process
+
+    // The click on the key and the one outside come without a pause, so the menu is still up.
+    auto& key = browser.getMoreKey();
+    input->click (editor->getLocalPoint (&key, key.getLocalBounds().getCentre().toFloat()));
     EXPECT_TRUE (browser.isMenuOpen());
+    input->click ({ 20.0f, 400.0f });
+    pumpMessages (50);
+    EXPECT_NE (header().getBrowser(), nullptr) << "the outside click did not close the panel";
+
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (pumpUntil ([&] { return !browser.isMenuOpen(); }, 1000)) << "cleared whatever the result";
     EXPECT_NE (header().getBrowser(), nullptr);
