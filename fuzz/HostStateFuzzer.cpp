@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -74,10 +75,25 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > (std::size_t) std::numeric_limits<int>::max())
         return 0;
 
-    // Every input starts from the same state.
-    check (harness.read (harness.baseline.getData(), harness.baseline.getSize()), "the baseline chunk is read");
+    // Every input starts from the same state: the baseline, read again after an input that was
+    // accepted (a refused one changes nothing, which is checked below).
+    static bool changed = true;
+    static std::vector<float> baselineValues;
+    if (changed)
+    {
+        check (harness.read (harness.baseline.getData(), harness.baseline.getSize()), "the baseline chunk is read");
+        baselineValues.clear();
+        for (auto* parameter : harness.processor.getParameters())
+            baselineValues.push_back (parameter->getValue());
+    }
 
     const auto accepted = harness.read (data, size);
+    changed = accepted;
+
+    if (!accepted)
+        for (int i = 0; i < harness.processor.getParameters().size(); ++i)
+            check (harness.processor.getParameters()[i]->getValue() == baselineValues[(size_t) i],
+                   "a refused chunk changes no parameter");
     check (harness.upgradeCalls <= zell::HostState::currentVersion - zell::HostState::oldestUpgradableVersion,
            "upgrades are bounded");
 

@@ -46,34 +46,45 @@ constexpr juce::juce_wchar typographicMinus = 0x2212;
 // exponent with more significant digits than this means 0 or infinity anyway, and is rejected.
 constexpr int maxExponentDigits = 5;
 
-bool hasLongExponent (juce::String::CharPointerType p)
+// The shape of the number at the start of the kept text: sign, digits, fraction, exponent.
+struct NumberShape
 {
+    int mantissaDigits = 0;
+    bool nonZeroMantissa = false;
+    int exponentDigits = 0; // leading zeros aside
+};
+
+NumberShape shapeOf (juce::String::CharPointerType p)
+{
+    NumberShape shape;
+
     if (*p == '-' || *p == '+')
         ++p;
 
-    auto mantissaDigits = 0;
+    const auto mantissaDigit = [&shape] (juce::juce_wchar c)
+    {
+        ++shape.mantissaDigits;
+        shape.nonZeroMantissa = shape.nonZeroMantissa || c != '0';
+    };
     for (; p.isDigit(); ++p)
-        ++mantissaDigits;
+        mantissaDigit (*p);
     if (*p == '.')
         for (++p; p.isDigit(); ++p)
-            ++mantissaDigits;
+            mantissaDigit (*p);
 
     // Without a mantissa there is no number, and an "e" is not an exponent.
-    if (mantissaDigits == 0 || (*p != 'e' && *p != 'E'))
-        return false;
+    if (shape.mantissaDigits == 0 || (*p != 'e' && *p != 'E'))
+        return shape;
 
     ++p;
     if (*p == '-' || *p == '+')
         ++p;
     while (*p == '0')
         ++p;
+    for (; p.isDigit() && shape.exponentDigits <= maxExponentDigits; ++p)
+        ++shape.exponentDigits;
 
-    auto exponentDigits = 0;
-    for (; p.isDigit(); ++p)
-        if (++exponentDigits > maxExponentDigits)
-            return true;
-
-    return false;
+    return shape;
 }
 
 std::optional<double> readNumber (const juce::String& text)
@@ -83,8 +94,14 @@ std::optional<double> readNumber (const juce::String& text)
                           .retainCharacters ("0123456789.,-+eE")
                           .replaceCharacter (',', '.');
 
-    if (hasLongExponent (kept.getCharPointer()))
+    const auto shape = shapeOf (kept.getCharPointer());
+
+    if (shape.exponentDigits > maxExponentDigits)
         return std::nullopt;
+
+    // JUCE's reader makes "0e400" infinite; zero times any power of ten is zero.
+    if (!shape.nonZeroMantissa)
+        return 0.0;
 
     const auto number = kept.getDoubleValue();
 

@@ -158,3 +158,19 @@ TEST (ZellProcessorState, AutomationNeverJoinsOrMovesTheUndoHistory)
     EXPECT_FLOAT_EQ (real (processor, "p1"), 8.0f);
     EXPECT_FLOAT_EQ (real (processor, "p2"), 3.0f);
 }
+
+// Automation may move a parameter long before the state copies it into its tree. A gesture that
+// grabs that parameter must undo to where the gesture started, not to the stale copy.
+TEST (ZellProcessorState, UndoOfAGestureReturnsToWhereItStartedAfterAutomation)
+{
+    zell::test::ProbeProcessor processor;
+    auto& p3 = *processor.apvts.getParameter ("p3");
+    std::thread audio ([&p3] { p3.setValueNotifyingHost (p3.convertTo0to1 (2.0f)); });
+    audio.join();
+    ASSERT_FLOAT_EQ (real (processor, "p3"), 2.0f);
+
+    setReal (processor, "p3", 9.0f);
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (real (processor, "p3"), 2.0f) << "the automated value the drag started from";
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}

@@ -172,7 +172,13 @@ TEST (ValueText, ParseNumber)
                     { "1e-99999", 0.0f },
                     { "2.5e", 2.5f },
                     { "e4294967297", 0.0f },
-                    { "7e-", 7.0f } },
+                    { "7e-", 7.0f },
+                    // Zero stays zero whatever power of ten follows it.
+                    { "0e400", 0.0f },
+                    { "\xe2\x88\x92"
+                      "0e494 dB",
+                      0.0f },
+                    { "-0.000e99999", 0.0f } },
                   parseNumber);
 }
 
