@@ -12,8 +12,8 @@
 #include <random>
 
 #include "bench/SibilantSignal.h"
-#include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/testplugin/TestPluginProcessor.h"
 
 namespace

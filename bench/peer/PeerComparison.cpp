@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/SibilantSignal.h"
-#include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace
 {

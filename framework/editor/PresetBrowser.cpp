@@ -209,6 +209,8 @@ PresetBrowser::~PresetBrowser()
 void PresetBrowser::setSearchText (const juce::String& text)
 {
     searchBox->setText (text, true);
+    // The editor's change message comes later; the list is filtered now.
+    changeListenerCallback (nullptr);
 }
 
 void PresetBrowser::focusSearchBox()

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin/processor/RelativeThreshold.h"
+#include "plugin/processor/dsp/detector/RelativeThreshold.h"
 
 namespace quell
 {

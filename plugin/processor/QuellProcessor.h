@@ -6,15 +6,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/processor/dsp/DelayLine.h"
 #include "framework/processor/base/ZellProcessor.h"
-#include "plugin/processor/Biquad.h"
-#include "plugin/processor/Detector.h"
-#include "plugin/processor/DynamicFilter.h"
-#include "plugin/processor/GainComputer.h"
+#include "framework/processor/dsp/DelayLine.h"
+#include "plugin/processor/BandShapeFade.h"
+#include "plugin/processor/HistoryInterval.h"
+#include "plugin/processor/dsp/GainComputer.h"
+#include "plugin/processor/dsp/detector/Detector.h"
+#include "plugin/processor/dsp/filters/Biquad.h"
+#include "plugin/processor/dsp/filters/DynamicFilter.h"
 
 namespace quell
 {
+class StereoDetector;
+
 // One record of the gain-reduction history the screen draws: the deepest gain change of the
 // record's interval in dB (0 or negative).
 struct HistoryPoint
@@ -43,22 +47,15 @@ public:
 
     static constexpr int historyCapacity = 2048;
 
-    // Runs the per-sample path in the plain form it is designed in, for tests that hold the optimised
-    // form to it. Set before processing starts.
-    bool plainReference = false;
+    // Gain-reduction history: the audio thread writes, the screen reads once per frame.
+    juce::AbstractFifo historyFifo{ historyCapacity };
+    std::array<HistoryPoint, historyCapacity> historyBuffer{};
 
-private:
-    using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-    using MultiplicativeSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+    // The last block's deepest gain change in dB (0 or negative), 0 after a bypassed block.
+    std::atomic<float> gainReductionDb{ 0.0f };
 
-    template <typename Smoother>
-    void setTargetOrSnap (Smoother& smoother, float value) noexcept;
-    void updateCrossover (float from, float to, bool force) noexcept;
-    void designHighPass (float from) noexcept;
-    void designLowPass (float to) noexcept;
-    int lookaheadSamples() const noexcept;
-    void restartAudioBand (int numChannels, bool bandOn) noexcept;
-
+protected:
+    // What the block step settles for the block's samples.
     struct BlockSettings
     {
         int numChannels, numSamples;
@@ -68,14 +65,72 @@ private:
         GainComputerSettings gainSettings;
         DetectorCoefficients coefficients;
     };
-    template <bool Plain, int NumChannels, bool Ramping>
-    float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
-                          const BlockSettings& block) noexcept;
-    template <bool Plain, int NumChannels>
+
+    // The per-sample controls, each one step on.
+    struct SampleControls
+    {
+        float wide, listen, mix, outputGain;
+        bool holding; // the gain computer's switch hold
+    };
+
+    // The block step: after a reset everything starts afresh; then the lookahead, the band edges and shape,
+    // the detector's and the gain computer's settings and the smoothers' targets for this block.
+    BlockSettings beginBlock (const juce::AudioBuffer<float>& main) noexcept;
+
+    // Steps shared by every form of the per-sample path.
+    void stepBandEdgeRamp (bool bandOn) noexcept;
+    SampleControls nextControls() noexcept;
+    void writeHistoryRecord (float gainReductionDb) noexcept;
+
+    // Audio-thread state from prepareDsp on.
+    double sampleRate = 44100.0;
+    zell::DelayLine lookaheadLine;
+    Biquad highPassDetector, highPassAudio, lowPassDetector, lowPassAudio;
+    DynamicFilter dynamicFilter, fadingFilter;
+    BandShapeFade bandShapeFade;
+    Detector detector;
+    GainComputer gainComputer;
+    HistoryInterval historyInterval;
+
+private:
+    using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using MultiplicativeSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+
+    template <typename Smoother>
+    void setTargetOrSnap (Smoother& smoother, float value) noexcept;
+    int lookaheadSamples() const noexcept;
+    void designHighPass (float from) noexcept;
+    void designLowPass (float to) noexcept;
+    void updateCrossover (float from, float to, bool force) noexcept;
+    void updateLookahead (bool snap) noexcept;
+    bool updateBandEdges (bool bandOn, bool shapeChanged) noexcept;
+    void updateBandShape (bool bandOn, bool snap) noexcept;
+
+    // The optimised per-sample path (QuellSamplePath.cpp).
+    struct Chunk;
+    struct BlockChange;
+    struct DetectorSource;
+    struct ChannelGains;
+    template <int NumChannels>
     float processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                              const BlockSettings& block) noexcept;
-    float nextReduction (int channel, float levelDb, float linkedDb, const GainComputerSettings& settings,
-                         const DetectorCoefficients& coefficients, bool holdActive) noexcept;
+    template <int NumChannels, bool Ramping>
+    float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                          const BlockSettings& block) noexcept;
+    template <int NumChannels, bool Ramping>
+    void processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source, int start,
+                       const BlockSettings& block, bool audioBandHeard) noexcept;
+    template <int NumChannels>
+    void detectLevels (const float (&x)[2], const BlockSettings& block, StereoDetector& stereoDetector,
+                       float (&band)[2], float (&level)[2]) noexcept;
+    template <int NumChannels>
+    ChannelGains channelGains (const float (&level)[2], const BlockSettings& block, const SampleControls& controls,
+                               float& deepestDb, float& leastMixedGain) noexcept;
+    template <int NumChannels>
+    void filterSample (Chunk& chunk, int j, const ChannelGains& gains, const float (&band)[2],
+                       const SampleControls& controls, const BlockSettings& block, bool audioBandHeard) noexcept;
+    void delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels, int start) noexcept;
+    void restartAudioBand (int numChannels, bool bandOn) noexcept;
 
     // Parameter pointers, written once in the constructor.
     juce::AudioParameterFloat* threshold = nullptr;
@@ -89,52 +144,55 @@ private:
     juce::AudioParameterChoice* detection = nullptr;
     juce::AudioParameterFloat* mix = nullptr;
     juce::AudioParameterFloat* output = nullptr;
-
-    LinearSmoother mixSmoother;
-    MultiplicativeSmoother outputGainSmoother;
-
     juce::AudioParameterBool* listen = nullptr;
     juce::AudioParameterBool* externalSc = nullptr;
 
-    // Audio-thread state from prepareDsp on.
-    double sampleRate = 44100.0;
-    zell::DelayLine lookaheadLine;
-    Biquad highPassDetector, highPassAudio, lowPassDetector, lowPassAudio;
-    DynamicFilter dynamicFilter, fadingFilter;
-    float bandFade = 1.0f;
+    // During a band-edge ramp the crossovers are redesigned every 8th sample.
+    static constexpr int rampUpdateInterval = 8;
     float designedFrom = -1.0f, designedTo = -1.0f;
     bool lastBandOn = false;
     int updateCounter = 0;
     MultiplicativeSmoother fromSmoother, toSmoother;
-    // Band and wide peaks, mean squares and histories; the smoothed reductions, "External Sidechain"
-    // as last seen and the switch hold.
-    Detector detector;
-    GainComputer gainComputer;
-    LinearSmoother wideSmoother, listenSmoother;
+    LinearSmoother wideSmoother, listenSmoother, mixSmoother;
+    MultiplicativeSmoother outputGainSmoother;
+    // The optimised path rests the listen band's sections while Listen is unheard; they restart from the
+    // last delayed samples.
     bool audioBandResting = false;
-    // The last delayed samples, from which the listen band's sections restart after resting.
     static constexpr int audioBandHistoryLength = 256;
     std::array<std::array<float, audioBandHistoryLength>, 2> audioBandHistory{};
     int audioBandHistoryPosition = 0;
 
-public:
-    // Gain-reduction history: the audio thread writes, the screen reads once per frame.
-    juce::AbstractFifo historyFifo{ historyCapacity };
-    std::array<HistoryPoint, historyCapacity> historyBuffer{};
-
-private:
-    int historyDecimation = 400;
-    int historyCounter = 0;
-    float intervalGainReduction = 0.0f;
-    // The optimised path's share of the interval under "Mix": the least mixed linear gain, whose level in
-    // dB is the deepest change, so the logarithm is taken once a record instead of once a sample.
-    float intervalLeastMixedGain = 1.0f;
-
-public:
-    // The last block's deepest gain change in dB (0 or negative), 0 after a bypassed block.
-    std::atomic<float> gainReductionDb{ 0.0f };
-
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellProcessor)
 };
+
+// The two steps below run once a sample in the per-sample loops, so they are inline.
+
+// During a band-edge ramp, once a sample: the edges one step on, and every 8th sample (and at the ramp's
+// end) the crossovers and the dynamic filter at the new edges.
+inline void QuellProcessor::stepBandEdgeRamp (bool bandOn) noexcept
+{
+    const float rampFrom = fromSmoother.getNextValue();
+    const float rampTo = toSmoother.getNextValue();
+    // Kept modulo the interval, so hours of automation never overflow it.
+    updateCounter = (updateCounter + 1) % rampUpdateInterval;
+    if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
+    {
+        if (rampFrom != designedFrom)
+            designHighPass (rampFrom);
+        if (rampTo != designedTo)
+            designLowPass (rampTo);
+        dynamicFilter.setBand (rampFrom, rampTo, bandOn);
+    }
+}
+
+inline QuellProcessor::SampleControls QuellProcessor::nextControls() noexcept
+{
+    SampleControls controls;
+    controls.wide = wideSmoother.getNextValue();
+    controls.listen = listenSmoother.getNextValue();
+    controls.mix = mixSmoother.getNextValue();
+    controls.outputGain = outputGainSmoother.getNextValue();
+    controls.holding = gainComputer.stepSwitchHold();
+    return controls;
+}
 } // namespace quell

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "framework/processor/dsp/SectionKernel.h"
+
 namespace zell
 {
 // Match: measures the K-weighted loudness of the latency-aligned dry signal and of the wet signal
@@ -23,18 +25,15 @@ public:
         void prepare (double sampleRate) noexcept;
         void reset() noexcept;
 
+        // Unflushed: the block path runs with denormals off.
         double processSample (int channel, double x) noexcept
         {
-            auto* s = state[channel][0];
-            const double shelved = shelfB0 * x + s[0];
-            s[0] = shelfB1 * x - shelfA1 * shelved + s[1];
-            s[1] = shelfB2 * x - shelfA2 * shelved;
-
-            auto* h = state[channel][1];
-            const double y = highPassB0 * shelved + h[0];
-            h[0] = highPassB1 * shelved - highPassA1 * y + h[1];
-            h[1] = highPassB2 * shelved - highPassA2 * y;
-            return y;
+            auto& shelf = state[channel][0];
+            const double shelved =
+                dsp::sectionStep<false> (shelfB0, shelfB1, shelfB2, shelfA1, shelfA2, shelf[0], shelf[1], x);
+            auto& highPass = state[channel][1];
+            return dsp::sectionStep<false> (highPassB0, highPassB1, highPassB2, highPassA1, highPassA2, highPass[0],
+                                            highPass[1], shelved);
         }
     };
 

@@ -114,6 +114,16 @@ TEST_F (PresetBrowserTest, OpensBelowThePresetGroupWithTheSearchBoxFocused)
     EXPECT_EQ (rowTexts().joinIntoString ("|"), "# Vocals|Soft|Hard|# Drums|Bright");
 }
 
+TEST_F (PresetBrowserTest, OpenedWithASearchTextItIsFilteredAtOnce)
+{
+    openEditor();
+    header().showPresetBrowser ("hard");
+    ASSERT_NE (header().getBrowser(), nullptr);
+    EXPECT_EQ (header().getBrowser()->getSearchBox().getText(), "hard");
+    EXPECT_EQ (rowTexts().joinIntoString ("|"), "# 1 preset|Hard");
+    EXPECT_EQ (header().getBrowser()->getSelectedPreset(), 1);
+}
+
 TEST_F (PresetBrowserTest, NarrowContentGivesAPanelOfTheContentWidthLess16)
 {
     openEditor();
@@ -151,7 +161,6 @@ TEST_F (PresetBrowserTest, SearchNarrowsTheRowsAndKeepsTheSelectionWhileListed)
     EXPECT_EQ (browser.getSelectedPreset(), -1) << "no preset row: the keys do nothing";
 
     browser.setSearchText ("bri");
-    pumpMessages (20);
     EXPECT_EQ (browser.getSelectedPreset(), 2) << "the first hit when the loaded preset is not listed";
     const auto image = renderComponent (browser);
     saveSnapshot (image, "preset-browser-search");

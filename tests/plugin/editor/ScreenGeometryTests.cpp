@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "plugin/editor/ScreenGeometry.h"
-#include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
-#include "plugin/processor/RelativeThreshold.h"
+#include "plugin/processor/dsp/detector/RelativeThreshold.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "plugin/editor/ScreenInteraction.h"
-#include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "framework/processor/base/Identifiers.h"
-#include "plugin/processor/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
-#include "tests/plugin/processor/ScriptedQuellProcessor.h"
+#include "plugin/processor/parameters/ParameterIds.h"
+#include "tests/plugin/processor/PlainReferenceProcessor.h"
 #include "tests/support/AllocationGuard.h"
 
 namespace
@@ -334,8 +334,12 @@ TEST (QuellProcessor, BadInputThenAMinuteOfSilenceReturnsToExactSilenceAndStillR
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        quell::test::ScriptedQuellProcessor processor;
-        processor.plainReference = c.plain;
+        std::unique_ptr<quell::test::ScriptedQuellProcessor> instance;
+        if (c.plain)
+            instance = std::make_unique<quell::test::PlainReferenceProcessor>();
+        else
+            instance = std::make_unique<quell::test::ScriptedQuellProcessor>();
+        auto& processor = *instance;
         ASSERT_TRUE (processor.setLayout (2, 2));
         processor.setReal (quell::ids::detection, c.relative ? 1.0f : 0.0f);
         processor.setReal (quell::ids::threshold, -40.0f);

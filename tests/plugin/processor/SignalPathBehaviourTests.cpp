@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/processor/base/Identifiers.h"
-#include "plugin/processor/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/processor/ScriptedQuellProcessor.h"
 
 namespace

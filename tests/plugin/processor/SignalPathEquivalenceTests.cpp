@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "framework/processor/base/Identifiers.h"
-#include "plugin/processor/ParameterIds.h"
-#include "tests/plugin/processor/ScriptedQuellProcessor.h"
+#include "plugin/processor/parameters/ParameterIds.h"
+#include "tests/plugin/processor/PlainReferenceProcessor.h"
 
 namespace
 {
+using quell::test::PlainReferenceProcessor;
 using quell::test::ScriptedQuellProcessor;
 namespace ids = quell::ids;
 
@@ -25,7 +26,8 @@ constexpr double sampleRates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
 // The two processors of a run; an event acts on both alike.
 struct Pair
 {
-    ScriptedQuellProcessor fast, plain;
+    ScriptedQuellProcessor fast;
+    PlainReferenceProcessor plain;
 
     template <typename Action>
     void both (Action&& action)
@@ -244,7 +246,6 @@ double worstDifferenceDb (const juce::AudioBuffer<float>& fast, const juce::Audi
 Comparison runScenario (const Scenario& scenario, double rate, int blockSize)
 {
     Pair pair;
-    pair.plain.plainReference = true;
     bool layoutsAccepted = true;
     pair.both (
         [&] (ScriptedQuellProcessor& p)
@@ -387,7 +388,6 @@ TEST (SignalPathEquivalence, BothPathsTreatInfiniteKeySamplesAndAShortKeyAlike)
     {
         SCOPED_TRACE (c.what);
         Pair pair;
-        pair.plain.plainReference = true;
         pair.both (
             [] (ScriptedQuellProcessor& p)
             {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <algorithm>
+
+#include "plugin/processor/dsp/FastMath.h"
+#include "plugin/processor/dsp/detector/Detector.h"
+#include "plugin/processor/dsp/detector/LevelDb.h"
+
+namespace quell
+{
+// The squared reference of Relative detection: the largest of (0.9 RMS)², (0.3 widePeak)² and bandPeak².
+inline float referenceSquared (float peak, float widePeak, float meanSquare2) noexcept
+{
+    const float wide = 0.3f * widePeak;
+    return std::max ({ 0.81f * meanSquare2, wide * wide, peak * peak });
+}
+
+// Whether channel c's level is below the level whose square, as a power ratio (Relative) or a power
+// (Absolute), is cutoffSquared; compared without a logarithm. Gated and floored levels count as below
+// for any cutoff above -60 dB.
+inline bool levelBelow (const Detector& d, int c, bool relative, float cutoffSquared) noexcept
+{
+    const float peakSquared = d.bandPeak[c] * d.bandPeak[c];
+    return relative ? peakSquared < cutoffSquared * referenceSquared (d.bandPeak[c], d.widePeak[c], d.meanSquare2[c])
+                    : peakSquared < cutoffSquared;
+}
+
+// Detector::process's level from the three envelopes it depends on, as Detector::follow left them, with the relative
+// level taken from squares, so without the square root, and with fast base-2 logarithms: 20 log10 (peak / reference) =
+// 10 log10 (2) × log2 (peak² / reference²). It agrees with Detector::process to well within 0.001 dB; the floors and
+// the -60 dB gate are the same.
+inline float levelFromValues (float peak, float widePeak, float meanSquare2, bool relative) noexcept
+{
+    constexpr float tenLog10Of2 = 3.01029995663981f;
+    if (!relative)
+        return peak > 0.0f ? std::max (2.0f * tenLog10Of2 * fastLog2 (peak), levelFloorDb) : levelFloorDb;
+
+    constexpr float gateSquared = 1.0e-6f;    // (-60 dB)²
+    constexpr float floorAmplitude = 1.0e-6f; // -120 dB
+    const float reference = referenceSquared (peak, widePeak, meanSquare2);
+    if (!(reference > gateSquared))
+        return levelFloorDb;
+    if (peak < floorAmplitude)
+        return levelFloorDb - tenLog10Of2 * fastLog2 (reference);
+    // The peak is one of the reference's terms, so the ratio is at most 1 and never overflows.
+    return tenLog10Of2 * fastLog2 ((peak * peak) / reference);
+}
+
+// levelFromValues for channel c.
+inline float levelFromEnvelopes (const Detector& d, int c, bool relative) noexcept
+{
+    return levelFromValues (d.bandPeak[c], d.widePeak[c], d.meanSquare2[c], relative);
+}
+} // namespace quell

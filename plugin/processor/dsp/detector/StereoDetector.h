@@ -1,0 +1,130 @@
+#pragma once
+
+#include <xmmintrin.h>
+
+#include "plugin/processor/dsp/detector/Detector.h"
+#include "plugin/processor/dsp/detector/DetectorLevels.h"
+
+namespace quell
+{
+// Detector::follow for channels 0 and 1 at once, channel c in lane c of SSE registers. The state is loaded
+// from a Detector, kept in registers while a run of samples goes through, and stored back. Each lane does
+// exactly the scalar arithmetic in the same order, so the envelopes are the same bit for bit.
+class StereoDetector
+{
+public:
+    explicit StereoDetector (const Detector& d) noexcept
+        : band0 (pair (d.bandHistory[0][0], d.bandHistory[1][0]))
+        , band1 (pair (d.bandHistory[0][1], d.bandHistory[1][1]))
+        , band2 (pair (d.bandHistory[0][2], d.bandHistory[1][2]))
+        , input0 (pair (d.inputHistory[0][0], d.inputHistory[1][0]))
+        , input1 (pair (d.inputHistory[0][1], d.inputHistory[1][1]))
+        , input2 (pair (d.inputHistory[0][2], d.inputHistory[1][2]))
+        , bandPeak (pair (d.bandPeak[0], d.bandPeak[1]))
+        , widePeak (pair (d.widePeak[0], d.widePeak[1]))
+        , meanSquare1 (pair (d.meanSquare1[0], d.meanSquare1[1]))
+        , meanSquare2 (pair (d.meanSquare2[0], d.meanSquare2[1]))
+    {
+    }
+
+    void storeTo (Detector& d) const noexcept
+    {
+        unpair (band0, d.bandHistory[0][0], d.bandHistory[1][0]);
+        unpair (band1, d.bandHistory[0][1], d.bandHistory[1][1]);
+        unpair (band2, d.bandHistory[0][2], d.bandHistory[1][2]);
+        unpair (input0, d.inputHistory[0][0], d.inputHistory[1][0]);
+        unpair (input1, d.inputHistory[0][1], d.inputHistory[1][1]);
+        unpair (input2, d.inputHistory[0][2], d.inputHistory[1][2]);
+        unpair (bandPeak, d.bandPeak[0], d.bandPeak[1]);
+        unpair (widePeak, d.widePeak[0], d.widePeak[1]);
+        unpair (meanSquare1, d.meanSquare1[0], d.meanSquare1[1]);
+        unpair (meanSquare2, d.meanSquare2[0], d.meanSquare2[1]);
+    }
+
+    // One sample of both channels: the detector inputs and their band samples.
+    void follow (const float (&x)[2], const float (&band)[2], const DetectorCoefficients& coefficients) noexcept
+    {
+        const __m128 xs = pair (x[0], x[1]);
+        const __m128 bands = pair (band[0], band[1]);
+        follow (bandPeak, interpolatedPeak (band0, band1, band2, bands), _mm_set1_ps (coefficients.bandRelease));
+        follow (widePeak, interpolatedPeak (input0, input1, input2, xs), _mm_set1_ps (coefficients.wideRelease));
+        const __m128 meanSquare = _mm_set1_ps (coefficients.meanSquare);
+        const __m128 xSquared = _mm_mul_ps (xs, xs);
+        meanSquare1 = flush (_mm_add_ps (xSquared, _mm_mul_ps (_mm_sub_ps (meanSquare1, xSquared), meanSquare)));
+        meanSquare2 = flush (_mm_add_ps (meanSquare1, _mm_mul_ps (_mm_sub_ps (meanSquare2, meanSquare1), meanSquare)));
+    }
+
+    // levelBelow for both channels together.
+    bool bothBelow (bool relative, float cutoffSquared) const noexcept
+    {
+        const __m128 peakSquared = _mm_mul_ps (bandPeak, bandPeak);
+        const __m128 cutoff = _mm_set1_ps (cutoffSquared);
+        __m128 limit = cutoff;
+        if (relative)
+        {
+            const __m128 wide = _mm_mul_ps (_mm_set1_ps (0.3f), widePeak);
+            // std::max ({ a, b, c }) for values that are never NaN.
+            const __m128 reference = _mm_max_ps (
+                _mm_max_ps (_mm_mul_ps (_mm_set1_ps (0.81f), meanSquare2), _mm_mul_ps (wide, wide)), peakSquared);
+            limit = _mm_mul_ps (cutoff, reference);
+        }
+        return (_mm_movemask_ps (_mm_cmplt_ps (peakSquared, limit)) & 3) == 3;
+    }
+
+    // levelFromEnvelopes for both channels.
+    void levels (bool relative, float (&level)[2]) const noexcept
+    {
+        alignas (16) float peak[4], wide[4], mean[4];
+        _mm_store_ps (peak, bandPeak);
+        _mm_store_ps (wide, widePeak);
+        _mm_store_ps (mean, meanSquare2);
+        for (int c = 0; c < 2; ++c)
+            level[c] = levelFromValues (peak[c], wide[c], mean[c], relative);
+    }
+
+private:
+    static __m128 pair (float left, float right) noexcept { return _mm_setr_ps (left, right, 0.0f, 0.0f); }
+
+    static void unpair (__m128 v, float& left, float& right) noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, v);
+        left = lanes[0];
+        right = lanes[1];
+    }
+
+    static __m128 magnitude (__m128 v) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), v); }
+
+    // flushTinyDetectorValue on both lanes.
+    static __m128 flush (__m128 v) noexcept
+    {
+        return _mm_andnot_ps (_mm_cmplt_ps (magnitude (v), _mm_set1_ps (tinyDetectorValue)), v);
+    }
+
+    // interpolatedPeak on both lanes: the history (h0 newest) shifts and takes v.
+    static __m128 interpolatedPeak (__m128& h0, __m128& h1, __m128& h2, __m128 v) noexcept
+    {
+        const __m128 nine = _mm_set1_ps (9.0f);
+        const __m128 sum = _mm_sub_ps (_mm_sub_ps (_mm_add_ps (_mm_mul_ps (nine, h0), _mm_mul_ps (nine, h1)), v), h2);
+        const __m128 midpoint = magnitude (_mm_mul_ps (sum, _mm_set1_ps (0.0625f)));
+        // std::max (midpoint, |h0|): |h0| when midpoint < |h0|, else midpoint.
+        const __m128 candidate = _mm_max_ps (magnitude (h0), midpoint);
+        h2 = h1;
+        h1 = h0;
+        h0 = v;
+        return candidate;
+    }
+
+    // followPeak on both lanes.
+    static void follow (__m128& envelope, __m128 candidate, __m128 release) noexcept
+    {
+        const __m128 released = flush (_mm_add_ps (candidate, _mm_mul_ps (_mm_sub_ps (envelope, candidate), release)));
+        const __m128 rising = _mm_cmpgt_ps (candidate, envelope);
+        envelope = _mm_or_ps (_mm_and_ps (rising, candidate), _mm_andnot_ps (rising, released));
+    }
+
+    __m128 band0, band1, band2;    // bandHistory, newest first
+    __m128 input0, input1, input2; // inputHistory, newest first
+    __m128 bandPeak, widePeak, meanSquare1, meanSquare2;
+};
+} // namespace quell

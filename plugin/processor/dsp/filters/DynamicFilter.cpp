@@ -1,0 +1,36 @@
+#include "plugin/processor/dsp/filters/DynamicFilter.h"
+
+#include <juce_core/juce_core.h>
+
+namespace quell
+{
+void DynamicFilter::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    reset();
+}
+
+void DynamicFilter::setBand (float from, float to, bool bandOn) noexcept
+{
+    constexpr double shelfQ = 0.70710678;
+    constexpr double minimumBellQ = 0.3, maximumBellQ = 8.0;
+
+    isBell = bandOn;
+
+    const double f = isBell ? std::sqrt ((double) from * (double) to) : 0.7 * (double) from;
+    const double w0 = juce::MathConstants<double>::twoPi * std::min (0.45 * sampleRate, f) / sampleRate;
+    cosW0 = std::cos (w0);
+
+    // The bell's Q comes from the unlimited centre, so a band squeezed near Nyquist keeps its width ratio.
+    const double q =
+        isBell ? std::clamp (f / std::max ((double) to - (double) from, 1.0), minimumBellQ, maximumBellQ) : shelfQ;
+    alpha = std::sin (w0) / (2.0 * q);
+}
+
+void DynamicFilter::reset() noexcept
+{
+    for (int section = 0; section < 2; ++section)
+        for (int channel = 0; channel < 2; ++channel)
+            s1[section][channel] = s2[section][channel] = 0.0;
+}
+} // namespace quell
