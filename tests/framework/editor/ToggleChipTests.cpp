@@ -250,7 +250,12 @@ TEST (ToggleChip, RepaintsOnlyWhileItsFadesMove)
     CountingChip chip ("Match", nullptr, nullptr);
     ChipHolder holder (chip);
     test::DesktopWindow window (holder, 200, 40);
-    test::pumpMessages (100);
+    // The window's first exposes may come late on a busy machine: wait until painting has settled.
+    for (int previous = -1, i = 0; i < 30 && chip.paints != previous; ++i)
+    {
+        previous = chip.paints;
+        test::pumpMessages (150);
+    }
 
     const auto atRest = chip.paints;
     test::pumpMessages (300);
