@@ -1,7 +1,8 @@
 // What the controls cost the message thread: painting one knob (the control plate's 68 x 118 size)
 // and the de-esser's output strip (76 x 440 with its two knobs and a signal on the meter) at 100 %
 // and 200 %, with the plate and shadow caches warm; and a resting knob's display frame, which must
-// schedule no repaint at all. Needs an X display for the last one: run under xvfb-run.
+// schedule no repaint at all; and one display frame of the strip with signal (the meter's region
+// only). Needs an X display for the resting knob: run under xvfb-run.
 //   paintsPerFrame  paints a resting knob causes per display frame (0 is the goal)
 #include <benchmark/benchmark.h>
 
@@ -99,6 +100,36 @@ void BM_OutputStripPaint (benchmark::State& state)
     paintInto (state, *rig().strip);
 }
 
+// What one display frame with signal costs the strip: the meter takes a block, then only the meter
+// and readout region is repainted (the knobs below it are outside the clip).
+void BM_OutputStripFrame (benchmark::State& state)
+{
+    auto& strip = *rig().strip;
+    auto& meter = rig().meter;
+    const auto scale = (float) state.range (0) / 100.0f;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (76.0f * scale), juce::roundToInt (440.0f * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    const auto region = strip.getMeterArea().getUnion (strip.getReadoutArea()).expanded (4.0f).withTop (0.0f);
+    g.reduceClipRegion (region.getSmallestIntegerContainer());
+    strip.paintEntireComponent (g, false);
+
+    juce::AudioBuffer<float> block (2, 800);
+    block.clear();
+    double t = 10.0;
+    float level = 0.3f;
+    for (auto _ : state)
+    {
+        level = level > 0.9f ? 0.3f : level * 1.01f;
+        block.setSample (0, 17, level);
+        block.setSample (1, 301, level * 0.8f);
+        meter.push (block);
+        strip.updateFrame (t += 1.0 / 60.0);
+        strip.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+
 // A knob on the desktop that nothing moves: its display frame advances the smoothers, finds nothing
 // to move and asks for no repaint.
 void BM_RestingKnobFrame (benchmark::State& state)
@@ -141,4 +172,5 @@ void BM_RestingKnobFrame (benchmark::State& state)
 
 BENCHMARK (BM_KnobPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OutputStripPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OutputStripFrame)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RestingKnobFrame)->Unit (benchmark::kMicrosecond);

@@ -8,6 +8,7 @@ scripts/install-deps.sh
 build_dir=${ZELL_BUILD_DIR:-build/ci}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$build_dir" ${ZELL_JOBS:+-j "$ZELL_JOBS"}
-# Editor and host tests need a display; the whole run goes under one virtual X server.
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# Editor and host tests need a display; the whole run goes under one virtual X server, large enough
+# for the editor at 200 %.
+xvfb-run -a -s "-screen 0 2560x1600x24" \
     ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j "${ZELL_JOBS:-$(nproc)}"

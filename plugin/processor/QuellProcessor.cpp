@@ -57,10 +57,8 @@ QuellProcessor::QuellProcessor()
 
 QuellProcessor::~QuellProcessor() = default;
 
-juce::AudioProcessorEditor* QuellProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined with the editor (plugin/editor/QuellEditorFactory.cpp): the processor's code
+// never includes the editor's.
 
 //==============================================================================
 int QuellProcessor::lookaheadSamples() const noexcept

@@ -34,6 +34,7 @@ public:
     QuellProcessor();
     ~QuellProcessor() override;
 
+    // Defined in the editor library, which every target that makes a processor links.
     juce::AudioProcessorEditor* createEditor() override;
 
     void prepareDsp (double sampleRate, int maximumBlockSize) override;

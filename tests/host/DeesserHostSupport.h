@@ -39,6 +39,30 @@ inline float normalisedValue (const juce::String& name, float value)
     return value;
 }
 
+// The normalised value a host reads back → the value in real units (the inverse of normalisedValue).
+inline float realValue (const juce::String& name, float normalised)
+{
+    const auto linear = [normalised] (float a, float b) { return a + (b - a) * normalised; };
+    const auto logarithmic = [normalised] (float a, float b) { return a * std::pow (b / a, normalised); };
+    if (name == "Threshold")
+        return linear (-60.0f, 0.0f);
+    if (name == "Range")
+        return linear (0.0f, 24.0f);
+    if (name == "Frequency From")
+        return logarithmic (2000.0f, 16000.0f);
+    if (name == "Frequency To")
+        return logarithmic (3000.0f, 20000.0f);
+    if (name == "Lookahead")
+        return 10.0f * normalised * normalised; // skew 0.5
+    if (name == "Release")
+        return logarithmic (10.0f, 500.0f);
+    if (name == "Stereo Link" || name == "Mix")
+        return linear (0.0f, 100.0f);
+    if (name == "Output")
+        return linear (-24.0f, 24.0f);
+    return normalised;
+}
+
 inline std::unique_ptr<HostedPlugin> loadDeesser (double sampleRate, int blockSize)
 {
     juce::String error;

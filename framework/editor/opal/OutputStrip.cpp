@@ -152,6 +152,11 @@ juce::String OutputStrip::readoutText() const
     return withTypographicMinus (std::abs (db) < 0.05f ? juce::String ("0.0") : juce::String (db, 1));
 }
 
+juce::Colour OutputStrip::readoutColour() const
+{
+    return ballistics.peakDb >= MeterBallistics::clipDb ? palette::signalRed : palette::pearl;
+}
+
 void OutputStrip::paint (juce::Graphics& g)
 {
     using namespace stripColours;
@@ -200,9 +205,7 @@ void OutputStrip::paint (juce::Graphics& g)
     paintEngravedLabel (g, "R", lampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
 
     // The live parts.
-    const auto clipping = ballistics.peakDb >= MeterBallistics::clipDb;
-    drawValueText (g, readoutArea, readoutText(), 13.5f, {}, 1.0f, juce::Justification::centred,
-                   clipping ? palette::signalRed : palette::pearl);
+    drawValueText (g, readoutArea, readoutText(), 13.5f, {}, 1.0f, juce::Justification::centred, readoutColour());
     for (int c = 0; c < 2; ++c)
         if (ballistics.channels[c].clipped)
             paintLamp (g, lampX[c], lampY, lampRadius, true);

@@ -34,6 +34,7 @@ public:
     juce::Rectangle<float> getMeterArea() const { return meterArea; }
     juce::Rectangle<float> getReadoutArea() const { return readoutArea; }
     juce::String readoutText() const;
+    juce::Colour readoutColour() const; // red once the peak has reached full scale
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;

@@ -152,13 +152,17 @@ bool isSafeToParse (const juce::String& text, int maxDepth)
             continue;
         }
 
+        // Each terminator is looked for after its opener, as JUCE's parser does: "<!-->" opens a
+        // comment and "<?>" an instruction that end further on.
         if (startsWith (p, "<!--"))
         {
+            p += 4;
             if (!skipPast (p, "-->"))
                 return false;
         }
         else if (startsWith (p, "<![CDATA["))
         {
+            p += 9;
             if (!skipPast (p, "]]>"))
                 return false;
         }
@@ -170,6 +174,7 @@ bool isSafeToParse (const juce::String& text, int maxDepth)
         {
             // Only the prolog may hold processing instructions: inside an element JUCE's parser
             // steps back over one before text and loops for ever.
+            p += 2;
             if (seenElement || !skipPast (p, "?>"))
                 return false;
         }

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -15,12 +14,12 @@ const float notch = knobgesture::wheelNotchDelta;
 using KnobDragTest = KnobFixture;
 
 // One drag: press at the dial's centre, move through the steps (offsets from the press, with Shift or
-// not), release. After each step the value is checked, when the step gives one.
+// not), release. The value is checked after each step.
 struct DragStep
 {
     juce::Point<float> offset;
     bool shift;
-    float expected; // normalised; NaN to skip
+    float expected; // normalised
 };
 
 struct DragCase
@@ -71,8 +70,7 @@ TEST_F (KnobDragTest, DragMathsFromThresholdToFineMode)
         for (const auto& step : c.steps)
         {
             input->drag (press + step.offset, SyntheticInput::left (step.shift ? shift() : juce::ModifierKeys()));
-            if (!std::isnan (step.expected))
-                EXPECT_NEAR (normalised(), step.expected, tolerance) << "after moving to " << step.offset.toString();
+            EXPECT_NEAR (normalised(), step.expected, tolerance) << "after moving to " << step.offset.toString();
         }
         input->up (press + c.steps.back().offset);
         input->advanceTime (600);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/editor/HelpText.h"
+#include "framework/editor/Palette.h"
 #include "framework/editor/opal/MeterBallistics.h"
 #include "framework/editor/opal/OutputStrip.h"
 #include "framework/editor/opal/OutputStripLayout.h"
@@ -149,7 +150,9 @@ TEST (MeterBallistics, ClippingLightsTheLampsUntilResetAndAMonoMeterDrivesBoth)
         EXPECT_EQ (b.channels[0].clipped, c.clipLeft);
         EXPECT_EQ (b.channels[1].clipped, c.clipRight);
         if (c.channels == 1)
+        {
             EXPECT_EQ (b.channels[1].levelDb, b.channels[0].levelDb);
+        }
 
         frames.run (b, meter, 5.0);
         EXPECT_EQ (b.channels[0].clipped, c.clipLeft) << "nothing clears a lamp over time";
@@ -251,10 +254,12 @@ TEST_F (OutputStripTest, ReadoutShowsDashThenThePeakAndTurnsRedAtClip)
     EXPECT_EQ (strip.readoutText(), juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
                                                                           "6.0")));
     EXPECT_FALSE (strip.getBallistics().channels[0].clipped);
+    EXPECT_EQ (strip.readoutColour(), zell::palette::pearl);
 
     pushFromAudioThread (meter, 0.1f, 1.0f);
     ASSERT_TRUE (pumpUntil ([this] { return strip.getBallistics().channels[1].clipped; }));
     EXPECT_EQ (strip.readoutText(), "0.0") << "no sign within 0.05 of 0";
+    EXPECT_EQ (strip.readoutColour(), zell::palette::signalRed);
     EXPECT_FALSE (strip.getBallistics().channels[0].clipped);
 }
 

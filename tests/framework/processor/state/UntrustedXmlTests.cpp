@@ -29,6 +29,10 @@ TEST (UntrustedXml, ParsesPlainDocumentsAndRefusesWhatTheParserCannotSurvive)
         { "processing instruction in an element", "<R><?pi?>text</R>", false },
         { "processing instruction after the root", "<R/><?pi?>", false },
         { "unterminated comment", "<R><!-- </R>", false },
+        // The parser looks for a terminator only after its opener: "<!-->" and "<?>" end further on.
+        { "a comment opened by its own dashes", "<R><!--><?pi?>--></R>", true },
+        { "an instruction opened by its own question mark", "<?>?><R/>", true },
+        { "an instruction that only seems closed", "<?><R><?pi?>text</R>", false },
         { "entities and character references", "<R a=\"&lt;&amp;&#60;&#x3C;\">&gt;&quot;&apos;</R>", true },
         { "an unknown entity", "<R>&nbsp;</R>", false },
         { "a long character reference", "<R>&#99999999999;</R>", false },

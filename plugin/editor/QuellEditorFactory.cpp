@@ -1,0 +1,14 @@
+// The processor's editor is made here, in the editor library, so the processor library never depends on
+// the editor's.
+#include "framework/editor/Theme.h"
+#include "plugin/editor/QuellEditor.h"
+#include "plugin/processor/QuellProcessor.h"
+
+namespace quell
+{
+juce::AudioProcessorEditor* QuellProcessor::createEditor()
+{
+    zell::skinOverride() = { (int) zell::Skin::opal, true };
+    return new QuellEditor (*this);
+}
+} // namespace quell

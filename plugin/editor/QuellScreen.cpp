@@ -1,0 +1,441 @@
+#include "plugin/editor/QuellScreen.h"
+
+#include <cmath>
+
+#include "framework/editor/AnalyzerViewSettings.h"
+#include "framework/editor/HelpText.h"
+#include "framework/editor/ImageCacheScale.h"
+#include "framework/editor/Palette.h"
+#include "framework/editor/ScreenDrawing.h"
+#include "framework/editor/WheelSteps.h"
+#include "plugin/editor/GainReductionFeed.h"
+#include "plugin/editor/ScreenTexts.h"
+#include "plugin/processor/parameters/ParameterIds.h"
+#include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/dsp/detector/RelativeThreshold.h"
+
+namespace quell
+{
+namespace
+{
+const juce::Colour bandShade = juce::Colour (230, 230, 236).withAlpha (0.07f);
+
+juce::RangedAudioParameter& parameterById (QuellProcessor& processor, const juce::String& id)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    jassert (parameter != nullptr);
+    return *parameter;
+}
+
+juce::Range<float> rangeOf (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return { range.start, range.end };
+}
+
+struct GridLine
+{
+    float hz;
+    const char* label;
+};
+constexpr GridLine gridLines[] = {
+    { 500.0f, "500" }, { 1000.0f, "1k" }, { 2000.0f, "2k" }, { 5000.0f, "5k" }, { 10000.0f, "10k" }
+};
+} // namespace
+
+QuellScreen::QuellScreen (QuellProcessor& p)
+    : processor (p)
+    , fromParameter (&parameterById (p, ids::frequency))
+    , toParameter (&parameterById (p, ids::frequencyHigh))
+    , thresholdParameter (&parameterById (p, ids::threshold))
+    , fromAttachment (
+          *fromParameter,
+          [this] (float value)
+          {
+              fromHz = value;
+              repaintPlot();
+          },
+          &p.undoManager)
+    , toAttachment (
+          *toParameter,
+          [this] (float value)
+          {
+              toHz = value;
+              repaintPlot();
+          },
+          &p.undoManager)
+    , thresholdAttachment (
+          *thresholdParameter,
+          [this] (float value)
+          {
+              thresholdDb = value;
+              repaintPlot();
+          },
+          &p.undoManager)
+    , analyzer (&p.preAnalyzerFifo, &p.postAnalyzerFifo)
+    , vblank (this, [this] (double now) { updateFrame (now); })
+{
+    setOpaque (true);
+    gainReductionFeed::discardPending (processor);
+
+    analyzer.spectrumOpacity = 0.85f;
+    analyzer.minFrequency = 200.0f;
+    analyzer.maxFrequency = 20000.0f;
+    analyzer.minDb = -72.0f;
+    analyzer.maxDb = -6.0f;
+    analyzer.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (analyzer);
+
+    fromAttachment.sendInitialUpdate();
+    toAttachment.sendInitialUpdate();
+    thresholdAttachment.sendInitialUpdate();
+    updateHelpText();
+}
+
+QuellScreen::~QuellScreen()
+{
+    // A drag cut short by the editor closing still ends its gesture, so the host and the undo history
+    // are not left inside it.
+    if (auto* attachment = attachmentFor (dragZone))
+        attachment->endGesture();
+    dragZone = Zone::none;
+}
+
+bool QuellScreen::isRelative() const
+{
+    auto* detection = processor.apvts.getParameter (ids::detection);
+    return detection != nullptr && detection->getValue() >= 0.5f;
+}
+
+ScreenGeometry QuellScreen::geometry() const
+{
+    ScreenGeometry g;
+    g.plotArea = plotArea;
+    g.minFrequency = analyzer.minFrequency;
+    g.maxFrequency = analyzer.maxFrequency;
+    g.minDb = analyzer.minDb;
+    g.maxDb = analyzer.maxDb;
+    g.analyzerRange = zell::analyzerRangeSetting();
+    g.fromHz = fromHz;
+    g.toHz = toHz;
+    g.thresholdDb = thresholdDb;
+    g.relative = isRelative();
+    return g;
+}
+
+float QuellScreen::toEdgeX() const
+{
+    return geometry().toEdgeX();
+}
+
+float QuellScreen::thresholdY() const
+{
+    return geometry().thresholdY();
+}
+
+void QuellScreen::resized()
+{
+    plotArea = ScreenGeometry::plotAreaFor ((float) getWidth(), (float) getHeight());
+    analyzer.setBounds (plotArea.toNearestInt());
+}
+
+void QuellScreen::repaintPlot()
+{
+    // Up to the screen's top: the threshold caption of a line near the top sits above the plot.
+    repaint (plotArea.toNearestInt().withTop (0));
+}
+
+juce::Rectangle<int> QuellScreen::readoutBounds() const
+{
+    return juce::Rectangle<float> (plotArea.getX() + 60.0f, plotArea.getY() + 12.0f, 132.0f, 46.0f)
+        .getSmallestIntegerContainer()
+        .expanded (2);
+}
+
+void QuellScreen::paint (juce::Graphics& g)
+{
+    // Cached at the device scale from 1 up: the software renderer would resample a finer cache on every
+    // blit, and at 100 % that costs more than the whole rest of the screen.
+    const float s = zell::imageCacheScale (g, *this, 1.0f, 4.0f);
+    const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (s, 2);
+    if (key != backgroundKey)
+    {
+        renderBackground (s);
+        backgroundKey = key;
+    }
+    zell::drawCachedImage (g, *this, background, { 0.0f, 0.0f }, s);
+
+    const auto geo = geometry();
+    const float xFrom = geo.fromX();
+    const float xTo = geo.toEdgeX();
+    g.setColour (bandShade);
+    g.fillRect (juce::Rectangle<float> (xFrom, plotArea.getY(), std::min (plotArea.getRight(), xTo) - xFrom,
+                                        plotArea.getHeight()));
+}
+
+void QuellScreen::renderBackground (float scale)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    background = juce::Image (juce::Image::RGB, std::max (1, (int) std::round (w * scale)),
+                              std::max (1, (int) std::round (h * scale)), false);
+    juce::Graphics g (background);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    zell::paintRingBackground (g, { 0.0f, 0.0f, w, h });
+
+    const auto geo = geometry();
+    for (const auto& line : gridLines)
+    {
+        const float gx = std::round (geo.xForFrequency (line.hz)) + 0.5f;
+        zell::drawDottedLine (g, { gx, plotArea.getY() + 4.0f, gx, plotArea.getBottom() - 22.0f }, 0.11f);
+        zell::drawScreenText (g, line.label, { gx - 30.0f, plotArea.getBottom() - 19.0f, 60.0f, 16.0f }, 0.5f, 11.5f,
+                              juce::Justification::centred, 2);
+    }
+}
+
+void QuellScreen::paintOverChildren (juce::Graphics& g)
+{
+    const auto hot = [this] (Zone z) { return hoverZone == z || dragZone == z; };
+    const auto geo = geometry();
+    const float e = geo.beadY();
+    const float xFrom = geo.fromX();
+    const float xTo = geo.toEdgeX();
+
+    const auto edgeLine = [&] (float x, bool isHot)
+    {
+        const float v = isHot ? 1.0f : 0.75f;
+        g.setColour (zell::palette::pearl.withAlpha (isHot ? 1.0f : 0.92f));
+        g.fillRect (juce::Rectangle<float> (x - v, e + 10.0f, 2.0f * v, plotArea.getBottom() - 24.0f - (e + 10.0f)));
+    };
+    edgeLine (xFrom, hot (Zone::from));
+    zell::drawBead (g, { xFrom, e }, 9.0f, hot (Zone::from), "S", 0.0f);
+    edgeLine (xTo, hot (Zone::to));
+    zell::drawBead (g, { xTo, e }, 9.0f, hot (Zone::to), {}, 0.0f);
+
+    const bool lineHot = hot (Zone::threshold);
+    const float y = geo.thresholdY();
+    zell::drawDashedLine (g, { xFrom + 2.0f, y, xTo - 2.0f, y }, lineHot ? 0.95f : 0.7f, 4.0f, 3.0f);
+
+    float lx = std::min (plotArea.getRight(), xTo) - 124.0f;
+    if (xFrom + 6.0f > lx)
+        lx = xFrom - 126.0f; // the caption moves to the left of the band
+    float captionY = y - 18.0f;
+    if (captionY < 0.0f)
+    {
+        // A line at the very top would lose its caption above the screen: it goes under the line,
+        // clear of the second bead.
+        captionY = y + 2.0f;
+        lx -= 12.0f;
+    }
+    zell::drawScreenText (g, thresholdCaption (geo), { lx, captionY, 120.0f, 16.0f }, lineHot ? 0.95f : 0.6f, 11.5f,
+                          juce::Justification::centredRight, lineHot ? 3 : 2);
+
+    zell::drawReadoutBox (g, { plotArea.getX() + 60.0f, plotArea.getY() + 12.0f, 132.0f, 46.0f }, "GR",
+                          reductionText.isEmpty() ? juce::String ("0.0") : reductionText, "dB");
+}
+
+void QuellScreen::updateFrame (double now)
+{
+    double dt = 1.0 / 60.0;
+    if (lastFrameTime > 0.0)
+        dt = juce::jlimit (0.0, 0.1, now - lastFrameTime);
+    lastFrameTime = now;
+
+    if (isRelative() != relativeShown)
+    {
+        relativeShown = !relativeShown;
+        updateHelpText();
+        repaintPlot();
+    }
+
+    const float g = gainReductionFeed::takeDeepest (processor);
+    if (reductionHold.push (g, dt))
+    {
+        // The text is made only when the number it shows changes, so a running readout allocates nothing.
+        const float held = reductionHold.held;
+        const int tenths = !std::isfinite (held) || std::abs (held) < 0.05f ? 0 : (int) std::lround (held * 10.0f);
+        if (reductionText.isEmpty() || tenths != reductionTenths)
+        {
+            const auto text = screenDecibels (reductionHold.held);
+            reductionTenths = tenths;
+            if (text != reductionText)
+            {
+                reductionText = text;
+                repaint (readoutBounds());
+            }
+        }
+    }
+}
+
+QuellScreen::Zone QuellScreen::hitZone (juce::Point<float> p) const
+{
+    return quell::hitZone (geometry(), p);
+}
+
+void QuellScreen::setHoverZone (Zone zone)
+{
+    if (zone == hoverZone)
+        return;
+    hoverZone = zone;
+    updateHelpText();
+    repaintPlot();
+}
+
+void QuellScreen::updateHelpText()
+{
+    const auto zone = dragZone != Zone::none ? dragZone : hoverZone;
+    zell::setHelpText (*this, screenHelpText (zone, isRelative()));
+}
+
+juce::ParameterAttachment* QuellScreen::attachmentFor (Zone zone) noexcept
+{
+    switch (zone)
+    {
+        case Zone::from:
+            return &fromAttachment;
+        case Zone::to:
+            return &toAttachment;
+        case Zone::threshold:
+            return &thresholdAttachment;
+        case Zone::none:
+            break;
+    }
+    return nullptr;
+}
+
+juce::RangedAudioParameter* QuellScreen::parameterFor (Zone zone) noexcept
+{
+    switch (zone)
+    {
+        case Zone::from:
+            return fromParameter;
+        case Zone::to:
+            return toParameter;
+        case Zone::threshold:
+            return thresholdParameter;
+        case Zone::none:
+            break;
+    }
+    return nullptr;
+}
+
+void QuellScreen::mouseMove (const juce::MouseEvent& e)
+{
+    const auto zone = hitZone (e.position);
+    setHoverZone (zone);
+    setMouseCursor (zone == Zone::from || zone == Zone::to ? juce::MouseCursor::LeftRightResizeCursor
+                    : zone == Zone::threshold              ? juce::MouseCursor::UpDownResizeCursor
+                                                           : juce::MouseCursor::NormalCursor);
+    if (zone == Zone::none && plotArea.contains (e.position))
+        analyzer.setHover (e.position.x - plotArea.getX());
+    else
+        analyzer.setHover (std::nullopt);
+}
+
+void QuellScreen::mouseExit (const juce::MouseEvent&)
+{
+    setHoverZone (Zone::none);
+    analyzer.setHover (std::nullopt);
+}
+
+void QuellScreen::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+        return;
+    // The second press of a double-click is the reset, which is a gesture of its own: no drag opens
+    // around it.
+    if (e.getNumberOfClicks() > 1)
+        return;
+
+    dragZone = hitZone (e.position);
+    if (dragZone == Zone::none)
+        return;
+
+    analyzer.setHover (std::nullopt);
+    switch (dragZone)
+    {
+        case Zone::from:
+            dragAnchor = e.position.x;
+            dragValue = fromHz;
+            break;
+        case Zone::to:
+            dragAnchor = e.position.x;
+            dragValue = std::max (toHz, 1.2f * fromHz); // where the edge is drawn
+            break;
+        case Zone::threshold:
+            dragAnchor = e.position.y;
+            dragValue = isRelative() ? relativeThreshold (thresholdDb) : thresholdDb;
+            break;
+        case Zone::none:
+            break;
+    }
+    attachmentFor (dragZone)->beginGesture();
+    updateHelpText();
+}
+
+void QuellScreen::mouseDrag (const juce::MouseEvent& e)
+{
+    const bool fine = e.mods.isShiftDown();
+    const auto geo = geometry();
+    switch (dragZone)
+    {
+        case Zone::from:
+            dragValue = dragFromValue (dragValue, e.position.x - dragAnchor, fine, geo, rangeOf (*fromParameter));
+            dragAnchor = e.position.x;
+            fromAttachment.setValueAsPartOfGesture (dragValue);
+            break;
+        case Zone::to:
+            dragValue = dragToValue (dragValue, e.position.x - dragAnchor, fine, geo, rangeOf (*toParameter));
+            dragAnchor = e.position.x;
+            toAttachment.setValueAsPartOfGesture (dragValue);
+            break;
+        case Zone::threshold:
+        {
+            const auto bounds = rangeOf (*thresholdParameter);
+            dragValue = dragThresholdValue (dragValue, e.position.y - dragAnchor, fine, geo, bounds);
+            dragAnchor = e.position.y;
+            thresholdAttachment.setValueAsPartOfGesture (thresholdParameterValue (dragValue, geo.relative, bounds));
+            break;
+        }
+        case Zone::none:
+            break;
+    }
+}
+
+void QuellScreen::mouseUp (const juce::MouseEvent&)
+{
+    if (auto* attachment = attachmentFor (dragZone))
+        attachment->endGesture();
+    dragZone = Zone::none;
+    updateHelpText();
+}
+
+void QuellScreen::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto zone = hitZone (e.position);
+    if (auto* attachment = attachmentFor (zone))
+    {
+        auto* parameter = parameterFor (zone);
+        attachment->setValueAsCompleteGesture (parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    }
+}
+
+void QuellScreen::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
+    if (wheel.isReversed)
+        delta = -delta;
+    const int steps = takeWheelSteps (delta, wheelRemainder);
+    if (steps == 0)
+        return;
+
+    static const auto step = zell::wheel::linear (1.0f);
+    const auto bounds = rangeOf (*thresholdParameter);
+    const bool fine = e.mods.isShiftDown();
+    float value = thresholdDb;
+    for (int i = 0; i < std::abs (steps); ++i)
+        value = juce::jlimit (bounds.getStart(), std::max (bounds.getEnd(), bounds.getStart()),
+                              step (value, steps > 0 ? 1 : -1, fine));
+    if (value != thresholdDb)
+        thresholdAttachment.setValueAsCompleteGesture (value);
+}
+} // namespace quell

@@ -1,0 +1,18 @@
+#include "plugin/editor/ScreenTexts.h"
+
+#include <cmath>
+
+#include "framework/editor/ScreenDrawing.h"
+
+namespace quell
+{
+juce::String screenDecibels (float db)
+{
+    return zell::withTypographicMinus (juce::String (std::abs (db) < 0.05f ? 0.0f : db, 1));
+}
+
+juce::String thresholdCaption (const ScreenGeometry& geometry)
+{
+    return (geometry.relative ? "THRESH REL " : "THRESH ") + screenDecibels (geometry.shownThreshold());
+}
+} // namespace quell

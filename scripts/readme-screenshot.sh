@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The README's editor picture, from the built bundle: the host tests open the bundle's own editor in a
+# virtual X server with a sibilant voice running and save what the window shows; the 100 % one in the
+# purple finish becomes docs/editor.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${ZELL_BUILD_DIR:-build/ci}
+cmake --build "$build_dir" ${ZELL_JOBS:+-j "$ZELL_JOBS"} --target MotesDeesser_VST3 zell_host_tests
+xvfb-run -a -s "-screen 0 2560x1600x24" "$build_dir/tests/host/zell_host_tests" \
+    --gtest_filter='DeesserEditorInHost.ScreenshotsAtBothScalesAndFinishes'
+mkdir -p docs
+cp "$build_dir/snapshots/host-editor-100-purple.png" docs/editor.png
+echo "docs/editor.png"

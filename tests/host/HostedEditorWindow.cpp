@@ -1,0 +1,202 @@
+#include "tests/host/HostedEditorWindow.h"
+
+#include "tests/support/GuiTestSupport.h"
+
+// Last: Xlib's macros (None, Bool, Status) clash with JUCE's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace zell::test
+{
+namespace
+{
+::Display* asDisplay (void* d)
+{
+    return static_cast<::Display*> (d);
+}
+} // namespace
+
+// The host's top-level window around the editor, sized to it.
+struct HostedEditorWindow::Window : public juce::Component
+{
+    explicit Window (juce::AudioProcessorEditor& e)
+        : editor (e)
+    {
+        setOpaque (true);
+        addAndMakeVisible (editor);
+        setSize (editor.getWidth(), editor.getHeight());
+    }
+
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (child == &editor)
+            setSize (editor.getWidth(), editor.getHeight());
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    juce::AudioProcessorEditor& editor;
+};
+
+HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& plugin)
+    : display (XOpenDisplay (nullptr))
+{
+    hostEditor.reset (plugin.createEditorIfNeeded());
+    if (hostEditor == nullptr || display == nullptr)
+    {
+        hostEditor.reset();
+        return;
+    }
+    window = std::make_unique<Window> (*hostEditor);
+    window->setTopLeftPosition (0, 0);
+    window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window->setVisible (true);
+    pumpUntil ([this] { return window->isShowing() && hostEditor->getWidth() > 10; }, 3000);
+    pumpMessages (300);
+}
+
+HostedEditorWindow::~HostedEditorWindow()
+{
+    if (display != nullptr)
+    {
+        XTestFakeKeyEvent (asDisplay (display), XKeysymToKeycode (asDisplay (display), XK_Shift_L), False, 0);
+        XFlush (asDisplay (display));
+    }
+    // The view goes while its window is still on the desktop, as a host closes it; the embedding
+    // component needs its peer until then. JUCE's embedding queues calls to itself from its X events
+    // without a guard, so those run first.
+    pumpMessages (200);
+    hostEditor.reset();
+    pumpMessages (20);
+    if (window != nullptr)
+        window->removeFromDesktop();
+    window.reset();
+    pumpMessages (100);
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+}
+
+juce::Rectangle<int> HostedEditorWindow::size() const
+{
+    return hostEditor == nullptr ? juce::Rectangle<int>() : hostEditor->getLocalBounds();
+}
+
+void HostedEditorWindow::setHostSize (int width, int height)
+{
+    hostEditor->setSize (width, height);
+    pumpMessages (50);
+}
+
+juce::Image HostedEditorWindow::capture()
+{
+    flushAndPump (50);
+    auto* peer = window->getPeer();
+    const auto bounds = size();
+    if (peer == nullptr || bounds.isEmpty())
+        return {};
+    auto* xd = asDisplay (display);
+    XSync (xd, False);
+    auto* image = XGetImage (xd, (::Window) peer->getNativeHandle(), 0, 0, (unsigned) bounds.getWidth(),
+                             (unsigned) bounds.getHeight(), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    juce::Image result (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
+    {
+        juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < bounds.getHeight(); ++y)
+            for (int x = 0; x < bounds.getWidth(); ++x)
+            {
+                const auto p = XGetPixel (image, x, y);
+                pixels.setPixelColour (x, y,
+                                       juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff),
+                                                     (juce::uint8) (p & 0xff)));
+            }
+    }
+    XDestroyImage (image);
+    return result;
+}
+
+juce::Point<int> HostedEditorWindow::toRoot (juce::Point<int> p) const
+{
+    auto* xd = asDisplay (display);
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (xd, (::Window) window->getPeer()->getNativeHandle(), DefaultRootWindow (xd), p.x, p.y,
+                           &rootX, &rootY, &child);
+    return { rootX, rootY };
+}
+
+void HostedEditorWindow::flushAndPump (int milliseconds)
+{
+    XFlush (asDisplay (display));
+    pumpMessages (milliseconds);
+}
+
+void HostedEditorWindow::moveTo (juce::Point<int> p)
+{
+    const auto root = toRoot (p);
+    XTestFakeMotionEvent (asDisplay (display), -1, root.x, root.y, 0);
+    flushAndPump (20);
+}
+
+void HostedEditorWindow::press (int button)
+{
+    XTestFakeButtonEvent (asDisplay (display), (unsigned) button, True, 0);
+    flushAndPump (20);
+}
+
+void HostedEditorWindow::release (int button)
+{
+    XTestFakeButtonEvent (asDisplay (display), (unsigned) button, False, 0);
+    flushAndPump (20);
+}
+
+void HostedEditorWindow::click (juce::Point<int> p)
+{
+    moveTo (p);
+    press();
+    release();
+    pumpMessages (500); // the next click is a new click
+}
+
+void HostedEditorWindow::doubleClick (juce::Point<int> p)
+{
+    moveTo (p);
+    press();
+    release();
+    press();
+    release();
+    pumpMessages (500);
+}
+
+void HostedEditorWindow::drag (juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    moveTo (from);
+    press();
+    for (int i = 1; i <= steps; ++i)
+        moveTo (from + (to - from) * i / steps);
+    release();
+    pumpMessages (500);
+}
+
+void HostedEditorWindow::wheel (juce::Point<int> p, int clicks)
+{
+    moveTo (p);
+    for (int i = 0; i < std::abs (clicks); ++i)
+    {
+        const unsigned button = clicks > 0 ? 4 : 5;
+        XTestFakeButtonEvent (asDisplay (display), button, True, 0);
+        XTestFakeButtonEvent (asDisplay (display), button, False, 0);
+        flushAndPump (20);
+    }
+}
+
+void HostedEditorWindow::holdShift (bool down)
+{
+    auto* xd = asDisplay (display);
+    XTestFakeKeyEvent (xd, XKeysymToKeycode (xd, XK_Shift_L), down ? True : False, 0);
+    flushAndPump (20);
+}
+} // namespace zell::test

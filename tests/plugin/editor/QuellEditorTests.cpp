@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "framework/editor/Theme.h"
+#include "framework/editor/opal/Finish.h"
+#include "plugin/editor/QuellEditor.h"
+#include "plugin/processor/parameters/ParameterIds.h"
+#include "tests/plugin/editor/ScreenTestSupport.h"
+
+namespace
+{
+using quell::QuellEditor;
+using quell::test::realValue;
+using zell::test::SyntheticInput;
+namespace ids = quell::ids;
+
+class EditorOnProcessor : public ::testing::Test
+{
+protected:
+    void open()
+    {
+        editor.reset (dynamic_cast<QuellEditor*> (processor.createEditor()));
+        ASSERT_NE (editor, nullptr) << "createEditor should make the de-esser's own editor";
+        window = std::make_unique<zell::test::DesktopWindow> (*editor);
+        input = std::make_unique<SyntheticInput> (*editor);
+    }
+
+    void TearDown() override
+    {
+        input.reset();
+        window.reset();
+        editor.reset();
+    }
+
+    // The settings menu's items of the given name, found in the menu the header builds.
+    static const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, const juce::String& name)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == name)
+                return &it.getItem();
+        return nullptr;
+    }
+
+    quell::QuellProcessor processor;
+    std::unique_ptr<QuellEditor> editor;
+    std::unique_ptr<zell::test::DesktopWindow> window;
+    std::unique_ptr<SyntheticInput> input;
+};
+
+TEST_F (EditorOnProcessor, LaysOutTheBodyInDesignUnitsAtEveryScale)
+{
+    open();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (zell::skinOverride().skin, (int) zell::Skin::opal);
+    EXPECT_TRUE (zell::skinOverride().set);
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setSize (juce::roundToInt (820 * scale), juce::roundToInt (560 * scale));
+        zell::test::pumpMessages (30);
+        EXPECT_EQ (editor->content.getBounds(), juce::Rectangle<int> (0, 0, 820, 560));
+        EXPECT_EQ (editor->screen.getBounds(), juce::Rectangle<int> (0, 52, 820, 476));
+        EXPECT_EQ (editor->plate.getBounds(), juce::Rectangle<int> (0, 52, 820, 476));
+        EXPECT_EQ (editor->outputStrip.getBounds(), juce::Rectangle<int> (722, 70, 76, 440));
+        EXPECT_EQ (editor->plate.fromKnob.getBounds(), juce::Rectangle<int> (156, 326, 68, 118));
+        // The content is drawn scaled: a design point lands at scale times it in the window.
+        const auto p = editor->getLocalPoint (&editor->screen, juce::Point<int> (362, 28));
+        EXPECT_EQ (p, juce::Point<int> (juce::roundToInt (362 * scale), juce::roundToInt (80 * scale)));
+    }
+}
+
+TEST_F (EditorOnProcessor, ClicksAboveThePlatesBandReachTheScreen)
+{
+    open();
+    ASSERT_NE (editor, nullptr);
+    // The S bead, in the editor's pixels at 100 %: the screen's (x(5500), 28), 52 px down.
+    const float beadX = editor->screen.geometry().fromX();
+    const juce::Point<float> bead (beadX, 52.0f + 28.0f);
+    input->dragFromTo (bead, bead + juce::Point<float> (68.0f, 0.0f));
+    EXPECT_NEAR (realValue (processor, ids::frequency) / 5500.0f, std::pow (100.0f, 0.1f), 1.0e-3f);
+
+    // Inside the band the plate answers: the Listen key.
+    const auto key =
+        editor->getLocalPoint (&editor->plate.listenKey, editor->plate.listenKey.getLocalBounds().getCentre());
+    input->click (key.toFloat());
+    EXPECT_FLOAT_EQ (realValue (processor, ids::listen), 1.0f);
+}
+
+TEST_F (EditorOnProcessor, SettingsMenuOffersTheColourAndTheSpectrum)
+{
+    open();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (editor->header.extendSettingsMenu);
+    juce::PopupMenu menu;
+    editor->header.extendSettingsMenu (menu);
+
+    const auto* colour = findItem (menu, "Colour");
+    ASSERT_NE (colour, nullptr);
+    ASSERT_NE (colour->subMenu, nullptr);
+    const auto* purple = findItem (*colour->subMenu, "Purple");
+    const auto* black = findItem (*colour->subMenu, "Black");
+    ASSERT_NE (purple, nullptr);
+    ASSERT_NE (black, nullptr);
+    EXPECT_TRUE (purple->isTicked);
+
+    const auto* spectrum = findItem (menu, "Spectrum");
+    ASSERT_NE (spectrum, nullptr);
+    EXPECT_TRUE (spectrum->isEnabled);
+    ASSERT_NE (spectrum->subMenu, nullptr);
+    EXPECT_GT (spectrum->subMenu->getNumItems(), 5);
+
+    // Black: both plates take it from the state at once; undo leaves it.
+    zell::test::pumpMessages (150);
+    processor.undoManager.clearUndoHistory();
+    ASSERT_TRUE (black->action);
+    black->action();
+    EXPECT_EQ (zell::opal::readFinish (processor.apvts.state), zell::opal::Finish::black);
+    EXPECT_EQ (editor->plate.getFinish(), zell::opal::Finish::black);
+    EXPECT_EQ (editor->outputStrip.getFinish(), zell::opal::Finish::black);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    // A choice made while the editor closes does nothing harmful.
+    juce::PopupMenu another;
+    editor->header.extendSettingsMenu (another);
+    auto chooseLater = findItem (*findItem (another, "Colour")->subMenu, "Purple")->action;
+    input.reset();
+    window.reset();
+    editor.reset();
+    chooseLater();
+    EXPECT_EQ (zell::opal::readFinish (processor.apvts.state), zell::opal::Finish::purple);
+}
+
+// Whole-editor snapshots drawn in-process, at both scales and in both finishes.
+TEST_F (EditorOnProcessor, Snapshots)
+{
+    open();
+    ASSERT_NE (editor, nullptr);
+    for (const bool purple : { true, false })
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            processor.apvts.state.setProperty ("opalFinish", purple, nullptr);
+            editor->setSize (juce::roundToInt (820 * scale), juce::roundToInt (560 * scale));
+            zell::test::pumpMessages (100);
+            const auto image = zell::test::renderComponent (*editor);
+            EXPECT_EQ (image.getWidth(), juce::roundToInt (820 * scale));
+            zell::test::saveSnapshot (image, juce::String ("editor-") + (scale > 1.5f ? "200" : "100") + "-" +
+                                                 (purple ? "purple" : "black"));
+        }
+}
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "plugin/processor/QuellProcessor.h"
+#include "tests/support/GuiTestSupport.h"
+
+namespace quell::test
+{
+// Gesture begins and ends on one parameter, as a host sees them, and whether one ever opened inside
+// another.
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCounter (juce::AudioProcessorParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
+    ~GestureCounter() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override
+    {
+        if (starting)
+        {
+            ++begins;
+            maxDepth = std::max (maxDepth, ++depth);
+        }
+        else
+        {
+            ++ends;
+            --depth;
+        }
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    int begins = 0, ends = 0, depth = 0, maxDepth = 0;
+};
+
+inline juce::RangedAudioParameter& parameterOf (QuellProcessor& processor, const juce::String& id)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    if (parameter == nullptr)
+        throw std::runtime_error ("no parameter " + id.toStdString());
+    return *parameter;
+}
+
+inline float realValue (QuellProcessor& processor, const juce::String& id)
+{
+    auto& parameter = parameterOf (processor, id);
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
+// As the host or a preset sets it: a complete gesture in real units.
+inline void setRealValue (QuellProcessor& processor, const juce::String& id, float value)
+{
+    auto& parameter = parameterOf (processor, id);
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    parameter.endChangeGesture();
+}
+
+// The undo history ends here: what a test does next is the next step. The value-tree state copies
+// parameter values into its tree on a 10 Hz timer, so that runs first.
+inline void startFreshHistory (QuellProcessor& processor)
+{
+    zell::test::pumpMessages (150);
+    processor.undoManager.clearUndoHistory();
+}
+} // namespace quell::test
