@@ -17,8 +17,6 @@
 
 namespace quell
 {
-class StereoDetector;
-
 // One record of the gain-reduction history the screen draws: the deepest gain change of the
 // record's interval in dB (0 or negative).
 struct HistoryPoint
@@ -78,8 +76,11 @@ protected:
     // the detector's and the gain computer's settings and the smoothers' targets for this block.
     BlockSettings beginBlock (const juce::AudioBuffer<float>& main) noexcept;
 
-    // Steps shared by every form of the per-sample path.
+    // Steps shared by every form of the per-sample path. stepBandEdgeRamp is advanceBandEdgeRamp, then
+    // redesignBandEdges when that is due.
     void stepBandEdgeRamp (bool bandOn) noexcept;
+    bool advanceBandEdgeRamp() noexcept;
+    void redesignBandEdges (bool bandOn) noexcept;
     SampleControls nextControls() noexcept;
     void writeHistoryRecord (float gainReductionDb) noexcept;
 
@@ -111,7 +112,6 @@ private:
     struct Chunk;
     struct BlockChange;
     struct DetectorSource;
-    struct ChannelGains;
     template <int NumChannels>
     float processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                              const BlockSettings& block) noexcept;
@@ -122,14 +122,16 @@ private:
     void processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source, int start,
                        const BlockSettings& block, bool audioBandHeard) noexcept;
     template <int NumChannels>
-    void detectLevels (const float (&x)[2], const BlockSettings& block, StereoDetector& stereoDetector,
-                       float (&band)[2], float (&level)[2]) noexcept;
+    void processRun (Chunk& chunk, BlockChange& change, const DetectorSource& source, int start, int begin, int end,
+                     const BlockSettings& block, bool audioBandHeard) noexcept;
     template <int NumChannels>
-    ChannelGains channelGains (const float (&level)[2], const BlockSettings& block, const SampleControls& controls,
-                               float& deepestDb, float& leastMixedGain) noexcept;
+    void detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin, int end,
+                    const BlockSettings& block) noexcept;
     template <int NumChannels>
-    void filterSample (Chunk& chunk, int j, const ChannelGains& gains, const float (&band)[2],
-                       const SampleControls& controls, const BlockSettings& block, bool audioBandHeard) noexcept;
+    void gainRun (Chunk& chunk, int begin, int end, const BlockSettings& block) noexcept;
+    template <int NumChannels>
+    void filterRun (Chunk& chunk, BlockChange& change, int begin, int end, const BlockSettings& block,
+                    bool audioBandHeard) noexcept;
     void delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels, int start) noexcept;
     void restartAudioBand (int numChannels, bool bandOn) noexcept;
 
@@ -151,6 +153,7 @@ private:
     // During a band-edge ramp the crossovers are redesigned every 8th sample.
     static constexpr int rampUpdateInterval = 8;
     float designedFrom = -1.0f, designedTo = -1.0f;
+    float rampFrom = 0.0f, rampTo = 0.0f; // the edges of the ramp's current sample
     bool lastBandOn = false;
     int updateCounter = 0;
     MultiplicativeSmoother fromSmoother, toSmoother;
@@ -172,18 +175,27 @@ private:
 // end) the crossovers and the dynamic filter at the new edges.
 inline void QuellProcessor::stepBandEdgeRamp (bool bandOn) noexcept
 {
-    const float rampFrom = fromSmoother.getNextValue();
-    const float rampTo = toSmoother.getNextValue();
+    if (advanceBandEdgeRamp())
+        redesignBandEdges (bandOn);
+}
+
+// The edges one step on; whether the filters are due at the new edges.
+inline bool QuellProcessor::advanceBandEdgeRamp() noexcept
+{
+    rampFrom = fromSmoother.getNextValue();
+    rampTo = toSmoother.getNextValue();
     // Kept modulo the interval, so hours of automation never overflow it.
     updateCounter = (updateCounter + 1) % rampUpdateInterval;
-    if (updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing()))
-    {
-        if (rampFrom != designedFrom)
-            designHighPass (rampFrom);
-        if (rampTo != designedTo)
-            designLowPass (rampTo);
-        dynamicFilter.setBand (rampFrom, rampTo, bandOn);
-    }
+    return updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing());
+}
+
+inline void QuellProcessor::redesignBandEdges (bool bandOn) noexcept
+{
+    if (rampFrom != designedFrom)
+        designHighPass (rampFrom);
+    if (rampTo != designedTo)
+        designLowPass (rampTo);
+    dynamicFilter.setBand (rampFrom, rampTo, bandOn);
 }
 
 inline QuellProcessor::SampleControls QuellProcessor::nextControls() noexcept

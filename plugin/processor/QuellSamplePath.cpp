@@ -1,15 +1,20 @@
 // The optimised per-sample path. Against the plain form the design is written in (which the tests hold
 // it to), it
-// - takes no logarithm while every channel's band is clearly below the knee, where the reduction's
-//   target is 0 whatever the exact levels, and fast logarithms and powers otherwise;
-// - works out one eighth root of the gain per distinct reduction, and the gain and the filter's
-//   coefficients from it, shared by linked channels;
+// - runs a chunk of samples stage by stage rather than sample by sample: the detector's filters and
+//   envelopes, then the levels and the targets, then the gain computer's smoothing, then the gains
+//   and the filter's coefficients, then the filters and the end of each sample. Each stage's loop
+//   carries only its own short chain from sample to sample, so the processor overlaps many samples'
+//   work, where one sample's long chain (filters, logarithm, power, division, filter) would leave it
+//   waiting; and the stages without such a chain (levels, targets, gains, coefficients) run on four
+//   (or, for the coefficients, two) samples at once in SSE registers, with the scalar arithmetic in
+//   each lane;
+// - takes fast logarithms and powers;
+// - works out the filter's coefficients once per distinct gain, shared by linked channels;
 // - skips the dynamic filter where it is at rest at a gain of exactly 1, where it passes its input
 //   bit for bit;
 // - tracks the deepest change under "Mix" as the least linear gain and takes its level once a record;
 // - rests the listen band while it is unheard;
-// - with two channels, runs both channels' filters and envelopes side by side in SSE2 registers,
-//   with the scalar arithmetic in each lane.
+// - with two channels, runs both channels' filters and envelopes side by side in SSE2 registers.
 #include "plugin/processor/QuellProcessor.h"
 
 #include "plugin/processor/FinishSample.h"
@@ -31,12 +36,12 @@ namespace
 // is then one function, whose buffers are its own locals. The order of every operation is the plain form's.
 constexpr int chunkLength = 64;
 
-// The dynamic filter on the channels' delayed samples, for gains given by their eighth roots. A filter
-// at rest at a gain of exactly 1 passes its input bit for bit and stays at rest, so it is skipped; beside
-// a channel that must run, it runs too, with the same exact result.
+// The fading filter on the channels' delayed samples, for gains given by their eighth roots. A filter at
+// rest at a gain of exactly 1 passes its input bit for bit and stays at rest, so it is skipped; beside a
+// channel that must run, it runs too, with the same exact result.
 template <int NumChannels>
-inline void runDynamicFilter (DynamicFilter& filter, const float (&y)[2], const float (&root)[2],
-                              const bool (&unity)[2], float (&out)[2]) noexcept
+inline void runFadingFilter (DynamicFilter& filter, const float (&y)[2], const float* root, const bool (&unity)[2],
+                             float (&out)[2]) noexcept
 {
     bool resting = true;
     for (int c = 0; c < NumChannels; ++c)
@@ -58,9 +63,15 @@ inline void runDynamicFilter (DynamicFilter& filter, const float (&y)[2], const 
         out[0] = (float) left.process (filter, 0, y[0]);
     }
 }
+
+inline __m128 select (__m128 mask, __m128 yes, __m128 no) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, yes), _mm_andnot_ps (mask, no));
+}
 } // namespace
 
-// A chunk's working buffers.
+// A chunk's working buffers. The stages' values have the channels interleaved: sample j of channel c at
+// j × channels + c, with room for a group of four past the end.
 struct QuellProcessor::Chunk
 {
     int count = 0;
@@ -68,6 +79,18 @@ struct QuellProcessor::Chunk
     float outputs[2][chunkLength];
     float records[chunkLength];
     int numRecords = 0;
+
+    static constexpr int stageLength = 2 * chunkLength + 4;
+    alignas (16) float band[stageLength];       // the detector's band samples
+    alignas (16) float peak[stageLength];       // the envelopes after each sample
+    alignas (16) float wide[stageLength];
+    alignas (16) float meanSquare[stageLength];
+    alignas (16) float reduction[stageLength];  // the targets, then the smoothed reductions in dB
+    alignas (16) float root[stageLength];       // the gains' eighth roots
+    alignas (16) float gain[stageLength];       // the linear gains
+    SampleControls controls[chunkLength];
+    DynamicFilterSections::Run sections[2];
+    bool sharedSections = false; // both channels' gains equal over the run: one set of coefficients
 };
 
 // The running minima of the block's gain change: the deepest in dB, and the least mixed gain under "Mix".
@@ -86,14 +109,6 @@ struct QuellProcessor::DetectorSource
     int length = 0;
 
     float sample (int c, int i) const noexcept { return i < length ? cleanDetectorSample (channels[c][i]) : 0.0f; }
-};
-
-// Per channel the gain and its eighth root, from which the filter's coefficients follow.
-struct QuellProcessor::ChannelGains
-{
-    float root[2] = { 1.0f, 1.0f };
-    float gain[2] = { 1.0f, 1.0f };
-    bool unity[2] = { true, true };
 };
 
 // The listen band's sections restart from the state they would hold had they kept running: the crossovers
@@ -129,127 +144,201 @@ forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&chann
     audioBandHistoryPosition = (audioBandHistoryPosition + chunk.count) & (audioBandHistoryLength - 1);
 }
 
-// The band samples and levels of one sample. Linked or not, while no channel's blend of levels reaches the
-// knee the floor serves as well as the exact levels: every target is 0.
+// The detector over a run: its band samples and envelopes sample by sample, then the levels and the
+// reductions they aim for, four values at a time. Every level is worked out; the plain form's shortcut
+// below the knee gives the same targets, 0.
 template <int NumChannels>
-forcedinline void QuellProcessor::detectLevels (const float (&x)[2], const BlockSettings& block,
-                                                StereoDetector& stereoDetector, float (&band)[2],
-                                                float (&level)[2]) noexcept
+forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin,
+                                             int end, const BlockSettings& block) noexcept
 {
     if constexpr (NumChannels == 2)
     {
-        stereo::bandSamples (highPassDetector, lowPassDetector, x, block.bandOn, band);
-        stereoDetector.follow (x, band, block.coefficients);
-        if (stereoDetector.bothBelow (block.relative, block.belowKneeSquared))
-            level[0] = level[1] = levelFloorDb;
-        else
-            stereoDetector.levels (block.relative, level);
+        StereoDetector stereoDetector (detector);
+        for (int j = begin; j < end; ++j)
+        {
+            const float x[2] = { source.sample (0, start + j), source.sample (1, start + j) };
+            float band[2];
+            stereo::bandSamples (highPassDetector, lowPassDetector, x, block.bandOn, band);
+            stereoDetector.follow (x, band, block.coefficients);
+            chunk.band[2 * j] = band[0];
+            chunk.band[2 * j + 1] = band[1];
+            stereoDetector.storeEnvelopes (chunk.peak + 2 * j, chunk.wide + 2 * j, chunk.meanSquare + 2 * j);
+        }
+        stereoDetector.storeTo (detector);
     }
     else
     {
-        band[0] = bandSample (highPassDetector, lowPassDetector, 0, x[0], block.bandOn);
-        detector.follow (0, x[0], band[0], block.coefficients);
-        level[0] = levelBelow (detector, 0, block.relative, block.belowKneeSquared)
-                       ? levelFloorDb
-                       : levelFromEnvelopes (detector, 0, block.relative);
-    }
-}
-
-// The channels' smoothed reductions as gains, and the sample's share of the gain change: the deepest in dB at
-// full mix, else the least mixed gain.
-template <int NumChannels>
-forcedinline QuellProcessor::ChannelGains
-QuellProcessor::channelGains (const float (&level)[2], const BlockSettings& block, const SampleControls& controls,
-                              float& deepestDb, float& leastMixedGain) noexcept
-{
-    const float linked = linkedLevel (level, NumChannels);
-    ChannelGains gains;
-    for (int c = 0; c < NumChannels; ++c)
-    {
-        const float reduction = gainComputer.nextReductionDb (c, level[c], linked, block.gainSettings,
-                                                              block.coefficients, controls.holding);
-        gains.unity[c] = reduction == 0.0f;
-        if (c == 1 && reduction == gainComputer.gainState[0])
+        for (int j = begin; j < end; ++j)
         {
-            gains.root[1] = gains.root[0];
-            gains.gain[1] = gains.gain[0];
+            const float x = source.sample (0, start + j);
+            const float band = bandSample (highPassDetector, lowPassDetector, 0, x, block.bandOn);
+            detector.follow (0, x, band, block.coefficients);
+            chunk.band[j] = band;
+            chunk.peak[j] = detector.bandPeak[0];
+            chunk.wide[j] = detector.widePeak[0];
+            chunk.meanSquare[j] = detector.meanSquare2[0];
         }
-        else if (reduction > 0.0f)
-        {
-            gains.root[c] = DynamicFilterSections::eighthRootOfGain (reduction);
-            const float square = gains.root[c] * gains.root[c], fourth = square * square;
-            gains.gain[c] = fourth * fourth;
-        }
-        if (controls.mix < 1.0f)
-            leastMixedGain = std::min (leastMixedGain, controls.mix * gains.gain[c] + (1.0f - controls.mix));
-        else
-            deepestDb = std::min (deepestDb, -reduction);
     }
-    return gains;
+
+    const auto& settings = block.gainSettings;
+    for (int i = begin * NumChannels; i < end * NumChannels; i += 4)
+    {
+        const __m128 level = levelsFromValues (_mm_loadu_ps (chunk.peak + i), _mm_loadu_ps (chunk.wide + i),
+                                               _mm_loadu_ps (chunk.meanSquare + i), block.relative);
+        // The linked level is the louder channel's: each lane against its pair's other channel.
+        const __m128 linked =
+            NumChannels == 2 ? _mm_max_ps (level, _mm_shuffle_ps (level, level, _MM_SHUFFLE (2, 3, 0, 1))) : level;
+        _mm_storeu_ps (chunk.reduction + i,
+                       targetReductionsDb (level, linked, settings.thresholdDb, settings.link, settings.rangeDb));
+    }
 }
 
-// One sample's dynamic filters, crossfaded while the band shape changes, and the end of the channel.
+// The gain computer's smoothing over a run, sample by sample; then the gains and their eighth roots four at
+// a time, and the dynamic filter's coefficients from them, once for both channels while their gains agree.
 template <int NumChannels>
-forcedinline void QuellProcessor::filterSample (Chunk& chunk, int j, const ChannelGains& gains, const float (&band)[2],
-                                                const SampleControls& controls, const BlockSettings& block,
-                                                bool audioBandHeard) noexcept
+forcedinline void QuellProcessor::gainRun (Chunk& chunk, int begin, int end, const BlockSettings& block) noexcept
 {
-    float y[2] = {}, audioBand[2] = {}, filtered[2] = {};
-    for (int c = 0; c < NumChannels; ++c)
-        y[c] = chunk.delayed[c][j];
-    if (audioBandHeard)
-    {
-        if constexpr (NumChannels == 2)
-            stereo::bandSamples (highPassAudio, lowPassAudio, y, block.bandOn, audioBand);
-        else
-            audioBand[0] = bandSample (highPassAudio, lowPassAudio, 0, y[0], block.bandOn);
-    }
-
-    const bool fading = bandShapeFade.isFading();
-    const float fadeWeight = bandShapeFade.nextWeight (block.fadeStep);
-    runDynamicFilter<NumChannels> (dynamicFilter, y, gains.root, gains.unity, filtered);
-    if (fading)
-    {
-        float old[2] = {};
-        runDynamicFilter<NumChannels> (fadingFilter, y, gains.root, gains.unity, old);
+    GainComputer computer = gainComputer; // in registers for the run
+    for (int j = begin; j < end; ++j)
         for (int c = 0; c < NumChannels; ++c)
-            filtered[c] = old[c] + (filtered[c] - old[c]) * fadeWeight;
+        {
+            float& value = chunk.reduction[j * NumChannels + c];
+            value = computer.stepTowards (c, value, block.coefficients, chunk.controls[j].holding);
+        }
+    gainComputer = computer;
+
+    constexpr float minusLog2TenOver160 = -0.0207620505930460f; // as DynamicFilterSections::eighthRootOfGain
+    const __m128 one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
+    for (int i = begin * NumChannels; i < end * NumChannels; i += 4)
+    {
+        const __m128 reduction = _mm_loadu_ps (chunk.reduction + i);
+        const __m128 reducing = _mm_cmpgt_ps (reduction, zero);
+        const __m128 limited = _mm_min_ps (_mm_max_ps (reduction, zero), _mm_set1_ps (80.0f));
+        const __m128 root = select (reducing, fastExp2 (_mm_mul_ps (limited, _mm_set1_ps (minusLog2TenOver160))), one);
+        const __m128 square = _mm_mul_ps (root, root), fourth = _mm_mul_ps (square, square);
+        _mm_storeu_ps (chunk.root + i, root);
+        _mm_storeu_ps (chunk.gain + i, select (reducing, _mm_mul_ps (fourth, fourth), one));
     }
 
-    for (int c = 0; c < NumChannels; ++c)
-        chunk.outputs[c][j] = finishSample (filtered[c], y[c], gains.gain[c], block.external ? band[c] : audioBand[c],
-                                            controls.wide, controls.mix, controls.listen, controls.outputGain);
+    chunk.sharedSections = true;
+    if constexpr (NumChannels == 2)
+        for (int j = begin; j < end; ++j)
+            chunk.sharedSections = chunk.sharedSections && chunk.root[2 * j] == chunk.root[2 * j + 1];
+    for (int c = 0; c < (chunk.sharedSections ? 1 : NumChannels); ++c)
+        DynamicFilterSections::forRoots (dynamicFilter, chunk.root + c, NumChannels, begin, end, chunk.sections[c]);
 }
 
-template <int NumChannels, bool Ramping>
-forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source,
-                                                int start, const BlockSettings& block, bool audioBandHeard) noexcept
+// The filters over a run sample by sample, crossfaded while the band shape changes, the end of each sample and
+// its share of the gain change: the deepest in dB at full mix, else the least mixed gain.
+template <int NumChannels>
+forcedinline void QuellProcessor::filterRun (Chunk& chunk, BlockChange& change, int begin, int end,
+                                             const BlockSettings& block, bool audioBandHeard) noexcept
 {
-    // The stereo detector's envelopes stay in registers for the chunk (built for mono too, unused).
-    StereoDetector stereoDetector (detector);
-    for (int j = 0; j < chunk.count; ++j)
+    const bool twoSections = !dynamicFilter.isBell;
+    for (int j = begin; j < end; ++j)
     {
-        if constexpr (Ramping)
-            stepBandEdgeRamp (block.bandOn);
-
-        float x[2] = {}, band[2] = {}, level[2] = {};
+        const auto& controls = chunk.controls[j];
+        const float* reduction = chunk.reduction + j * NumChannels;
+        const float* gain = chunk.gain + j * NumChannels;
+        float y[2] = {}, audioBand[2] = {}, filtered[2] = {};
+        bool unity[2] = { true, true };
         for (int c = 0; c < NumChannels; ++c)
-            x[c] = source.sample (c, start + j);
-        detectLevels<NumChannels> (x, block, stereoDetector, band, level);
+        {
+            y[c] = chunk.delayed[c][j];
+            unity[c] = reduction[c] == 0.0f;
+        }
+        if (audioBandHeard)
+        {
+            if constexpr (NumChannels == 2)
+                stereo::bandSamples (highPassAudio, lowPassAudio, y, block.bandOn, audioBand);
+            else
+                audioBand[0] = bandSample (highPassAudio, lowPassAudio, 0, y[0], block.bandOn);
+        }
 
-        const auto controls = nextControls();
+        const bool fading = bandShapeFade.isFading();
+        const float fadeWeight = bandShapeFade.nextWeight (block.fadeStep);
+        bool resting = true;
+        for (int c = 0; c < NumChannels; ++c)
+            resting = resting && unity[c] && DynamicFilterSections::atRest (dynamicFilter, c);
+        if (resting)
+        {
+            filtered[0] = y[0];
+            filtered[1] = y[1];
+        }
+        else if constexpr (NumChannels == 2)
+        {
+            const auto left = chunk.sections[0].at (j, twoSections);
+            stereo::process (dynamicFilter, left, chunk.sharedSections ? left : chunk.sections[1].at (j, twoSections),
+                             y, filtered);
+        }
+        else
+        {
+            filtered[0] = (float) chunk.sections[0].at (j, twoSections).process (dynamicFilter, 0, y[0]);
+        }
+        if (fading)
+        {
+            float old[2] = {};
+            runFadingFilter<NumChannels> (fadingFilter, y, chunk.root + j * NumChannels, unity, old);
+            for (int c = 0; c < NumChannels; ++c)
+                filtered[c] = old[c] + (filtered[c] - old[c]) * fadeWeight;
+        }
+
         float deepestDb = 0.0f, leastMixedGain = 1.0f;
-        const auto gains = channelGains<NumChannels> (level, block, controls, deepestDb, leastMixedGain);
-        filterSample<NumChannels> (chunk, j, gains, band, controls, block, audioBandHeard);
-
+        for (int c = 0; c < NumChannels; ++c)
+        {
+            chunk.outputs[c][j] = finishSample (filtered[c], y[c], gain[c], block.external ? chunk.band[j * NumChannels + c]
+                                                                                          : audioBand[c],
+                                                controls.wide, controls.mix, controls.listen, controls.outputGain);
+            if (controls.mix < 1.0f)
+                leastMixedGain = std::min (leastMixedGain, controls.mix * gain[c] + (1.0f - controls.mix));
+            else
+                deepestDb = std::min (deepestDb, -reduction[c]);
+        }
         change.deepestDb = std::min (change.deepestDb, deepestDb);
         change.leastMixedGain = std::min (change.leastMixedGain, leastMixedGain);
         float record = 0.0f;
         if (historyInterval.add (deepestDb, leastMixedGain, record))
             chunk.records[chunk.numRecords++] = record;
     }
-    if constexpr (NumChannels == 2)
-        stereoDetector.storeTo (detector);
+}
+
+// A run of samples whose filters keep their designs: the controls, then the stages.
+template <int NumChannels>
+forcedinline void QuellProcessor::processRun (Chunk& chunk, BlockChange& change, const DetectorSource& source,
+                                              int start, int begin, int end, const BlockSettings& block,
+                                              bool audioBandHeard) noexcept
+{
+    for (int j = begin; j < end; ++j)
+        chunk.controls[j] = nextControls();
+    detectRun<NumChannels> (chunk, source, start, begin, end, block);
+    gainRun<NumChannels> (chunk, begin, end, block);
+    filterRun<NumChannels> (chunk, change, begin, end, block, audioBandHeard);
+}
+
+// During a band-edge ramp a run ends where the filters are redesigned, every 8th sample.
+template <int NumChannels, bool Ramping>
+forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source,
+                                                int start, const BlockSettings& block, bool audioBandHeard) noexcept
+{
+    if constexpr (!Ramping)
+    {
+        processRun<NumChannels> (chunk, change, source, start, 0, chunk.count, block, audioBandHeard);
+    }
+    else
+    {
+        bool due = advanceBandEdgeRamp();
+        for (int begin = 0; begin < chunk.count;)
+        {
+            if (due)
+                redesignBandEdges (block.bandOn);
+            int end = begin + 1;
+            due = false;
+            while (end < chunk.count && !(due = advanceBandEdgeRamp()))
+                ++end;
+            processRun<NumChannels> (chunk, change, source, start, begin, end, block, audioBandHeard);
+            begin = end;
+        }
+    }
 }
 
 template <int NumChannels, bool Ramping>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <xmmintrin.h>
 
 #include "plugin/processor/dsp/detector/DetectorCoefficients.h"
 
@@ -24,6 +25,24 @@ inline float softKneeGainDb (float overDb) noexcept
 inline float targetReductionDb (float overDb, float rangeDb) noexcept
 {
     return std::max (0.0f, std::min (rangeDb, -softKneeGainDb (overDb)));
+}
+
+// targetReductionDb for four levels at once, from their blend of own and linked level: each lane with the
+// scalar arithmetic in the same order (the knee's division included), so the targets are the same bit for bit.
+inline __m128 targetReductionsDb (__m128 levelDb, __m128 linkedDb, float thresholdDb, float link, float rangeDb) noexcept
+{
+    const __m128 over = _mm_sub_ps (
+        _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - link), levelDb), _mm_mul_ps (_mm_set1_ps (link), linkedDb)),
+        _mm_set1_ps (thresholdDb));
+    const __m128 slope = _mm_set1_ps (-0.8f), halfKnee = _mm_set1_ps (3.0f);
+    const __m128 shifted = _mm_add_ps (over, halfKnee);
+    const __m128 inKnee = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (slope, shifted), shifted), _mm_set1_ps (12.0f));
+    const __m128 above = _mm_cmpgt_ps (over, halfKnee);
+    const __m128 inside = _mm_andnot_ps (above, _mm_cmpge_ps (over, _mm_set1_ps (-3.0f)));
+    const __m128 gainDb = _mm_or_ps (_mm_and_ps (above, _mm_mul_ps (slope, over)), _mm_and_ps (inside, inKnee));
+    // max (y, 0) and min (y, range) return what std::max (0, y) and std::min (range, y) do, signed zeros too.
+    const __m128 negated = _mm_xor_ps (gainDb, _mm_set1_ps (-0.0f));
+    return _mm_max_ps (_mm_min_ps (negated, _mm_set1_ps (rangeDb)), _mm_setzero_ps());
 }
 
 // The gain change the display shows for a channel, in dB (0 or negative), once "Mix" (0..1) blends the dry
@@ -65,12 +84,16 @@ struct GainComputer
     float nextReductionDb (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
                            const DetectorCoefficients& coefficients, bool holdActive) noexcept
     {
-        // A reduction this small is inaudible; letting it decay further would only reach subnormal floats.
-        constexpr float tinyReductionDb = 1.0e-15f;
-
         const float k = settings.link;
         const float over = (1.0f - k) * levelDb + k * linkedDb - settings.thresholdDb;
-        const float target = targetReductionDb (over, settings.rangeDb);
+        return stepTowards (c, targetReductionDb (over, settings.rangeDb), coefficients, holdActive);
+    }
+
+    // The smoothing step of nextReductionDb towards a target reduction.
+    float stepTowards (int c, float target, const DetectorCoefficients& coefficients, bool holdActive) noexcept
+    {
+        // A reduction this small is inaudible; letting it decay further would only reach subnormal floats.
+        constexpr float tinyReductionDb = 1.0e-15f;
 
         float coefficient = target > gainState[c] ? coefficients.attack : coefficients.release;
         if (holdActive)

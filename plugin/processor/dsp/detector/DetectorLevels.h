@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <emmintrin.h>
 
 #include "plugin/processor/dsp/FastMath.h"
 #include "plugin/processor/dsp/detector/Detector.h"
@@ -44,6 +45,33 @@ inline float levelFromValues (float peak, float widePeak, float meanSquare2, boo
         return levelFloorDb - tenLog10Of2 * fastLog2 (reference);
     // The peak is one of the reference's terms, so the ratio is at most 1 and never overflows.
     return tenLog10Of2 * fastLog2 ((peak * peak) / reference);
+}
+
+// levelFromValues on four values at once, each lane with the scalar arithmetic in the same order.
+inline __m128 levelsFromValues (__m128 peak, __m128 widePeak, __m128 meanSquare2, bool relative) noexcept
+{
+    constexpr float tenLog10Of2 = 3.01029995663981f;
+    const __m128 floor = _mm_set1_ps (levelFloorDb);
+    const auto select = [] (__m128 mask, __m128 yes, __m128 no)
+    { return _mm_or_ps (_mm_and_ps (mask, yes), _mm_andnot_ps (mask, no)); };
+    if (!relative)
+    {
+        const __m128 level = _mm_max_ps (_mm_mul_ps (_mm_set1_ps (2.0f * tenLog10Of2), fastLog2 (peak)), floor);
+        return select (_mm_cmpgt_ps (peak, _mm_setzero_ps()), level, floor);
+    }
+
+    const __m128 wide = _mm_mul_ps (_mm_set1_ps (0.3f), widePeak);
+    const __m128 peakSquared = _mm_mul_ps (peak, peak);
+    const __m128 reference =
+        _mm_max_ps (_mm_max_ps (_mm_mul_ps (_mm_set1_ps (0.81f), meanSquare2), _mm_mul_ps (wide, wide)), peakSquared);
+    const __m128 gated = _mm_cmpgt_ps (reference, _mm_set1_ps (1.0e-6f));
+    // A gated lane divides by zero or a tiny reference; its result is thrown away.
+    const __m128 ratio = _mm_div_ps (peakSquared, select (gated, reference, _mm_set1_ps (1.0f)));
+    const __m128 quiet = _mm_cmplt_ps (peak, _mm_set1_ps (1.0e-6f));
+    const __m128 logs = fastLog2 (select (quiet, reference, ratio));
+    const __m128 tenLogs = _mm_mul_ps (_mm_set1_ps (tenLog10Of2), logs);
+    const __m128 level = select (quiet, _mm_sub_ps (floor, tenLogs), tenLogs);
+    return select (gated, level, floor);
 }
 
 // levelFromValues for channel c.

@@ -54,6 +54,14 @@ public:
         meanSquare2 = flush (_mm_add_ps (meanSquare1, _mm_mul_ps (_mm_sub_ps (meanSquare2, meanSquare1), meanSquare)));
     }
 
+    // The envelopes the levels come from, channel 0 then 1, into two floats at each pointer.
+    void storeEnvelopes (float* peak, float* wide, float* meanSquare) const noexcept
+    {
+        _mm_storel_pi ((__m64*) peak, bandPeak);
+        _mm_storel_pi ((__m64*) wide, widePeak);
+        _mm_storel_pi ((__m64*) meanSquare, meanSquare2);
+    }
+
     // levelBelow for both channels together.
     bool bothBelow (bool relative, float cutoffSquared) const noexcept
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include "framework/processor/dsp/SectionKernel.h"
 #include "plugin/processor/dsp/FastMath.h"
 #include "plugin/processor/dsp/filters/DynamicFilter.h"
@@ -54,6 +56,63 @@ struct DynamicFilterSections
         s.a2 = (ap1 - am1 * cosW0 - twoRootAAlpha) * inv;
         s.twoSections = true;
         return s;
+    }
+
+    // forRoot for a run of roots, two at a time in SSE2 registers with forRoot's arithmetic in each lane, so
+    // every coefficient is forRoot's bit for bit. Out of line of the filter loop, the divisions overlap.
+    struct Run
+    {
+        static constexpr int capacity = 66; // a run of up to 64 samples, worked out in pairs
+        alignas (16) double b0[capacity], b1[capacity], b2[capacity], a1[capacity], a2[capacity];
+
+        DynamicFilterSections at (int j, bool twoSections) const noexcept
+        {
+            return { b0[j], b1[j], b2[j], a1[j], a2[j], twoSections };
+        }
+    };
+
+    // Samples begin to end, the root of sample j at roots[j × stride]; one sample past an odd
+    // end is worked out too and must be readable.
+    static void forRoots (const DynamicFilter& filter, const float* roots, int stride, int begin, int end,
+                          Run& run) noexcept
+    {
+        const __m128d one = _mm_set1_pd (1.0), two = _mm_set1_pd (2.0);
+        const __m128d cosW0 = _mm_set1_pd (filter.cosW0), alpha = _mm_set1_pd (filter.alpha);
+        const __m128d minusTwoCosW0 = _mm_set1_pd (-2.0 * filter.cosW0);
+        for (int j = begin; j < end; j += 2)
+        {
+            const __m128d root = _mm_setr_pd ((double) roots[j * stride], (double) roots[(j + 1) * stride]);
+            const __m128d rootSquared = _mm_mul_pd (root, root);
+            __m128d b0, b1, b2, a1, a2;
+            if (filter.isBell)
+            {
+                const __m128d A = _mm_mul_pd (rootSquared, rootSquared);
+                const __m128d alphaOverA = _mm_div_pd (alpha, A);
+                const __m128d inv = _mm_div_pd (one, _mm_add_pd (one, alphaOverA));
+                b0 = _mm_add_pd (one, _mm_mul_pd (_mm_sub_pd (_mm_mul_pd (alpha, A), alphaOverA), inv));
+                b1 = a1 = _mm_mul_pd (minusTwoCosW0, inv);
+                b2 = _mm_mul_pd (_mm_sub_pd (one, _mm_mul_pd (alpha, A)), inv);
+                a2 = _mm_mul_pd (_mm_sub_pd (one, alphaOverA), inv);
+            }
+            else
+            {
+                const __m128d A = rootSquared;
+                const __m128d twoRootAAlpha = _mm_mul_pd (_mm_mul_pd (two, root), alpha);
+                const __m128d ap1 = _mm_add_pd (A, one), am1 = _mm_sub_pd (A, one);
+                const __m128d am1Cos = _mm_mul_pd (am1, cosW0), ap1Cos = _mm_mul_pd (ap1, cosW0);
+                const __m128d inv = _mm_div_pd (one, _mm_add_pd (_mm_sub_pd (ap1, am1Cos), twoRootAAlpha));
+                b0 = _mm_mul_pd (A, _mm_add_pd (one, _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (two, am1), cosW0), inv)));
+                b1 = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_set1_pd (-2.0), A), _mm_add_pd (am1, ap1Cos)), inv);
+                b2 = _mm_mul_pd (_mm_mul_pd (A, _mm_sub_pd (_mm_add_pd (ap1, am1Cos), twoRootAAlpha)), inv);
+                a1 = _mm_mul_pd (_mm_mul_pd (two, _mm_sub_pd (am1, ap1Cos)), inv);
+                a2 = _mm_mul_pd (_mm_sub_pd (_mm_sub_pd (ap1, am1Cos), twoRootAAlpha), inv);
+            }
+            _mm_storeu_pd (run.b0 + j, b0);
+            _mm_storeu_pd (run.b1 + j, b1);
+            _mm_storeu_pd (run.b2 + j, b2);
+            _mm_storeu_pd (run.a1 + j, a1);
+            _mm_storeu_pd (run.a2 + j, a2);
+        }
     }
 
     // Whether a channel's sections hold no state: at a gain of exactly 1 such a filter passes its input
