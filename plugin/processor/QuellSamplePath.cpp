@@ -131,12 +131,9 @@ void QuellProcessor::restartAudioBand (int numChannels, bool bandOn) noexcept
 forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels,
                                               int start) noexcept
 {
-    for (int j = 0; j < chunk.count; ++j)
-    {
-        for (int c = 0; c < numChannels; ++c)
-            chunk.delayed[c][j] = lookaheadLine.pushAndRead (c, channels[c][start + j]);
-        lookaheadLine.advance();
-    }
+    const float* inputs[2] = { channels[0] + start, numChannels > 1 ? channels[1] + start : nullptr };
+    float* delayed[2] = { chunk.delayed[0], chunk.delayed[1] };
+    lookaheadLine.process (inputs, delayed, numChannels, chunk.count);
     for (int c = 0; c < numChannels; ++c)
         for (int j = 0; j < chunk.count; ++j)
             audioBandHistory[(size_t) c][(size_t) ((audioBandHistoryPosition + j) & (audioBandHistoryLength - 1))] =

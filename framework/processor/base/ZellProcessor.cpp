@@ -421,13 +421,7 @@ void ZellProcessor::writeDryPath (const BlockChannels& channels, bool bypassOn) 
             dryDelay.jumpTo (juce::jmin (wanted, maxDelaySamples));
     }
 
-    for (int i = 0; i < channels.numSamples; ++i)
-    {
-        for (int ch = 0; ch < channels.count; ++ch)
-            channels.dry[ch][i] = dryDelay.pushAndRead (ch, channels.out[ch][i]);
-
-        dryDelay.advance();
-    }
+    dryDelay.process (channels.out, channels.dry, channels.count, channels.numSamples);
 }
 
 float ZellProcessor::updateBypassTarget (bool bypassOn) noexcept

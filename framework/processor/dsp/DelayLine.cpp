@@ -1,5 +1,6 @@
 #include "framework/processor/dsp/DelayLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zell
@@ -62,6 +63,41 @@ void DelayLine::jumpTo (int newDelay) noexcept
 }
 
 // The crossfade's part of advance, out of line: it runs only while a delay change fades.
+void DelayLine::process (const float* const* input, float* const* output, int numChannels, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+    if (fadeRemaining > 0 || numSamples > length - delay)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                output[ch][i] = pushAndRead (ch, input[ch][i]);
+            advance();
+        }
+        return;
+    }
+
+    const auto mask = length - 1;
+    const auto readPosition = (writePosition - delay) & mask;
+    const auto firstWrite = juce::jmin (numSamples, length - writePosition);
+    const auto firstRead = juce::jmin (numSamples, length - readPosition);
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        if (ch >= buffer.getNumChannels())
+        {
+            std::fill (output[ch], output[ch] + numSamples, 0.0f);
+            continue;
+        }
+        auto* ring = buffer.getWritePointer (ch);
+        std::copy (input[ch], input[ch] + firstWrite, ring + writePosition);
+        std::copy (input[ch] + firstWrite, input[ch] + numSamples, ring);
+        std::copy (ring + readPosition, ring + readPosition + firstRead, output[ch]);
+        std::copy (ring, ring + (numSamples - firstRead), output[ch] + firstRead);
+    }
+    writePosition = (writePosition + numSamples) & mask;
+}
+
 void DelayLine::stepFade() noexcept
 {
     if (--fadeRemaining == 0 && pendingDelay >= 0)

@@ -52,6 +52,12 @@ public:
         return newDelayWeight * (y - old) + old;
     }
 
+    // numSamples frames at once: channel c's input[c][i] in, its delayed sample to output[c][i], exactly as
+    // pushAndRead on every channel and advance, frame by frame. Without a crossfade, and when the block cannot
+    // overwrite history it still has to read, the ring is copied in and out in whole runs. Inputs and
+    // outputs must not overlap.
+    void process (const float* const* input, float* const* output, int numChannels, int numSamples) noexcept;
+
     // Ends a sample frame: moves the write position on and steps the crossfade.
     void advance() noexcept
     {

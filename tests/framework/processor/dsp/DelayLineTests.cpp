@@ -287,3 +287,58 @@ TEST (DelayLine, ProcessingAllocatesNothing)
     EXPECT_EQ (counter.allocations(), 0u) << "operator new called on the audio path";
     EXPECT_NE (sum, 0.0f);
 }
+
+// The block form against frame-by-frame: every block size around the ring's limits (length 16), at delays
+// from 0 to the longest, across wraps of the ring, and through a crossfade with a waiting request; with a
+// third channel the line was not prepared for, which reads silence.
+TEST (DelayLine, ABlockGivesWhatFrameByFrameGives)
+{
+    constexpr int length = 16;
+    for (const int delay : { 0, 1, 5, 15 })
+        for (const int blockSize : { 1, 3, length - delay - 1, length - delay, length - delay + 1, 2 * length })
+        {
+            if (blockSize <= 0)
+                continue;
+            zell::DelayLine framewise, blockwise;
+            for (auto* line : { &framewise, &blockwise })
+            {
+                line->prepare (2, length);
+                line->clear();
+                line->jumpTo (delay);
+            }
+            int frame = 0;
+            for (int block = 0; block < 12; ++block)
+            {
+                if (block == 5)
+                    for (auto* line : { &framewise, &blockwise })
+                    {
+                        line->setDelay ((delay + 7) % length, 9);
+                        line->setDelay (delay / 2, 9); // waits for the first crossfade
+                    }
+
+                std::vector<float> in[3], out[3];
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    in[ch].resize ((size_t) blockSize);
+                    out[ch].assign ((size_t) blockSize, 99.0f);
+                    for (int i = 0; i < blockSize; ++i)
+                        in[ch][(size_t) i] = inputAt (ch % 2, frame + i) + (float) ch;
+                }
+                const float* inputs[3] = { in[0].data(), in[1].data(), in[2].data() };
+                float* outputs[3] = { out[0].data(), out[1].data(), out[2].data() };
+                blockwise.process (inputs, outputs, 3, blockSize);
+
+                for (int i = 0; i < blockSize; ++i, ++frame)
+                {
+                    for (int ch = 0; ch < 3; ++ch)
+                        ASSERT_EQ (out[ch][(size_t) i], framewise.pushAndRead (ch, in[ch][(size_t) i]))
+                            << "delay " << delay << ", block size " << blockSize << ", frame " << frame << ", channel "
+                            << ch;
+                    framewise.advance();
+                }
+                ASSERT_EQ (blockwise.getWritePosition(), framewise.getWritePosition());
+                ASSERT_EQ (blockwise.getDelay(), framewise.getDelay());
+                ASSERT_EQ (blockwise.getFadeRemaining(), framewise.getFadeRemaining());
+            }
+        }
+}
