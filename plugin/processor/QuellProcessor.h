@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "framework/processor/base/ZellProcessor.h"
+#include "framework/processor/dsp/CpuFeatures.h"
 #include "framework/processor/dsp/DelayLine.h"
 #include "plugin/processor/BandShapeFade.h"
 #include "plugin/processor/HistoryInterval.h"
@@ -94,6 +95,9 @@ protected:
     GainComputer gainComputer;
     HistoryInterval historyInterval;
 
+    // Whether the optimised path runs in its AVX2 and FMA form: from the start where the CPU has them.
+    bool wideVectors = zell::cpuHasAvx2AndFma();
+
 private:
     using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using MultiplicativeSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
@@ -115,6 +119,9 @@ private:
     template <int NumChannels>
     float processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                              const BlockSettings& block) noexcept;
+    template <int NumChannels, bool Ramping>
+    float processSamplesWide (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                              const BlockSettings& block) noexcept;
     template <int NumChannels, bool Ramping>
     float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                           const BlockSettings& block) noexcept;

@@ -339,7 +339,7 @@ forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& chang
 }
 
 template <int NumChannels, bool Ramping>
-float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                       const BlockSettings& block) noexcept
 {
     float* const channels[2] = { main.getWritePointer (0), NumChannels > 1 ? main.getWritePointer (1) : nullptr };
@@ -378,11 +378,25 @@ float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce
     return std::min (change.deepestDb, levelDb (change.leastMixedGain));
 }
 
+// The whole path again, compiled for AVX2 and FMA: every step above is inlined into it and so built for those
+// instructions too (SSE intrinsics take their three-operand forms, products and sums fuse), while anything it
+// calls out of line stays the form built for every x86-64 processor.
+template <int NumChannels, bool Ramping>
+__attribute__ ((target ("avx2,fma"))) float
+QuellProcessor::processSamplesWide (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                    const BlockSettings& block) noexcept
+{
+    return processSamples<NumChannels, Ramping> (main, sidechain, block);
+}
+
 // Fixed at compile time, so that the channel loops unroll and the per-channel state can stay in registers.
 template <int NumChannels>
 float QuellProcessor::processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                          const BlockSettings& block) noexcept
 {
+    if (wideVectors)
+        return block.ramping ? processSamplesWide<NumChannels, true> (main, sidechain, block)
+                             : processSamplesWide<NumChannels, false> (main, sidechain, block);
     return block.ramping ? processSamples<NumChannels, true> (main, sidechain, block)
                          : processSamples<NumChannels, false> (main, sidechain, block);
 }

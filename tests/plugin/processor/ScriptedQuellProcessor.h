@@ -10,6 +10,7 @@ class ScriptedQuellProcessor : public QuellProcessor
 {
 public:
     using zell::ZellProcessor::firstBlockAfterReset;
+    using QuellProcessor::wideVectors;
 
     juce::uint32 nowMilliseconds() const override { return clockMs; }
 

@@ -243,9 +243,11 @@ double worstDifferenceDb (const juce::AudioBuffer<float>& fast, const juce::Audi
     return worst;
 }
 
-Comparison runScenario (const Scenario& scenario, double rate, int blockSize)
+// The optimised path in the form for every x86-64 processor, or in its AVX2 and FMA form.
+Comparison runScenario (const Scenario& scenario, double rate, int blockSize, bool wideVectors = false)
 {
     Pair pair;
+    pair.fast.wideVectors = wideVectors;
     bool layoutsAccepted = true;
     pair.both (
         [&] (ScriptedQuellProcessor& p)
@@ -335,7 +337,7 @@ Comparison runScenario (const Scenario& scenario, double rate, int blockSize)
     return result;
 }
 
-class SignalPathEquivalence : public ::testing::TestWithParam<std::tuple<int, double>>
+class SignalPathEquivalence : public ::testing::TestWithParam<std::tuple<int, double, bool>>
 {
 };
 
@@ -343,10 +345,13 @@ TEST_P (SignalPathEquivalence, TheOptimisedPathStaysWithinOneHundredthOfADecibel
 {
     const auto& scenario = scenarios()[(size_t) std::get<0> (GetParam())];
     const double rate = std::get<1> (GetParam());
+    const bool wideVectors = std::get<2> (GetParam());
+    if (wideVectors && !zell::cpuHasAvx2AndFma())
+        GTEST_SKIP() << "this processor has no AVX2 and FMA";
     for (const int blockSize : blockSizes)
     {
         SCOPED_TRACE (testing::Message() << scenario.name << " at " << rate << " Hz in blocks of " << blockSize);
-        const auto result = runScenario (scenario, rate, blockSize);
+        const auto result = runScenario (scenario, rate, blockSize, wideVectors);
         EXPECT_LT (result.worstOutputDb, 0.01) << "largest difference of the output, in dB of its level";
         EXPECT_LT (result.worstReadoutDb, 0.01) << "largest difference of the reduction readout, in dB";
         EXPECT_EQ (result.fastRecords, result.plainRecords) << "history records written";
@@ -357,11 +362,12 @@ TEST_P (SignalPathEquivalence, TheOptimisedPathStaysWithinOneHundredthOfADecibel
 
 INSTANTIATE_TEST_SUITE_P (Scenarios, SignalPathEquivalence,
                           ::testing::Combine (::testing::Range (0, (int) scenarios().size()),
-                                              ::testing::ValuesIn (sampleRates)),
-                          [] (const ::testing::TestParamInfo<std::tuple<int, double>>& info)
+                                              ::testing::ValuesIn (sampleRates), ::testing::Bool()),
+                          [] (const ::testing::TestParamInfo<std::tuple<int, double, bool>>& info)
                           {
                               return std::string (scenarios()[(size_t) std::get<0> (info.param)].name) + "_" +
-                                     std::to_string ((int) std::get<1> (info.param)) + "Hz";
+                                     std::to_string ((int) std::get<1> (info.param)) + "Hz" +
+                                     (std::get<2> (info.param) ? "_Avx2Fma" : "");
                           });
 } // namespace
 
