@@ -13,6 +13,7 @@
 
 #include "bench/SibilantSignal.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/dsp/filters/MatchedDesign.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/testplugin/TestPluginProcessor.h"
 
@@ -151,5 +152,25 @@ void deesserHeapAfterPrepare (benchmark::State& state)
 }
 } // namespace
 
+// One update of a band-edge ramp, which runs every 8th sample while the edges move: both crossover designs and
+// the dynamic filter's band, at edges that change on every call as a sweep's do.
+void deesserRampRedesign (benchmark::State& state)
+{
+    const quell::CornerMatchedPrototype highPass{ quell::butterworthHighPass }, lowPass{ quell::butterworthLowPass };
+    quell::DynamicFilter filter;
+    filter.prepare (48000.0);
+    double from = 3000.0, to = 12000.0;
+    for (auto _ : state)
+    {
+        from = from < 8000.0 ? from * 1.0001 : 3000.0;
+        to = to < 19000.0 ? to * 1.0001 : 12000.0;
+        benchmark::DoNotOptimize (highPass.design (from, 48000.0));
+        benchmark::DoNotOptimize (lowPass.design (to, 48000.0));
+        filter.setBand ((float) from, (float) to, true);
+        benchmark::DoNotOptimize (filter.cosW0);
+    }
+}
+
 BENCHMARK (deesserProcessBlock)->Apply (deesserArguments);
+BENCHMARK (deesserRampRedesign);
 BENCHMARK (deesserHeapAfterPrepare)->Arg (48000)->Arg (192000)->Iterations (1);

@@ -9,6 +9,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 namespace
 {
 constexpr double signalSeconds = 60.0;
+constexpr int rounds = 3;
 constexpr const char* peerUri = "http://calf.sourceforge.net/plugins/Deesser";
 
 double threadCpuSeconds()
@@ -181,7 +183,9 @@ int main()
         return 1;
     }
 
-    std::printf ("Stereo, 60 s sibilant signal, one core; realtime factor = audio seconds / CPU second\n");
+    std::printf ("Stereo, 60 s sibilant signal, one core; realtime factor = audio seconds / CPU second, best of %d "
+                 "rounds taken in turns\n",
+                 rounds);
     std::printf ("%-9s %-6s %10s %10s %10s %10s %12s\n", "rate", "block", "ours", "ours worst", "peer", "ours/peer",
                  "worst/peer");
     struct Setting
@@ -192,14 +196,21 @@ int main()
     for (auto setting : { Setting{ 48000.0, 64 }, Setting{ 44100.0, 64 }, Setting{ 96000.0, 64 },
                           Setting{ 48000.0, 512 }, Setting{ 44100.0, 512 }, Setting{ 96000.0, 512 } })
     {
+        // The three runs take turns, and each figure is the best of its rounds: a clock or a neighbour that
+        // slows the core for a while then slows all three rather than one.
         const auto pattern = zell::bench::makeSibilantPattern (setting.rate, 2);
-        const double ours = oursRealtime (pattern, setting.rate, setting.block, false);
-        const double worst = oursRealtime (pattern, setting.rate, setting.block, true);
-        const double theirs = peer.realtime (pattern, setting.rate, setting.block);
-        if (theirs <= 0.0)
+        double ours = 0.0, worst = 0.0, theirs = 0.0;
+        for (int round = 0; round < rounds; ++round)
         {
-            std::fprintf (stderr, "The peer could not be instantiated at %.0f Hz.\n", setting.rate);
-            return 1;
+            ours = std::max (ours, oursRealtime (pattern, setting.rate, setting.block, false));
+            worst = std::max (worst, oursRealtime (pattern, setting.rate, setting.block, true));
+            const double peerRun = peer.realtime (pattern, setting.rate, setting.block);
+            if (peerRun <= 0.0)
+            {
+                std::fprintf (stderr, "The peer could not be instantiated at %.0f Hz.\n", setting.rate);
+                return 1;
+            }
+            theirs = std::max (theirs, peerRun);
         }
         std::printf ("%-9.1f %-6d %9.0fx %9.0fx %9.0fx %9.2fx %11.2fx\n", setting.rate / 1000.0, setting.block, ours,
                      worst, theirs, ours / theirs, worst / theirs);

@@ -31,6 +31,9 @@ constexpr float openBandFrequency = 19999.0f;
 // Crossovers and the dynamic filter stay below 0.45 of the sample rate, where the designs hold.
 constexpr float edgeLimitFraction = 0.45f;
 
+const CornerMatchedPrototype highPassPrototype{ butterworthHighPass };
+const CornerMatchedPrototype lowPassPrototype{ butterworthLowPass };
+
 float decibelsToGain (float decibels) noexcept
 {
     return std::pow (10.0f, decibels * 0.05f);
@@ -135,7 +138,7 @@ void QuellProcessor::bypassedBlock (juce::AudioBuffer<float>&)
 void QuellProcessor::designHighPass (float from) noexcept
 {
     designedFrom = from;
-    const auto design = designMatchedBiquad (butterworthHighPass, from, sampleRate, from);
+    const auto design = highPassPrototype.design (from, sampleRate);
     highPassDetector.setCoefficients (design);
     highPassAudio.setCoefficients (design);
 }
@@ -143,7 +146,7 @@ void QuellProcessor::designHighPass (float from) noexcept
 void QuellProcessor::designLowPass (float to) noexcept
 {
     designedTo = to;
-    const auto design = designMatchedBiquad (butterworthLowPass, to, sampleRate, to);
+    const auto design = lowPassPrototype.design (to, sampleRate);
     lowPassDetector.setCoefficients (design);
     lowPassAudio.setCoefficients (design);
 }

@@ -6,12 +6,15 @@
 
 namespace quell
 {
-void matchPoles (Biquad& section, double w0, double zeta) noexcept
+namespace
+{
+// The pole map for a damping up to 1 with √(1 - ζ²) given; the over-damped map otherwise.
+void matchPoles (Biquad& section, double w0, double zeta, double dampedRoot) noexcept
 {
     if (zeta <= 1.0)
     {
         const double r = std::exp (-zeta * w0);
-        section.a1 = -2.0 * r * std::cos (w0 * std::sqrt (1.0 - zeta * zeta));
+        section.a1 = -2.0 * r * std::cos (w0 * dampedRoot);
         section.a2 = r * r;
     }
     else
@@ -24,20 +27,23 @@ void matchPoles (Biquad& section, double w0, double zeta) noexcept
     }
 }
 
-Biquad designMatchedBiquad (const AnalogPrototype& prototype, double frequency, double sampleRate,
-                            double matchFrequency) noexcept
+double dampedRootOf (double zeta) noexcept
+{
+    return zeta <= 1.0 ? std::sqrt (1.0 - zeta * zeta) : 0.0;
+}
+
+// The design from the prototype's constants and its squared magnitudes at 0 Hz and at the match frequency.
+Biquad design (const AnalogPrototype& prototype, double omega, double zeta, double dampedRoot, double atZero,
+               double atMatch, double frequency, double sampleRate, double matchFrequency) noexcept
 {
     constexpr double pi = juce::MathConstants<double>::pi;
-
-    const double omega = std::sqrt (prototype.a2);
-    const double zeta = prototype.a1 / (2.0 * omega);
 
     Biquad result;
     result.b0 = 1.0;
     result.b1 = result.b2 = result.a1 = result.a2 = 0.0;
 
     const double w0 = 2.0 * pi * frequency / sampleRate * omega;
-    matchPoles (result, w0, zeta);
+    matchPoles (result, w0, zeta, dampedRoot);
     const double a1 = result.a1, a2 = result.a2;
 
     // Squared magnitudes of the denominator at 0 Hz and Nyquist, and its cosine term.
@@ -50,9 +56,9 @@ Biquad designMatchedBiquad (const AnalogPrototype& prototype, double frequency, 
     const double phi0 = 1.0 - phi1;
     const double phi2 = 4.0 * phi0 * phi1;
 
-    const double B0 = A0 * prototype.magnitudeSquared (0.0);
+    const double B0 = A0 * atZero;
     const double B1 = A1 * prototype.magnitudeSquared ((sampleRate / 2.0) / frequency);
-    const double R = (A0 * phi0 + A1 * phi1 + A2 * phi2) * prototype.magnitudeSquared (matchFrequency / frequency);
+    const double R = (A0 * phi0 + A1 * phi1 + A2 * phi2) * atMatch;
     double B2 = (R - B0 * phi0 - B1 * phi1) / phi2;
 
     const double rootB0 = std::sqrt (std::max (B0, 0.0));
@@ -65,5 +71,35 @@ Biquad designMatchedBiquad (const AnalogPrototype& prototype, double frequency, 
     result.b1 = (rootB0 - rootB1) / 2.0;
     result.b2 = result.b0 == 0.0 ? 0.0 : -B2 / (4.0 * result.b0);
     return result;
+}
+} // namespace
+
+void matchPoles (Biquad& section, double w0, double zeta) noexcept
+{
+    matchPoles (section, w0, zeta, dampedRootOf (zeta));
+}
+
+Biquad designMatchedBiquad (const AnalogPrototype& prototype, double frequency, double sampleRate,
+                            double matchFrequency) noexcept
+{
+    const double omega = std::sqrt (prototype.a2);
+    const double zeta = prototype.a1 / (2.0 * omega);
+    return design (prototype, omega, zeta, dampedRootOf (zeta), prototype.magnitudeSquared (0.0),
+                   prototype.magnitudeSquared (matchFrequency / frequency), frequency, sampleRate, matchFrequency);
+}
+
+CornerMatchedPrototype::CornerMatchedPrototype (const AnalogPrototype& analog) noexcept
+    : prototype (analog)
+    , omega (std::sqrt (analog.a2))
+    , zeta (analog.a1 / (2.0 * omega))
+    , dampedRoot (dampedRootOf (zeta))
+    , atZero (analog.magnitudeSquared (0.0))
+    , atCorner (analog.magnitudeSquared (1.0))
+{
+}
+
+Biquad CornerMatchedPrototype::design (double frequency, double sampleRate) const noexcept
+{
+    return quell::design (prototype, omega, zeta, dampedRoot, atZero, atCorner, frequency, sampleRate, frequency);
 }
 } // namespace quell

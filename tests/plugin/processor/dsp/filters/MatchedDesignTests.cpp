@@ -282,3 +282,23 @@ TEST (Biquad, SilenceAfterSignalLeavesNoSubnormalState)
     }
     EXPECT_EQ (s.s1[0], 0.0);
 }
+
+// The crossovers' designs at their own corner come from constants worked out once; they must be the general
+// design's to the last bit, at every rate and across the edges' range up to 0.45 of the rate.
+TEST (MatchedDesign, ACornerMatchedPrototypeDesignsExactlyWhatTheGeneralDesignDoes)
+{
+    for (const auto* analog : { &quell::butterworthHighPass, &quell::butterworthLowPass })
+    {
+        const quell::CornerMatchedPrototype prototype (*analog);
+        for (const double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+            for (const double f : { 2000.0, 5512.5, 12345.678, 19999.0, 0.45 * fs })
+            {
+                const auto general = quell::designMatchedBiquad (*analog, f, fs, f);
+                const auto corner = prototype.design (f, fs);
+                for (const auto& [a, b] : { std::pair{ general.b0, corner.b0 }, std::pair{ general.b1, corner.b1 },
+                                            std::pair{ general.b2, corner.b2 }, std::pair{ general.a1, corner.a1 },
+                                            std::pair{ general.a2, corner.a2 } })
+                    EXPECT_EQ (a, b) << f << " Hz at " << fs << " Hz";
+            }
+    }
+}
