@@ -239,6 +239,19 @@ void QuellProcessor::updateBandShape (bool bandOn, bool snap) noexcept
     }
 }
 
+// Worked out again only when Release or the sample rate has changed.
+const DetectorCoefficients& QuellProcessor::detectorCoefficients() noexcept
+{
+    const float releaseMs = release->get();
+    if (releaseMs != coefficientsRelease || sampleRate != coefficientsRate)
+    {
+        coefficients = DetectorCoefficients::make (sampleRate, releaseMs);
+        coefficientsRelease = releaseMs;
+        coefficientsRate = sampleRate;
+    }
+    return coefficients;
+}
+
 QuellProcessor::BlockSettings QuellProcessor::beginBlock (const juce::AudioBuffer<float>& main) noexcept
 {
     const bool snap = firstBlockAfterReset;
@@ -265,9 +278,6 @@ QuellProcessor::BlockSettings QuellProcessor::beginBlock (const juce::AudioBuffe
     const bool external = externalSc->get();
     gainComputer.updateSwitchHold (external, sampleRate);
 
-    // Levels this far below the threshold sit below the knee, with 0.01 dB to spare, as a squared ratio.
-    constexpr float kneeMarginDb = 3.01f;
-    const float belowKneeSquared = std::pow (10.0f, (settings.thresholdDb - kneeMarginDb) * 0.1f);
     const float fadeStep = (float) (1.0 / (bandShapeFadeSeconds * sampleRate));
 
     return { std::min (main.getNumChannels(), 2),
@@ -277,9 +287,8 @@ QuellProcessor::BlockSettings QuellProcessor::beginBlock (const juce::AudioBuffe
              relative,
              external,
              fadeStep,
-             belowKneeSquared,
              settings,
-             DetectorCoefficients::make (sampleRate, release->get()) };
+             detectorCoefficients() };
 }
 
 void QuellProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)

@@ -61,7 +61,6 @@ protected:
         int numChannels, numSamples;
         bool bandOn, ramping, relative, external;
         float fadeStep;
-        float belowKneeSquared; // a level's squared ratio (or square) below this is short of the knee
         GainComputerSettings gainSettings;
         DetectorCoefficients coefficients;
     };
@@ -105,6 +104,7 @@ private:
     template <typename Smoother>
     void setTargetOrSnap (Smoother& smoother, float value) noexcept;
     int lookaheadSamples() const noexcept;
+    const DetectorCoefficients& detectorCoefficients() noexcept;
     void designHighPass (float from) noexcept;
     void designLowPass (float to) noexcept;
     void updateCrossover (float from, float to, bool force) noexcept;
@@ -163,6 +163,9 @@ private:
     float rampFrom = 0.0f, rampTo = 0.0f; // the edges of the ramp's current sample
     bool lastBandOn = false;
     int updateCounter = 0;
+    DetectorCoefficients coefficients;
+    float coefficientsRelease = -1.0f;
+    double coefficientsRate = 0.0;
     MultiplicativeSmoother fromSmoother, toSmoother;
     LinearSmoother wideSmoother, listenSmoother, mixSmoother;
     MultiplicativeSmoother outputGainSmoother;

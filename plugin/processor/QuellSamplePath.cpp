@@ -204,14 +204,12 @@ forcedinline void QuellProcessor::gainRun (Chunk& chunk, int begin, int end, con
         }
     gainComputer = computer;
 
-    constexpr float minusLog2TenOver160 = -0.0207620505930460f; // as DynamicFilterSections::eighthRootOfGain
     const __m128 one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
     for (int i = begin * NumChannels; i < end * NumChannels; i += 4)
     {
         const __m128 reduction = _mm_loadu_ps (chunk.reduction + i);
         const __m128 reducing = _mm_cmpgt_ps (reduction, zero);
-        const __m128 limited = _mm_min_ps (_mm_max_ps (reduction, zero), _mm_set1_ps (80.0f));
-        const __m128 root = select (reducing, fastExp2 (_mm_mul_ps (limited, _mm_set1_ps (minusLog2TenOver160))), one);
+        const __m128 root = select (reducing, DynamicFilterSections::eighthRootsOfGains (reduction), one);
         const __m128 square = _mm_mul_ps (root, root), fourth = _mm_mul_ps (square, square);
         _mm_storeu_ps (chunk.root + i, root);
         _mm_storeu_ps (chunk.gain + i, select (reducing, _mm_mul_ps (fourth, fourth), one));

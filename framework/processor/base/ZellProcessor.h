@@ -158,8 +158,9 @@ private:
         static constexpr int maxChannels = 32; // the main bus is mono or stereo; this bounds the tables
         int count = 0;
         int numSamples = 0;
-        float* out[maxChannels] = {};
-        float* dry[maxChannels] = {};
+        // Only the first count entries are set: a block does not pay for clearing the rest.
+        float* out[maxChannels];
+        float* dry[maxChannels];
     };
 
     bool isBypassOn() const noexcept { return bypassParameter->get(); }

@@ -16,16 +16,6 @@ inline float referenceSquared (float peak, float widePeak, float meanSquare2) no
     return std::max ({ 0.81f * meanSquare2, wide * wide, peak * peak });
 }
 
-// Whether channel c's level is below the level whose square, as a power ratio (Relative) or a power
-// (Absolute), is cutoffSquared; compared without a logarithm. Gated and floored levels count as below
-// for any cutoff above -60 dB.
-inline bool levelBelow (const Detector& d, int c, bool relative, float cutoffSquared) noexcept
-{
-    const float peakSquared = d.bandPeak[c] * d.bandPeak[c];
-    return relative ? peakSquared < cutoffSquared * referenceSquared (d.bandPeak[c], d.widePeak[c], d.meanSquare2[c])
-                    : peakSquared < cutoffSquared;
-}
-
 // Detector::process's level from the three envelopes it depends on, as Detector::follow left them, with the relative
 // level taken from squares, so without the square root, and with fast base-2 logarithms: 20 log10 (peak / reference) =
 // 10 log10 (2) × log2 (peak² / reference²). It agrees with Detector::process to well within 0.001 dB; the floors and
@@ -74,9 +64,4 @@ inline __m128 levelsFromValues (__m128 peak, __m128 widePeak, __m128 meanSquare2
     return select (gated, level, floor);
 }
 
-// levelFromValues for channel c.
-inline float levelFromEnvelopes (const Detector& d, int c, bool relative) noexcept
-{
-    return levelFromValues (d.bandPeak[c], d.widePeak[c], d.meanSquare2[c], relative);
-}
 } // namespace quell

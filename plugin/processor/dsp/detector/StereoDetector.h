@@ -62,34 +62,6 @@ public:
         _mm_storel_pi ((__m64*) meanSquare, meanSquare2);
     }
 
-    // levelBelow for both channels together.
-    bool bothBelow (bool relative, float cutoffSquared) const noexcept
-    {
-        const __m128 peakSquared = _mm_mul_ps (bandPeak, bandPeak);
-        const __m128 cutoff = _mm_set1_ps (cutoffSquared);
-        __m128 limit = cutoff;
-        if (relative)
-        {
-            const __m128 wide = _mm_mul_ps (_mm_set1_ps (0.3f), widePeak);
-            // std::max ({ a, b, c }) for values that are never NaN.
-            const __m128 reference = _mm_max_ps (
-                _mm_max_ps (_mm_mul_ps (_mm_set1_ps (0.81f), meanSquare2), _mm_mul_ps (wide, wide)), peakSquared);
-            limit = _mm_mul_ps (cutoff, reference);
-        }
-        return (_mm_movemask_ps (_mm_cmplt_ps (peakSquared, limit)) & 3) == 3;
-    }
-
-    // levelFromEnvelopes for both channels.
-    void levels (bool relative, float (&level)[2]) const noexcept
-    {
-        alignas (16) float peak[4], wide[4], mean[4];
-        _mm_store_ps (peak, bandPeak);
-        _mm_store_ps (wide, widePeak);
-        _mm_store_ps (mean, meanSquare2);
-        for (int c = 0; c < 2; ++c)
-            level[c] = levelFromValues (peak[c], wide[c], mean[c], relative);
-    }
-
 private:
     static __m128 pair (float left, float right) noexcept { return _mm_setr_ps (left, right, 0.0f, 0.0f); }
 

@@ -7,6 +7,7 @@ namespace quell
 void DynamicFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
+    bandFrom = bandTo = -1.0f;
     reset();
 }
 
@@ -15,6 +16,10 @@ void DynamicFilter::setBand (float from, float to, bool bandOn) noexcept
     constexpr double shelfQ = 0.70710678;
     constexpr double minimumBellQ = 0.3, maximumBellQ = 8.0;
 
+    if (from == bandFrom && to == bandTo && bandOn == isBell)
+        return;
+    bandFrom = from;
+    bandTo = to;
     isBell = bandOn;
 
     const double f = isBell ? std::sqrt ((double) from * (double) to) : 0.7 * (double) from;

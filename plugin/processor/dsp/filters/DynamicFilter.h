@@ -16,6 +16,7 @@ struct DynamicFilter
     double cosW0 = 0.0;
     double alpha = 0.0;
     bool isBell = false;
+    float bandFrom = -1.0f, bandTo = -1.0f; // setBand's last edges; -1 until the first design
     double s1[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } }; // [section][channel]
     double s2[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } };
 
@@ -23,6 +24,7 @@ struct DynamicFilter
     void prepare (double newSampleRate) noexcept;
 
     // Centre and Q of the bell from the band edges, or the shelf corner at 0.7 × from when the band is open.
+    // The same edges and shape again change nothing, so they are not worked out again.
     void setBand (float from, float to, bool bandOn) noexcept;
 
     // Clears all states; sampleRate, cosW0, alpha and isBell stay.

@@ -26,6 +26,14 @@ struct DynamicFilterSections
         return fastExp2 (std::min (std::max (reductionDb, 0.0f), 80.0f) * minusLog2TenOver160);
     }
 
+    // eighthRootOfGain on four reductions at once, with its arithmetic in each lane.
+    static __m128 eighthRootsOfGains (__m128 reductionDb) noexcept
+    {
+        constexpr float minusLog2TenOver160 = -0.0207620505930460f;
+        const __m128 limited = _mm_min_ps (_mm_max_ps (reductionDb, _mm_setzero_ps()), _mm_set1_ps (80.0f));
+        return fastExp2 (_mm_mul_ps (limited, _mm_set1_ps (minusLog2TenOver160)));
+    }
+
     // For a gain given by its eighth root: the bell's A is √gain = root⁴, the shelf's gain^(1/4) = root²
     // with √A = root, so no square root is needed.
     static DynamicFilterSections forRoot (const DynamicFilter& filter, float root) noexcept

@@ -1,0 +1,170 @@
+// The optimised path's four-lane (and two-lane) forms against the scalar forms they stand for: each lane must give
+// the scalar result bit for bit, at random values over the whole range and at every boundary of a branch.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "plugin/processor/dsp/FastMath.h"
+#include "plugin/processor/dsp/GainComputer.h"
+#include "plugin/processor/dsp/detector/DetectorLevels.h"
+#include "plugin/processor/dsp/filters/DynamicFilterSections.h"
+
+namespace
+{
+using Quad = std::array<float, 4>;
+
+Quad lanes (__m128 v)
+{
+    Quad out;
+    _mm_storeu_ps (out.data(), v);
+    return out;
+}
+
+__m128 quad (const float* values)
+{
+    return _mm_loadu_ps (values);
+}
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+// Values spread over decades: 10^u for u uniform in [lowDecade, highDecade], plus the boundaries given.
+std::vector<float> spread (float lowDecade, float highDecade, std::initializer_list<float> boundaries)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> decade (lowDecade, highDecade);
+    std::vector<float> values (boundaries);
+    for (const float b : boundaries)
+        for (const float towards : { 0.0f, 1.0e30f })
+            values.push_back (std::nextafter (b, towards));
+    while (values.size() % 4 != 0 || values.size() < 4000)
+        values.push_back (std::pow (10.0f, decade (random)));
+    return values;
+}
+
+TEST (VectorForms, FastLogarithmAndPowerOfTwo)
+{
+    const auto positives = spread (-37.0f, 6.0f, { 1.0f, 1.41421356f, 0.70710678f, 2.0f, 1.0e-6f, 1.0e-12f });
+    for (size_t i = 0; i < positives.size(); i += 4)
+    {
+        const auto vector = lanes (quell::fastLog2 (quad (&positives[i])));
+        for (size_t k = 0; k < 4; ++k)
+            ASSERT_TRUE (sameBits (vector[k], quell::fastLog2 (positives[i + k]))) << "log2 of " << positives[i + k];
+    }
+
+    std::vector<float> exponents = { 0.0f, -0.0f, -1.0f, -1.66f, std::nextafter (-1.0f, 0.0f), -1.0e-9f };
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> range (-1.7f, 0.0f);
+    while (exponents.size() < 4000)
+        exponents.push_back (range (random));
+    for (size_t i = 0; i < exponents.size(); i += 4)
+    {
+        const auto vector = lanes (quell::fastExp2 (quad (&exponents[i])));
+        for (size_t k = 0; k < 4; ++k)
+            ASSERT_TRUE (sameBits (vector[k], quell::fastExp2 (exponents[i + k]))) << "2 to the " << exponents[i + k];
+    }
+}
+
+TEST (VectorForms, DetectorLevelsInBothModes)
+{
+    // Envelopes from silence to far above full scale, with the gate (a reference of 1e-6) and the -120 dB
+    // floor of the peak among them.
+    auto envelopes = spread (-16.0f, 1.0f, { 0.0f, 1.0e-6f, 1.0e-3f, 1.0f / 0.81f * 1.0e-6f, 1.0e-6f / 0.3f });
+    std::mt19937 random (11);
+    std::shuffle (envelopes.begin(), envelopes.end(), random);
+    const size_t n = envelopes.size() / 3 / 4 * 4;
+    const float* peak = envelopes.data();
+    const float* wide = peak + n;
+    const float* meanSquare = wide + n;
+    for (const bool relative : { false, true })
+        for (size_t i = 0; i < n; i += 4)
+        {
+            const auto vector = lanes (quell::levelsFromValues (quad (peak + i), quad (wide + i), quad (meanSquare + i),
+                                                                relative));
+            for (size_t k = 0; k < 4; ++k)
+                ASSERT_TRUE (sameBits (vector[k], quell::levelFromValues (peak[i + k], wide[i + k],
+                                                                          meanSquare[i + k], relative)))
+                    << (relative ? "relative" : "absolute") << " level of " << peak[i + k] << ", " << wide[i + k]
+                    << ", " << meanSquare[i + k];
+        }
+}
+
+TEST (VectorForms, TargetReductionsThroughTheKneeAndRange)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> levels (-130.0f, 10.0f);
+    struct Settings
+    {
+        float threshold, link, range;
+    };
+    for (const auto settings : { Settings{ -30.0f, 1.0f, 10.0f }, Settings{ -10.0f, 0.0f, 24.0f },
+                                 Settings{ -60.0f, 0.35f, 0.0f }, Settings{ -0.5f, 0.8f, 6.0f } })
+    {
+        // Levels exactly on the knee's edges and at the range's limit, then random ones.
+        std::vector<float> level = { settings.threshold - 3.0f, settings.threshold + 3.0f,
+                                     settings.threshold + settings.range / 0.8f, settings.threshold };
+        std::vector<float> linked = level;
+        while (level.size() < 4000)
+        {
+            level.push_back (levels (random));
+            linked.push_back (std::max (level.back(), levels (random)));
+        }
+        for (size_t i = 0; i < level.size(); i += 4)
+        {
+            const auto vector = lanes (quell::targetReductionsDb (quad (&level[i]), quad (&linked[i]),
+                                                                  settings.threshold, settings.link, settings.range));
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const float k1 = settings.link;
+                const float over = (1.0f - k1) * level[i + k] + k1 * linked[i + k] - settings.threshold;
+                ASSERT_TRUE (sameBits (vector[k], quell::targetReductionDb (over, settings.range)))
+                    << "level " << level[i + k] << ", linked " << linked[i + k];
+            }
+        }
+    }
+}
+
+TEST (VectorForms, GainRootsAndTheFilterCoefficientsForThem)
+{
+    std::vector<float> reductions = { 0.0f, 80.0f, 95.0f, 1.0e-15f, 24.0f };
+    std::mt19937 random (9);
+    std::uniform_real_distribution<float> range (0.0f, 30.0f);
+    while (reductions.size() < 4000)
+        reductions.push_back (range (random));
+    std::vector<float> roots (reductions.size());
+    for (size_t i = 0; i < reductions.size(); i += 4)
+    {
+        const auto vector = lanes (quell::DynamicFilterSections::eighthRootsOfGains (quad (&reductions[i])));
+        for (size_t k = 0; k < 4; ++k)
+        {
+            ASSERT_TRUE (sameBits (vector[k], quell::DynamicFilterSections::eighthRootOfGain (reductions[i + k])))
+                << reductions[i + k] << " dB";
+            roots[i + k] = vector[k];
+        }
+    }
+
+    // A run of 37 samples of one channel among two (stride 2), so the last pair reads one root past the end.
+    for (const bool bandOn : { true, false })
+        for (const double rate : { 44100.0, 192000.0 })
+        {
+            quell::DynamicFilter filter;
+            filter.prepare (rate);
+            filter.setBand (5000.0f, 9000.0f, bandOn);
+            quell::DynamicFilterSections::Run run;
+            const int begin = 3, end = 40;
+            quell::DynamicFilterSections::forRoots (filter, roots.data() + 1, 2, begin, end, run);
+            for (int j = begin; j < end; ++j)
+            {
+                const auto scalar = quell::DynamicFilterSections::forRoot (filter, roots[(size_t) (2 * j + 1)]);
+                for (const auto& [a, b] : { std::pair{ run.b0[j], scalar.b0 }, std::pair{ run.b1[j], scalar.b1 },
+                                            std::pair{ run.b2[j], scalar.b2 }, std::pair{ run.a1[j], scalar.a1 },
+                                            std::pair{ run.a2[j], scalar.a2 } })
+                    ASSERT_EQ (a, b) << "sample " << j << (bandOn ? ", bell" : ", shelf") << " at " << rate << " Hz";
+            }
+        }
+}
+} // namespace
