@@ -82,6 +82,7 @@ protected:
     bool advanceBandEdgeRamp() noexcept;
     void redesignBandEdges (bool bandOn) noexcept;
     SampleControls nextControls() noexcept;
+    bool controlsSteady() const noexcept; // whether nextControls gives the same until a block step
     void writeHistoryRecord (float gainReductionDb) noexcept;
 
     // Audio-thread state from prepareDsp on.
@@ -206,6 +207,12 @@ inline void QuellProcessor::redesignBandEdges (bool bandOn) noexcept
     if (rampTo != designedTo)
         designLowPass (rampTo);
     dynamicFilter.setBand (rampFrom, rampTo, bandOn);
+}
+
+inline bool QuellProcessor::controlsSteady() const noexcept
+{
+    return !wideSmoother.isSmoothing() && !listenSmoother.isSmoothing() && !mixSmoother.isSmoothing() &&
+           !outputGainSmoother.isSmoothing() && gainComputer.switchHold == 0;
 }
 
 inline QuellProcessor::SampleControls QuellProcessor::nextControls() noexcept

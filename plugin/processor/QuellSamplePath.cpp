@@ -303,8 +303,12 @@ forcedinline void QuellProcessor::processRun (Chunk& chunk, BlockChange& change,
                                               int start, int begin, int end, const BlockSettings& block,
                                               bool audioBandHeard) noexcept
 {
-    for (int j = begin; j < end; ++j)
-        chunk.controls[j] = nextControls();
+    // While nothing glides and no hold runs, every sample's controls are the first's.
+    if (controlsSteady())
+        std::fill (chunk.controls + begin, chunk.controls + end, nextControls());
+    else
+        for (int j = begin; j < end; ++j)
+            chunk.controls[j] = nextControls();
     detectRun<NumChannels> (chunk, source, start, begin, end, block);
     gainRun<NumChannels> (chunk, begin, end, block);
     filterRun<NumChannels> (chunk, change, begin, end, block, audioBandHeard);
