@@ -1,5 +1,7 @@
 #include "plugin/processor/dsp/filters/MatchedDesign.h"
 
+#include "plugin/processor/dsp/filters/SeriesMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <juce_core/juce_core.h>
@@ -13,8 +15,8 @@ void matchPoles (Biquad& section, double w0, double zeta, double dampedRoot) noe
 {
     if (zeta <= 1.0)
     {
-        const double r = std::exp (-zeta * w0);
-        section.a1 = -2.0 * r * std::cos (w0 * dampedRoot);
+        const double r = seriesExp (-zeta * w0);
+        section.a1 = -2.0 * r * seriesCos (w0 * dampedRoot);
         section.a2 = r * r;
     }
     else
@@ -51,7 +53,7 @@ Biquad design (const AnalogPrototype& prototype, double omega, double zeta, doub
     const double A1 = (1.0 - a1 + a2) * (1.0 - a1 + a2);
     const double A2 = -4.0 * a2;
 
-    const double sinMatch = std::sin (pi * matchFrequency / sampleRate);
+    const double sinMatch = seriesSin (pi * matchFrequency / sampleRate);
     const double phi1 = sinMatch * sinMatch;
     const double phi0 = 1.0 - phi1;
     const double phi2 = 4.0 * phi0 * phi1;
