@@ -69,9 +69,11 @@ Biquad design (const AnalogPrototype& prototype, double omega, double zeta, doub
     // Below -W² the numerator would need complex coefficients; the floor puts a double zero on the unit circle.
     B2 = std::max (B2, -W * W);
 
-    result.b0 = (W + std::sqrt (W * W + B2)) / 2.0;
+    // b0 and b2 are the roots of b² - W b - B2 / 4: their product is -B2 / 4, so b2 needs no division.
+    const double root = std::sqrt (W * W + B2);
+    result.b0 = (W + root) / 2.0;
     result.b1 = (rootB0 - rootB1) / 2.0;
-    result.b2 = result.b0 == 0.0 ? 0.0 : -B2 / (4.0 * result.b0);
+    result.b2 = (W - root) / 2.0;
     return result;
 }
 } // namespace
