@@ -78,6 +78,38 @@ void SpectrumEngine::setLayout (float minFrequency, float maxFrequency, int numB
     layoutMaxFrequency = maxFrequency;
     display.assign ((size_t) std::max (numBins, 0), floorDb);
     peakDisplay.assign ((size_t) std::max (numBins, 0), floorDb);
+    // Nothing of the new layout has been shown yet: the next update reports it.
+    reportedDisplay.assign (display.size(), std::numeric_limits<float>::quiet_NaN());
+    reportedPeak.assign (display.size(), std::numeric_limits<float>::quiet_NaN());
+}
+
+void SpectrumEngine::setVisibleLevels (float lowestDb, float highestDb, float stepDb) noexcept
+{
+    visibleLowestDb = lowestDb;
+    visibleHighestDb = std::max (lowestDb, highestDb);
+    visibleStepDb = std::max (stepDb, 0.0f);
+}
+
+bool SpectrumEngine::reportMoves() noexcept
+{
+    const auto shown = [this] (float v) { return std::clamp (v, visibleLowestDb, visibleHighestDb); };
+    // A NaN (never reported) counts as moved.
+    const auto moved = [&] (float now, float reported)
+    { return !(std::abs (shown (now) - shown (reported)) < visibleStepDb) && shown (now) != shown (reported); };
+
+    curveMoved = false;
+    peakMoved = false;
+    const auto n = display.size();
+    for (size_t i = 0; i < n && !curveMoved; ++i)
+        curveMoved = moved (display[i], reportedDisplay[i]);
+    for (size_t i = 0; i < n && !peakMoved; ++i)
+        peakMoved = moved (peakDisplay[i], reportedPeak[i]);
+
+    if (curveMoved)
+        std::copy (display.begin(), display.end(), reportedDisplay.begin());
+    if (peakMoved)
+        std::copy (peakDisplay.begin(), peakDisplay.end(), reportedPeak.begin());
+    return curveMoved || peakMoved;
 }
 
 bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSettings& settings) noexcept
@@ -85,6 +117,8 @@ bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSett
     if (display.empty())
         return false;
 
+    curveMoved = false;
+    peakMoved = false;
     const auto k = newSamples;
     newSamples = 0;
     arrivalInterval *= std::exp (-dt / arrivalMemorySeconds);
@@ -130,7 +164,9 @@ bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSett
         return false;
 
     updateDisplayBins (dt, rate, settings);
-    return true;
+    // Samples that change nothing a view can show (silence at the floor, a steady level) report
+    // nothing, so a resting view repaints nothing.
+    return reportMoves();
 }
 
 void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings& settings) noexcept
@@ -218,6 +254,7 @@ bool SpectrumEngine::fade (float dt) noexcept
     if (alive <= 0.0f)
         return false;
 
+    // The curves' opacity changes every frame of the fade, so each of them is a change.
     alive = std::max (alive - fadeOutPerSecond * dt, 0.0f);
     for (size_t i = 0; i < display.size(); ++i)
     {
@@ -232,6 +269,8 @@ bool SpectrumEngine::fade (float dt) noexcept
             peakDisplay[i] = floorDb;
         }
     }
+    reportMoves();
+    curveMoved = true;
     return true;
 }
 
@@ -251,6 +290,8 @@ void SpectrumEngine::resetPicture() noexcept
 {
     std::fill (display.begin(), display.end(), floorDb);
     std::fill (peakDisplay.begin(), peakDisplay.end(), floorDb);
+    std::fill (reportedDisplay.begin(), reportedDisplay.end(), std::numeric_limits<float>::quiet_NaN());
+    std::fill (reportedPeak.begin(), reportedPeak.end(), std::numeric_limits<float>::quiet_NaN());
     clearHistory (0);
     stalled = true;
     alive = 0.0f;
