@@ -73,6 +73,8 @@ public:
     float arrivalInterval = 0.0f;
     bool curveMoved = false;
     bool peakMoved = false;
+    // Zero samples at the newest end of the ring; a ring of nothing else transforms to zero.
+    int trailingZeros = fftSize;
 
 private:
     // Both take the rate already made usable.
@@ -86,6 +88,12 @@ private:
 
     // The levels as last reported, so that a slow creep is reported once it adds up to a step.
     std::vector<float> reportedDisplay, reportedPeak;
+    // Every power value lies below the floor, so each display bin's target is the tilted floor.
+    bool powerAtFloor = true;
+    // The last pass over the display bins, with the power at the floor, moved nothing: until the
+    // power or the tilt changes, the next pass would not either.
+    bool restingAtFloor = false;
+    float restingSlope = 0.0f;
     float visibleLowestDb = floorDb, visibleHighestDb = std::numeric_limits<float>::max();
     float visibleStepDb = 0.0f;
 };

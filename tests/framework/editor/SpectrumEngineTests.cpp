@@ -376,6 +376,11 @@ TEST (SpectrumEngine, ReportsNoChangeOnceTheCurvesHaveSettledWhileSamplesKeepArr
             ASSERT_GE (curveSettled, 0) << "the curve never settled";
             EXPECT_LT (curveSettled, 5 * 60) << "the curve settled only after " << curveSettled << " frames";
             ASSERT_GE (framesUntilQuiet (engine, rest.samples, at, true, 20 * 60), 0) << "never settled";
+            // And stays at rest: ten more seconds of it report nothing.
+            int reportedAtRest = 0;
+            for (int frame = 0; frame < 600; ++frame)
+                reportedAtRest += feed (engine, rest.samples, at) ? 1 : 0;
+            EXPECT_EQ (reportedAtRest, 0);
             EXPECT_FALSE (engine.stalled) << "the data never stopped";
             EXPECT_EQ (engine.alive, 1.0f);
 
@@ -439,4 +444,55 @@ TEST (SpectrumEngine, SilenceBelowTheViewIsNeverReportedButAPeakTraceFallingIsTo
     EXPECT_GT (onlyPeakFrames, 60) << "the trace's fall is not told apart from the curve";
     engine.addSamples (silence.data(), 800);
     EXPECT_FALSE (engine.update (frameSeconds, 48000.0f, {})) << "still moving after 10 s";
+}
+
+TEST (SpectrumEngine, OneSampleOfSoundAfterSilenceIsAnalysedForAsLongAsItIsInTheRing)
+{
+    // Long silence, then a block whose first sample is a click. While the click is inside the
+    // ring every FFT frame must bring in fresh energy; a frame that merely decays the old power
+    // (the shortcut for a silent ring) would lose it.
+    struct Case
+    {
+        int block, samplesAgo; // the click's distance from the newest sample
+    };
+    // A display frame's worth with the click first, and a host block longer than the ring.
+    for (const auto c : { Case{ 800, 799 }, Case{ 8000, 3000 } })
+    {
+        SCOPED_TRACE (testing::Message() << "click in a block of " << c.block);
+        SpectrumEngine engine;
+        engine.setLayout (20.0f, 20000.0f, 340);
+        const std::vector<float> silence (800, 0.0f);
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            engine.addSamples (silence.data(), 800);
+            engine.update (frameSeconds, 48000.0f, {});
+        }
+        ASSERT_TRUE (engine.hasSpectrum);
+
+        std::vector<float> click ((size_t) c.block, 0.0f);
+        click[(size_t) (c.block - 1 - c.samplesAgo)] = 1.0f;
+        engine.addSamples (click.data(), c.block);
+        engine.update (frameSeconds, 48000.0f, {});
+        const auto bin = 1000;
+        EXPECT_GT (engine.power[(size_t) bin], 0.0f) << "the click was not analysed";
+
+        // One more frame while it is still in the ring.
+        const auto h = std::exp (-(800.0f / 48000.0f) * 1000.0f / 50.0f);
+        auto before = engine.power[(size_t) bin];
+        engine.addSamples (silence.data(), 800);
+        engine.update (frameSeconds, 48000.0f, {});
+        EXPECT_GT (engine.power[(size_t) bin], before * h * 1.0001f) << "the click was dropped from the ring";
+
+        // Once it has left the ring, only the old power remains, decaying.
+        const auto framesToLeave = (fftSize - c.samplesAgo + 799) / 800;
+        for (int frame = 1; frame < framesToLeave; ++frame)
+        {
+            engine.addSamples (silence.data(), 800);
+            engine.update (frameSeconds, 48000.0f, {});
+        }
+        before = engine.power[(size_t) bin];
+        engine.addSamples (silence.data(), 800);
+        engine.update (frameSeconds, 48000.0f, {});
+        EXPECT_NEAR (engine.power[(size_t) bin], before * h, before * 1.0e-4f);
+    }
 }
