@@ -108,6 +108,8 @@ private:
     const DetectorCoefficients& detectorCoefficients() noexcept;
     void designHighPass (float from) noexcept;
     void designLowPass (float to) noexcept;
+    void designCrossovers (float from, float to) noexcept;
+    void redesignCrossovers (float from, float to, bool force) noexcept;
     void updateCrossover (float from, float to, bool force) noexcept;
     void updateLookahead (bool snap) noexcept;
     bool updateBandEdges (bool bandOn, bool shapeChanged) noexcept;
@@ -202,10 +204,7 @@ inline bool QuellProcessor::advanceBandEdgeRamp() noexcept
 
 inline void QuellProcessor::redesignBandEdges (bool bandOn) noexcept
 {
-    if (rampFrom != designedFrom)
-        designHighPass (rampFrom);
-    if (rampTo != designedTo)
-        designLowPass (rampTo);
+    redesignCrossovers (rampFrom, rampTo, false);
     dynamicFilter.setBand (rampFrom, rampTo, bandOn);
 }
 
