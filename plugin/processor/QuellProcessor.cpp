@@ -298,6 +298,9 @@ QuellProcessor::BlockSettings QuellProcessor::beginBlock (const juce::AudioBuffe
     const bool external = externalSc->get();
     gainComputer.updateSwitchHold (external, sampleRate);
 
+    // Levels this far below the threshold sit below the knee, with 0.01 dB to spare, as a squared ratio.
+    constexpr float kneeMarginDb = 3.01f;
+    const float belowKneeSquared = std::pow (10.0f, (settings.thresholdDb - kneeMarginDb) * 0.1f);
     const float fadeStep = (float) (1.0 / (bandShapeFadeSeconds * sampleRate));
 
     return { std::min (main.getNumChannels(), 2),
@@ -307,6 +310,7 @@ QuellProcessor::BlockSettings QuellProcessor::beginBlock (const juce::AudioBuffe
              relative,
              external,
              fadeStep,
+             belowKneeSquared,
              settings,
              detectorCoefficients() };
 }

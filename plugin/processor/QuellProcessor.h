@@ -61,6 +61,7 @@ protected:
         int numChannels, numSamples;
         bool bandOn, ramping, relative, external;
         float fadeStep;
+        float belowKneeSquared; // a level's squared ratio (or square) at or below this is short of the knee
         GainComputerSettings gainSettings;
         DetectorCoefficients coefficients;
     };

@@ -142,8 +142,7 @@ forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&chann
 }
 
 // The detector over a run: its band samples and envelopes sample by sample, then the levels and the
-// reductions they aim for, four values at a time. Every level is worked out; the plain form's shortcut
-// below the knee gives the same targets, 0.
+// reductions they aim for, four values at a time.
 template <int NumChannels>
 forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin,
                                              int end, const BlockSettings& block) noexcept
@@ -180,8 +179,15 @@ forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource&
     const auto& settings = block.gainSettings;
     for (int i = begin * NumChannels; i < end * NumChannels; i += 4)
     {
-        const __m128 level = levelsFromValues (_mm_loadu_ps (chunk.peak + i), _mm_loadu_ps (chunk.wide + i),
-                                               _mm_loadu_ps (chunk.meanSquare + i), block.relative);
+        const __m128 peak = _mm_loadu_ps (chunk.peak + i), wide = _mm_loadu_ps (chunk.wide + i),
+                     meanSquare = _mm_loadu_ps (chunk.meanSquare + i);
+        // Clearly below the knee every target is 0, whatever the exact levels: no logarithm needed.
+        if (levelsAtOrBelow (peak, wide, meanSquare, block.relative, block.belowKneeSquared))
+        {
+            _mm_storeu_ps (chunk.reduction + i, _mm_setzero_ps());
+            continue;
+        }
+        const __m128 level = levelsFromValues (peak, wide, meanSquare, block.relative);
         // The linked level is the louder channel's: each lane against its pair's other channel.
         const __m128 linked =
             NumChannels == 2 ? _mm_max_ps (level, _mm_shuffle_ps (level, level, _MM_SHUFFLE (2, 3, 0, 1))) : level;
