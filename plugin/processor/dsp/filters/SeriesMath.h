@@ -35,8 +35,8 @@ struct Alternating
 };
 
 // c[0] + c[1] u + ... + c[15] u^15 by pairs, then pairs of pairs: four levels deep instead of fifteen.
-template <typename T>
-inline T estrin16 (const double (&c)[16], T u) noexcept
+template <typename T, typename C>
+inline T estrin16 (const C (&c)[16], T u) noexcept
 {
     const T u2 = u * u, u4 = u2 * u2, u8 = u4 * u4;
     T level1[8] = { c[0] + c[1] * u,   c[2] + c[3] * u,   c[4] + c[5] * u,   c[6] + c[7] * u,
@@ -49,6 +49,21 @@ inline T estrin16 (const double (&c)[16], T u) noexcept
 
 inline constexpr Alternating<16> cosine{ 0 }; // 1 - x²/2! + ... through x^30
 inline constexpr Alternating<16> sine{ 1 };   // x (1 - x²/3! + ...) through x^31
+
+// The sine's coefficients beside the cosine's, to run both series in one pair of lanes.
+struct SineAndCosine
+{
+    constexpr SineAndCosine() : c()
+    {
+        for (int k = 0; k < 16; ++k)
+        {
+            c[k][0] = sine.c[k];
+            c[k][1] = cosine.c[k];
+        }
+    }
+    alignas (16) double c[16][2];
+};
+inline constexpr SineAndCosine sineAndCosine{};
 
 template <typename T>
 inline T sineSeries (T x) noexcept
@@ -97,6 +112,19 @@ inline bool exponentInRange (double x) noexcept
 {
     return x <= 0.0 && x >= -largestAngle;
 }
+
+inline bool anglesInRange (DesignLanes x) noexcept
+{
+    const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), x.v);
+    return _mm_movemask_pd (_mm_cmple_pd (magnitude, _mm_set1_pd (largestAngle))) == 3;
+}
+
+inline bool exponentsInRange (DesignLanes x) noexcept
+{
+    const __m128d inside =
+        _mm_and_pd (_mm_cmple_pd (x.v, _mm_setzero_pd()), _mm_cmpge_pd (x.v, _mm_set1_pd (-largestAngle)));
+    return _mm_movemask_pd (inside) == 3;
+}
 } // namespace series
 
 inline double seriesSin (double x) noexcept
@@ -114,24 +142,46 @@ inline double seriesExp (double x) noexcept
     return series::exponentInRange (x) ? series::exponentialSeries (x) : std::exp (x);
 }
 
+// seriesSin (x), with seriesCos (x) into cosine, both worked out in one pair of lanes.
+inline double seriesSinCos (double x, double& cosine) noexcept
+{
+    if (!series::angleInRange (x))
+    {
+        cosine = std::cos (x);
+        return std::sin (x);
+    }
+    // The sine's series over x² in lane 0, the cosine's in lane 1; then x × the first.
+    const DesignLanes c[16] = { _mm_load_pd (series::sineAndCosine.c[0]),  _mm_load_pd (series::sineAndCosine.c[1]),
+                                _mm_load_pd (series::sineAndCosine.c[2]),  _mm_load_pd (series::sineAndCosine.c[3]),
+                                _mm_load_pd (series::sineAndCosine.c[4]),  _mm_load_pd (series::sineAndCosine.c[5]),
+                                _mm_load_pd (series::sineAndCosine.c[6]),  _mm_load_pd (series::sineAndCosine.c[7]),
+                                _mm_load_pd (series::sineAndCosine.c[8]),  _mm_load_pd (series::sineAndCosine.c[9]),
+                                _mm_load_pd (series::sineAndCosine.c[10]), _mm_load_pd (series::sineAndCosine.c[11]),
+                                _mm_load_pd (series::sineAndCosine.c[12]), _mm_load_pd (series::sineAndCosine.c[13]),
+                                _mm_load_pd (series::sineAndCosine.c[14]), _mm_load_pd (series::sineAndCosine.c[15]) };
+    const DesignLanes both = series::estrin16 (c, DesignLanes (x * x));
+    cosine = both.lane (1);
+    return x * both.lane (0);
+}
+
 // The same on two values at once: each lane exactly as the scalar form.
 inline DesignLanes seriesSin (DesignLanes x) noexcept
 {
-    if (series::angleInRange (x.lane (0)) && series::angleInRange (x.lane (1)))
+    if (series::anglesInRange (x))
         return series::sineSeries (x);
     return DesignLanes::of (seriesSin (x.lane (0)), seriesSin (x.lane (1)));
 }
 
 inline DesignLanes seriesCos (DesignLanes x) noexcept
 {
-    if (series::angleInRange (x.lane (0)) && series::angleInRange (x.lane (1)))
+    if (series::anglesInRange (x))
         return series::cosineSeries (x);
     return DesignLanes::of (seriesCos (x.lane (0)), seriesCos (x.lane (1)));
 }
 
 inline DesignLanes seriesExp (DesignLanes x) noexcept
 {
-    if (series::exponentInRange (x.lane (0)) && series::exponentInRange (x.lane (1)))
+    if (series::exponentsInRange (x))
         return series::exponentialSeries (x);
     return DesignLanes::of (seriesExp (x.lane (0)), seriesExp (x.lane (1)));
 }
