@@ -82,6 +82,7 @@ protected:
     void stepBandEdgeRamp (bool bandOn) noexcept;
     bool advanceBandEdgeRamp() noexcept;
     void redesignBandEdges (bool bandOn) noexcept;
+    bool redesignChangesAnything (bool bandOn) const noexcept; // false once the ramp has settled
     SampleControls nextControls() noexcept;
     bool controlsSteady() const noexcept; // whether nextControls gives the same until a block step
     void writeHistoryRecord (float gainReductionDb) noexcept;
@@ -201,6 +202,11 @@ inline bool QuellProcessor::advanceBandEdgeRamp() noexcept
     // Kept modulo the interval, so hours of automation never overflow it.
     updateCounter = (updateCounter + 1) % rampUpdateInterval;
     return updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing());
+}
+
+inline bool QuellProcessor::redesignChangesAnything (bool bandOn) const noexcept
+{
+    return rampFrom != designedFrom || rampTo != designedTo || !dynamicFilter.hasBand (rampFrom, rampTo, bandOn);
 }
 
 inline void QuellProcessor::redesignBandEdges (bool bandOn) noexcept

@@ -305,7 +305,8 @@ forcedinline void QuellProcessor::processRun (Chunk& chunk, BlockChange& change,
     filterRun<NumChannels> (chunk, change, begin, end, block, audioBandHeard);
 }
 
-// During a band-edge ramp a run ends where the filters are redesigned, every 8th sample.
+// During a band-edge ramp a run ends where the filters are redesigned, every 8th sample. Once the ramp has
+// ended, the redesign due on every further sample changes nothing and the run goes on.
 template <int NumChannels, bool Ramping>
 forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source,
                                                 int start, const BlockSettings& block, bool audioBandHeard) noexcept
@@ -316,14 +317,15 @@ forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& chang
     }
     else
     {
-        bool due = advanceBandEdgeRamp();
+        const auto dueAndChanging = [&] { return advanceBandEdgeRamp() && redesignChangesAnything (block.bandOn); };
+        bool due = dueAndChanging();
         for (int begin = 0; begin < chunk.count;)
         {
             if (due)
                 redesignBandEdges (block.bandOn);
             int end = begin + 1;
             due = false;
-            while (end < chunk.count && !(due = advanceBandEdgeRamp()))
+            while (end < chunk.count && !(due = dueAndChanging()))
                 ++end;
             processRun<NumChannels> (chunk, change, source, start, begin, end, block, audioBandHeard);
             begin = end;

@@ -18,7 +18,7 @@ void DynamicFilter::setBand (float from, float to, bool bandOn) noexcept
     constexpr double shelfQ = 0.70710678;
     constexpr double minimumBellQ = 0.3, maximumBellQ = 8.0;
 
-    if (from == bandFrom && to == bandTo && bandOn == isBell)
+    if (hasBand (from, to, bandOn))
         return;
     bandFrom = from;
     bandTo = to;
