@@ -284,7 +284,6 @@ bool SpectrumEngine::fade (float dt) noexcept
     if (alive <= 0.0f)
         return false;
 
-    // The curves' opacity changes every frame of the fade, so each of them is a change.
     restingAtFloor = false;
     alive = std::max (alive - fadeOutPerSecond * dt, 0.0f);
     for (size_t i = 0; i < display.size(); ++i)
@@ -300,6 +299,7 @@ bool SpectrumEngine::fade (float dt) noexcept
             peakDisplay[i] = floorDb;
         }
     }
+    // The curves' opacity changes every frame of the fade, so each of them is a change.
     reportMoves();
     curveMoved = true;
     return true;
