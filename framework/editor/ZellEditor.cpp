@@ -1,5 +1,7 @@
 #include "framework/editor/ZellEditor.h"
 
+#include <cmath>
+
 #include "framework/editor/DrawingPrimitives.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/MatchChipText.h"
@@ -185,6 +187,13 @@ void ZellEditor::layoutContent (juce::Rectangle<int> area)
 //==============================================================================
 void ZellEditor::paint (juce::Graphics& g)
 {
+    // The scaled content paints itself opaquely, but JUCE only clips out opaque children that are
+    // not transformed: without this, every repaint inside it would be filled twice.
+    const auto covered = content.getLocalBounds().toFloat().transformedBy (content.getTransform());
+    const auto inside = juce::Rectangle<int>::leftTopRightBottom (
+        (int) std::ceil (covered.getX()), (int) std::ceil (covered.getY()), (int) std::floor (covered.getRight()),
+        (int) std::floor (covered.getBottom()));
+    g.excludeClipRegion (inside);
     g.fillAll (palette::ink);
 }
 
