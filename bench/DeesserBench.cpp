@@ -9,12 +9,13 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "bench/SibilantSignal.h"
+#include "bench/WorstCaseAutomation.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "plugin/processor/dsp/filters/MatchedDesign.h"
-#include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/testplugin/TestPluginProcessor.h"
 
 namespace
@@ -34,21 +35,6 @@ double threadCpuSeconds()
     timespec t{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-void setReal (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
-{
-    auto* parameter = state.getParameter (id);
-    parameter->setValue (parameter->convertTo0to1 (value));
-}
-
-// Worst case: both band edges swept, "Frequency To" crossing into the open band and back (shape
-// changes), Mix 60 %, set every block as host automation would.
-void automateWorstCase (quell::QuellProcessor& processor, double seconds)
-{
-    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
-    setReal (processor.apvts, quell::ids::frequency, (float) (5000.0 + 3000.0 * std::sin (twoPi * 0.5 * seconds)));
-    setReal (processor.apvts, quell::ids::frequencyHigh, (float) (15000.0 + 5500.0 * std::sin (twoPi * 1.0 * seconds)));
 }
 
 // Runs signalSeconds of the pattern through the processor in blocks; returns the CPU seconds.
@@ -103,8 +89,9 @@ void deesserProcessBlock (benchmark::State& state)
     const double passThroughSeconds = runSignal (passThrough, pattern, sampleRate, blockSize, [] (double) {});
 
     auto processor = std::make_unique<quell::QuellProcessor>();
+    std::optional<zell::bench::WorstCaseAutomation> automation;
     if (worstCase)
-        setReal (processor->apvts, quell::ids::mix, 60.0f);
+        automation.emplace (processor->apvts);
     configure (*processor, channels, sampleRate, blockSize);
 
     double cpuSeconds = 0.0;
@@ -112,8 +99,8 @@ void deesserProcessBlock (benchmark::State& state)
         cpuSeconds += runSignal (*processor, pattern, sampleRate, blockSize,
                                  [&] (double seconds)
                                  {
-                                     if (worstCase)
-                                         automateWorstCase (*processor, seconds);
+                                     if (automation)
+                                         automation->at (seconds);
                                  });
 
     const double audioSeconds = signalSeconds * (double) state.iterations();
@@ -164,8 +151,7 @@ void deesserRampRedesign (benchmark::State& state)
     {
         from = from < 8000.0 ? from * 1.0001 : 3000.0;
         to = to < 19000.0 ? to * 1.0001 : 12000.0;
-        benchmark::DoNotOptimize (highPass.design (from, 48000.0));
-        benchmark::DoNotOptimize (lowPass.design (to, 48000.0));
+        benchmark::DoNotOptimize (quell::designBoth (highPass, from, lowPass, to, 48000.0));
         filter.setBand ((float) from, (float) to, true);
         benchmark::DoNotOptimize (filter.cosW0);
     }

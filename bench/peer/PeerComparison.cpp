@@ -13,12 +13,13 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/SibilantSignal.h"
+#include "bench/WorstCaseAutomation.h"
 #include "plugin/processor/QuellProcessor.h"
-#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace
 {
@@ -56,12 +57,6 @@ double runSignal (const juce::AudioBuffer<float>& pattern, double sampleRate, in
     return threadCpuSeconds() - start;
 }
 
-void setReal (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
-{
-    auto* parameter = state.getParameter (id);
-    parameter->setValue (parameter->convertTo0to1 (value));
-}
-
 double oursRealtime (const juce::AudioBuffer<float>& pattern, double sampleRate, int blockSize, bool worstCase)
 {
     auto processor = std::make_unique<quell::QuellProcessor>();
@@ -69,23 +64,18 @@ double oursRealtime (const juce::AudioBuffer<float>& pattern, double sampleRate,
     layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
     layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
     processor->setBusesLayout (layout);
+    std::optional<zell::bench::WorstCaseAutomation> automation;
     if (worstCase)
-        setReal (processor->apvts, quell::ids::mix, 60.0f);
+        automation.emplace (processor->apvts);
     processor->prepareToPlay (sampleRate, blockSize);
 
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
-    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
     const double cpu = runSignal (pattern, sampleRate, blockSize, block,
                                   [&] (double seconds)
                                   {
-                                      if (worstCase)
-                                      {
-                                          setReal (processor->apvts, quell::ids::frequency,
-                                                   (float) (5000.0 + 3000.0 * std::sin (twoPi * 0.5 * seconds)));
-                                          setReal (processor->apvts, quell::ids::frequencyHigh,
-                                                   (float) (15000.0 + 5500.0 * std::sin (twoPi * 1.0 * seconds)));
-                                      }
+                                      if (automation)
+                                          automation->at (seconds);
                                       processor->processBlock (block, midi);
                                   });
     processor->releaseResources();

@@ -40,6 +40,20 @@ juce::Rectangle<int> knobTextEntryBounds (int knobWidth, juce::Rectangle<int> va
              valueBounds.getY() + (valueBounds.getHeight() - height) / 2, w, height };
 }
 
+namespace
+{
+// Only a leading sign becomes a minus: a hyphen inside a word is left alone.
+juce::String withMinusSign (const juce::String& number)
+{
+    if (number.length() < 2 || number[0] != '-')
+        return number;
+    const auto next = number[1];
+    if (!(juce::CharacterFunctions::isDigit (next) || next == '.' || next == 'i'))
+        return number;
+    return juce::String::charToString ((juce::juce_wchar) 0x2212) + number.substring (1);
+}
+} // namespace
+
 ValueTextParts splitKnobValueText (const juce::String& text)
 {
     const auto t = text.trim();
@@ -48,8 +62,8 @@ ValueTextParts splitKnobValueText (const juce::String& text)
     {
         const auto unit = t.substring (blank + 1);
         if (!unit.containsAnyOf ("0123456789"))
-            return { t.substring (0, blank), unit };
+            return { withMinusSign (t.substring (0, blank)), unit };
     }
-    return { t, {} };
+    return { withMinusSign (t), {} };
 }
 } // namespace zell

@@ -20,7 +20,9 @@ KnobLayout knobLayout (juce::Rectangle<int> bounds);
 juce::Rectangle<int> knobTextEntryBounds (int knobWidth, juce::Rectangle<int> valueBounds);
 
 // A value text split for drawing: the number large, the unit (the last word, when it holds no digit)
-// smaller beside it. "5.50 kHz" -> "5.50" + "kHz"; "100%" and "1:4 2" stay whole.
+// smaller beside it. "5.50 kHz" -> "5.50" + "kHz"; "100%" and "1:4 2" stay whole. A negative number
+// is drawn with the typographic minus, like every number on the editor's screens and meters; the
+// parameter's own text (clipboard, typing, hosts) keeps its hyphen.
 struct ValueTextParts
 {
     juce::String number;

@@ -11,6 +11,8 @@ namespace
 // Silence is drawn this far below the visible area, so a quiet curve does not sit on the edge.
 constexpr float belowArea = 2.0f;
 constexpr float pixelsPerBin = 2.0f;
+// Level changes smaller than this part of a pixel are not worth a repaint.
+constexpr float visibleStepPixels = 0.25f;
 } // namespace
 
 SpectrumAnalyzer::SpectrumAnalyzer (AnalyzerFifo* preFifo, AnalyzerFifo* postFifo)
@@ -52,8 +54,18 @@ bool SpectrumAnalyzer::updateFrame (double timestampSeconds)
         // The right edge of the last bin, which may lie past the component when the width is odd.
         const auto topFrequency =
             minFrequency * std::pow (maxFrequency / minFrequency, pixelsPerBin * (float) numBins / (float) getWidth());
-        const auto preChanged = pre.update (minFrequency, topFrequency, numBins, (float) dt, settings);
-        const auto postChanged = post.update (minFrequency, topFrequency, numBins, (float) dt, settings);
+        // A quarter of a pixel: finer moves are lost even at the largest scales.
+        const auto levels = displayedLevels();
+        const auto step = levels.getLength() / (float) std::max (getHeight(), 1) * visibleStepPixels;
+        for (auto* channel : { &pre, &post })
+            channel->engine.setVisibleLevels (levels.getStart(), levels.getEnd(), step);
+
+        // The peak trace only counts while it is drawn; a hover that starts shows it through the fade.
+        const auto peakShown = hover.has_value() || hoverFade.current > 0.001f;
+        const auto moved = [peakShown] (const Channel& channel, bool reported)
+        { return reported && (channel.engine.curveMoved || (peakShown && channel.engine.peakMoved)); };
+        const auto preChanged = moved (pre, pre.update (minFrequency, topFrequency, numBins, (float) dt, settings));
+        const auto postChanged = moved (post, post.update (minFrequency, topFrequency, numBins, (float) dt, settings));
         changed = preChanged || postChanged;
     }
 

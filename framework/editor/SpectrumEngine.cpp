@@ -56,6 +56,12 @@ void SpectrumEngine::addSamples (const float* samples, int count) noexcept
     samplesSinceFft += count;
     newSamples += count;
 
+    const auto scanned = std::min (count, fftSize);
+    int zerosAtEnd = 0;
+    while (zerosAtEnd < scanned && samples[count - 1 - zerosAtEnd] == 0.0f)
+        ++zerosAtEnd;
+    trailingZeros = zerosAtEnd == scanned ? std::min (trailingZeros + count, fftSize) : zerosAtEnd;
+
     // Only the newest ring's worth can survive; skipping the rest leaves the ring as if all were written.
     const auto skipped = std::max (0, count - fftSize);
     writeIndex = (int) ((writeIndex + (long long) skipped) % fftSize);
@@ -78,6 +84,39 @@ void SpectrumEngine::setLayout (float minFrequency, float maxFrequency, int numB
     layoutMaxFrequency = maxFrequency;
     display.assign ((size_t) std::max (numBins, 0), floorDb);
     peakDisplay.assign ((size_t) std::max (numBins, 0), floorDb);
+    restingAtFloor = false;
+    // Nothing of the new layout has been shown yet: the next update reports it.
+    reportedDisplay.assign (display.size(), std::numeric_limits<float>::quiet_NaN());
+    reportedPeak.assign (display.size(), std::numeric_limits<float>::quiet_NaN());
+}
+
+void SpectrumEngine::setVisibleLevels (float lowestDb, float highestDb, float stepDb) noexcept
+{
+    visibleLowestDb = lowestDb;
+    visibleHighestDb = std::max (lowestDb, highestDb);
+    visibleStepDb = std::max (stepDb, 0.0f);
+}
+
+bool SpectrumEngine::reportMoves() noexcept
+{
+    const auto shown = [this] (float v) { return std::clamp (v, visibleLowestDb, visibleHighestDb); };
+    // A NaN (never reported) counts as moved.
+    const auto moved = [&] (float now, float reported)
+    { return !(std::abs (shown (now) - shown (reported)) < visibleStepDb) && shown (now) != shown (reported); };
+
+    curveMoved = false;
+    peakMoved = false;
+    const auto n = display.size();
+    for (size_t i = 0; i < n && !curveMoved; ++i)
+        curveMoved = moved (display[i], reportedDisplay[i]);
+    for (size_t i = 0; i < n && !peakMoved; ++i)
+        peakMoved = moved (peakDisplay[i], reportedPeak[i]);
+
+    if (curveMoved)
+        std::copy (display.begin(), display.end(), reportedDisplay.begin());
+    if (peakMoved)
+        std::copy (peakDisplay.begin(), peakDisplay.end(), reportedPeak.begin());
+    return curveMoved || peakMoved;
 }
 
 bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSettings& settings) noexcept
@@ -85,6 +124,8 @@ bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSett
     if (display.empty())
         return false;
 
+    curveMoved = false;
+    peakMoved = false;
     const auto k = newSamples;
     newSamples = 0;
     arrivalInterval *= std::exp (-dt / arrivalMemorySeconds);
@@ -129,8 +170,14 @@ bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSett
     if (!hasSpectrum)
         return false;
 
+    // Silence that has come to rest: a further pass could change nothing.
+    if (restingAtFloor && powerAtFloor && settings.slopeDbPerOct == restingSlope)
+        return false;
+
     updateDisplayBins (dt, rate, settings);
-    return true;
+    // Samples that change nothing a view can show (silence at the floor, a steady level) report
+    // nothing, so a resting view repaints nothing.
+    return reportMoves();
 }
 
 void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings& settings) noexcept
@@ -138,25 +185,38 @@ void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings&
     const auto frameSeconds = (float) samplesSinceFft / sampleRate;
     samplesSinceFft = 0;
 
-    // Oldest sample first: the ring's write index is also its oldest slot.
-    for (int i = 0; i < fftSize; ++i)
-        fftData[(size_t) i] = ring[(size_t) ((writeIndex + i) % fftSize)] * window[(size_t) i];
-    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
+    if (trailingZeros >= fftSize)
+    {
+        // Silence transforms to silence: the same zero magnitudes without the transform, which is
+        // most of what a host playing silence would cost.
+        std::fill (fftData.begin(), fftData.begin() + numPowerBins, 0.0f);
+    }
+    else
+    {
+        // Oldest sample first: the ring's write index is also its oldest slot.
+        for (int i = 0; i < fftSize; ++i)
+            fftData[(size_t) i] = ring[(size_t) ((writeIndex + i) % fftSize)] * window[(size_t) i];
+        std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
 
-    fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
+        fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
+    }
 
     // The first frame enters unsmoothed.
     const auto h = hasSpectrum ? std::exp (-frameSeconds * 1000.0f / std::max (settings.smoothingMs, 1.0f)) : 0.0f;
     hasSpectrum = true;
 
     cumulative[0] = 0.0f;
+    float loudest = 0.0f;
     for (int b = 0; b < numPowerBins; ++b)
     {
         const auto magnitude = fftData[(size_t) b] * windowScale;
         const auto p = magnitude * magnitude;
         power[(size_t) b] = p * (1.0f - h) + h * power[(size_t) b];
         cumulative[(size_t) b + 1] = cumulative[(size_t) b] + power[(size_t) b];
+        loudest = std::max (loudest, power[(size_t) b]);
     }
+    // With a margin for the rounding of the band means.
+    powerAtFloor = loudest < 0.5f * smallestPower;
 }
 
 float SpectrumEngine::interpolatedPower (float bin) const noexcept
@@ -191,6 +251,7 @@ void SpectrumEngine::updateDisplayBins (float dt, float sampleRate, const Spectr
     const auto n = (int) display.size();
     const auto logRatio = std::log (ratio);
 
+    bool moved = false;
     for (int i = 0; i < n; ++i)
     {
         const auto at = [&] (float position)
@@ -208,9 +269,14 @@ void SpectrumEngine::updateDisplayBins (float dt, float sampleRate, const Spectr
                        std::log2 (fc / tiltPivotHz) * settings.slopeDbPerOct;
 
         auto& d = display[(size_t) i];
+        auto& peak = peakDisplay[(size_t) i];
+        const auto before = d, peakBefore = peak;
         d += (v - d) * (v > d ? 1.0f - aR : 1.0f - aF);
-        peakDisplay[(size_t) i] = std::max (peakDisplay[(size_t) i] - peakFallDbPerSecond * dt, d);
+        peak = std::max (peak - peakFallDbPerSecond * dt, d);
+        moved = moved || d != before || peak != peakBefore;
     }
+    restingAtFloor = powerAtFloor && !moved;
+    restingSlope = settings.slopeDbPerOct;
 }
 
 bool SpectrumEngine::fade (float dt) noexcept
@@ -218,6 +284,7 @@ bool SpectrumEngine::fade (float dt) noexcept
     if (alive <= 0.0f)
         return false;
 
+    restingAtFloor = false;
     alive = std::max (alive - fadeOutPerSecond * dt, 0.0f);
     for (size_t i = 0; i < display.size(); ++i)
     {
@@ -232,6 +299,9 @@ bool SpectrumEngine::fade (float dt) noexcept
             peakDisplay[i] = floorDb;
         }
     }
+    // The curves' opacity changes every frame of the fade, so each of them is a change.
+    reportMoves();
+    curveMoved = true;
     return true;
 }
 
@@ -241,9 +311,12 @@ void SpectrumEngine::clearHistory (int keep) noexcept
     // The newest `keep` samples sit just before the write index.
     for (int i = 0; i < fftSize - keep; ++i)
         ring[(size_t) ((writeIndex + i) % fftSize)] = 0.0f;
+    if (trailingZeros >= keep)
+        trailingZeros = fftSize;
     samplesSinceFft = keep;
     std::fill (power.begin(), power.end(), 0.0f);
     std::fill (cumulative.begin(), cumulative.end(), 0.0f);
+    powerAtFloor = true;
     hasSpectrum = false;
 }
 
@@ -251,6 +324,9 @@ void SpectrumEngine::resetPicture() noexcept
 {
     std::fill (display.begin(), display.end(), floorDb);
     std::fill (peakDisplay.begin(), peakDisplay.end(), floorDb);
+    std::fill (reportedDisplay.begin(), reportedDisplay.end(), std::numeric_limits<float>::quiet_NaN());
+    std::fill (reportedPeak.begin(), reportedPeak.end(), std::numeric_limits<float>::quiet_NaN());
+    restingAtFloor = false;
     clearHistory (0);
     stalled = true;
     alive = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_dsp/juce_dsp.h>
+#include <limits>
 #include <vector>
 
 namespace zell
@@ -36,8 +37,14 @@ public:
     // Resizes the display bins when the span or count differs from the current layout; all at the floor.
     void setLayout (float minFrequency, float maxFrequency, int numBins);
 
-    // One display frame. True when the picture changed. Rates below 1000 Hz (or not finite) count as
-    // 1000 Hz.
+    // What a view can show: levels outside lowestDb .. highestDb are drawn at its edge, and a level
+    // that moved less than stepDb since it was last reported looks the same. A step of 0 reports
+    // every change.
+    void setVisibleLevels (float lowestDb, float highestDb, float stepDb) noexcept;
+
+    // One display frame. True when the picture changed visibly since the last frame that reported a
+    // change; the curve and the peak trace are told apart in curveMoved and peakMoved. Rates below
+    // 1000 Hz (or not finite) count as 1000 Hz.
     bool update (float dtSeconds, float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
 
     // Zeros the ring except its `keep` newest samples, which count as fresh, and forgets the spectrum.
@@ -64,13 +71,30 @@ public:
     float alive = 0.0f;
     float idleTime = 1000.0f;
     float arrivalInterval = 0.0f;
+    bool curveMoved = false;
+    bool peakMoved = false;
+    // Zero samples at the newest end of the ring; a ring of nothing else transforms to zero.
+    int trailingZeros = fftSize;
 
 private:
     // Both take the rate already made usable.
     void runFftFrame (float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
     void updateDisplayBins (float dtSeconds, float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
     bool fade (float dtSeconds) noexcept;
+    // Compares the curves with what was last reported and takes over the ones that moved.
+    bool reportMoves() noexcept;
     float meanPower (float lo, float hi) const noexcept;
     float interpolatedPower (float bin) const noexcept;
+
+    // The levels as last reported, so that a slow creep is reported once it adds up to a step.
+    std::vector<float> reportedDisplay, reportedPeak;
+    // Every power value lies below the floor, so each display bin's target is the tilted floor.
+    bool powerAtFloor = true;
+    // The last pass over the display bins, with the power at the floor, moved nothing: until the
+    // power or the tilt changes, the next pass would not either.
+    bool restingAtFloor = false;
+    float restingSlope = 0.0f;
+    float visibleLowestDb = floorDb, visibleHighestDb = std::numeric_limits<float>::max();
+    float visibleStepDb = 0.0f;
 };
 } // namespace zell

@@ -151,13 +151,33 @@ void QuellProcessor::designLowPass (float to) noexcept
     lowPassAudio.setCoefficients (design);
 }
 
+void QuellProcessor::designCrossovers (float from, float to) noexcept
+{
+    designedFrom = from;
+    designedTo = to;
+    const auto [highPass, lowPass] = designBoth (highPassPrototype, from, lowPassPrototype, to, sampleRate);
+    highPassDetector.setCoefficients (highPass);
+    highPassAudio.setCoefficients (highPass);
+    lowPassDetector.setCoefficients (lowPass);
+    lowPassAudio.setCoefficients (lowPass);
+}
+
+// Redesigns the crossovers whose edge changed (both or none when forced).
+void QuellProcessor::redesignCrossovers (float from, float to, bool force) noexcept
+{
+    const bool high = force || from != designedFrom, low = force || to != designedTo;
+    if (high && low)
+        designCrossovers (from, to);
+    else if (high)
+        designHighPass (from);
+    else if (low)
+        designLowPass (to);
+}
+
 // Uses the block's band shape, which updateBandShape has already stored in lastBandOn.
 void QuellProcessor::updateCrossover (float from, float to, bool force) noexcept
 {
-    if (force || from != designedFrom)
-        designHighPass (from);
-    if (force || to != designedTo)
-        designLowPass (to);
+    redesignCrossovers (from, to, force);
     dynamicFilter.setBand (from, to, lastBandOn);
 }
 
@@ -278,6 +298,9 @@ QuellProcessor::BlockSettings QuellProcessor::beginBlock (const juce::AudioBuffe
     const bool external = externalSc->get();
     gainComputer.updateSwitchHold (external, sampleRate);
 
+    // Levels this far below the threshold sit below the knee, with 0.01 dB to spare, as a squared ratio.
+    constexpr float kneeMarginDb = 3.01f;
+    const float belowKneeSquared = std::pow (10.0f, (settings.thresholdDb - kneeMarginDb) * 0.1f);
     const float fadeStep = (float) (1.0 / (bandShapeFadeSeconds * sampleRate));
 
     return { std::min (main.getNumChannels(), 2),
@@ -287,6 +310,7 @@ QuellProcessor::BlockSettings QuellProcessor::beginBlock (const juce::AudioBuffe
              relative,
              external,
              fadeStep,
+             belowKneeSquared,
              settings,
              detectorCoefficients() };
 }

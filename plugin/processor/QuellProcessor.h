@@ -61,6 +61,7 @@ protected:
         int numChannels, numSamples;
         bool bandOn, ramping, relative, external;
         float fadeStep;
+        float belowKneeSquared; // a level's squared ratio (or square) at or below this is short of the knee
         GainComputerSettings gainSettings;
         DetectorCoefficients coefficients;
     };
@@ -81,6 +82,7 @@ protected:
     void stepBandEdgeRamp (bool bandOn) noexcept;
     bool advanceBandEdgeRamp() noexcept;
     void redesignBandEdges (bool bandOn) noexcept;
+    bool redesignChangesAnything (bool bandOn) const noexcept; // false once the ramp has settled
     SampleControls nextControls() noexcept;
     bool controlsSteady() const noexcept; // whether nextControls gives the same until a block step
     void writeHistoryRecord (float gainReductionDb) noexcept;
@@ -108,6 +110,8 @@ private:
     const DetectorCoefficients& detectorCoefficients() noexcept;
     void designHighPass (float from) noexcept;
     void designLowPass (float to) noexcept;
+    void designCrossovers (float from, float to) noexcept;
+    void redesignCrossovers (float from, float to, bool force) noexcept;
     void updateCrossover (float from, float to, bool force) noexcept;
     void updateLookahead (bool snap) noexcept;
     bool updateBandEdges (bool bandOn, bool shapeChanged) noexcept;
@@ -200,12 +204,14 @@ inline bool QuellProcessor::advanceBandEdgeRamp() noexcept
     return updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing());
 }
 
+inline bool QuellProcessor::redesignChangesAnything (bool bandOn) const noexcept
+{
+    return rampFrom != designedFrom || rampTo != designedTo || !dynamicFilter.hasBand (rampFrom, rampTo, bandOn);
+}
+
 inline void QuellProcessor::redesignBandEdges (bool bandOn) noexcept
 {
-    if (rampFrom != designedFrom)
-        designHighPass (rampFrom);
-    if (rampTo != designedTo)
-        designLowPass (rampTo);
+    redesignCrossovers (rampFrom, rampTo, false);
     dynamicFilter.setBand (rampFrom, rampTo, bandOn);
 }
 

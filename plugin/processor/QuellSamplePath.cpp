@@ -36,12 +36,14 @@ namespace
 // is then one function, whose buffers are its own locals. The order of every operation is the plain form's.
 constexpr int chunkLength = 64;
 
-// The fading filter on the channels' delayed samples, for gains given by their eighth roots. A filter at
-// rest at a gain of exactly 1 passes its input bit for bit and stays at rest, so it is skipped; beside a
-// channel that must run, it runs too, with the same exact result.
+// A dynamic filter on the channels' delayed samples, with the coefficients of sample j from a run: channel c's
+// from sections[c], or channel 0's for both where the channels share them. A filter at rest at a gain of exactly
+// 1 passes its input bit for bit and stays at rest, so it is skipped; beside a channel that must run, it runs
+// too, with the same exact result.
 template <int NumChannels>
-inline void runFadingFilter (DynamicFilter& filter, const float (&y)[2], const float* root, const bool (&unity)[2],
-                             float (&out)[2]) noexcept
+forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterSections::Run (&sections)[2],
+                                    bool shared, int j, const float (&y)[2], const bool (&unity)[2],
+                                    float (&out)[2]) noexcept
 {
     bool resting = true;
     for (int c = 0; c < NumChannels; ++c)
@@ -52,16 +54,12 @@ inline void runFadingFilter (DynamicFilter& filter, const float (&y)[2], const f
         out[1] = y[1];
         return;
     }
-    const auto left = DynamicFilterSections::forRoot (filter, root[0]);
+    const bool twoSections = !filter.isBell;
+    const auto left = sections[0].at (j, twoSections);
     if constexpr (NumChannels == 2)
-    {
-        const auto right = root[1] == root[0] ? left : DynamicFilterSections::forRoot (filter, root[1]);
-        stereo::process (filter, left, right, y, out);
-    }
+        stereo::process (filter, left, shared ? left : sections[1].at (j, twoSections), y, out);
     else
-    {
         out[0] = (float) left.process (filter, 0, y[0]);
-    }
 }
 
 inline __m128 select (__m128 mask, __m128 yes, __m128 no) noexcept
@@ -89,7 +87,7 @@ struct QuellProcessor::Chunk
     alignas (16) float root[stageLength];       // the gains' eighth roots
     alignas (16) float gain[stageLength];       // the linear gains
     SampleControls controls[chunkLength];
-    DynamicFilterSections::Run sections[2];
+    DynamicFilterSections::Run sections[2], fadingSections[2]; // the dynamic filter's, the fading filter's
     bool sharedSections = false; // both channels' gains equal over the run: one set of coefficients
 };
 
@@ -142,8 +140,7 @@ forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&chann
 }
 
 // The detector over a run: its band samples and envelopes sample by sample, then the levels and the
-// reductions they aim for, four values at a time. Every level is worked out; the plain form's shortcut
-// below the knee gives the same targets, 0.
+// reductions they aim for, four values at a time.
 template <int NumChannels>
 forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin,
                                              int end, const BlockSettings& block) noexcept
@@ -180,8 +177,15 @@ forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource&
     const auto& settings = block.gainSettings;
     for (int i = begin * NumChannels; i < end * NumChannels; i += 4)
     {
-        const __m128 level = levelsFromValues (_mm_loadu_ps (chunk.peak + i), _mm_loadu_ps (chunk.wide + i),
-                                               _mm_loadu_ps (chunk.meanSquare + i), block.relative);
+        const __m128 peak = _mm_loadu_ps (chunk.peak + i), wide = _mm_loadu_ps (chunk.wide + i),
+                     meanSquare = _mm_loadu_ps (chunk.meanSquare + i);
+        // Clearly below the knee every target is 0, whatever the exact levels: no logarithm needed.
+        if (levelsAtOrBelow (peak, wide, meanSquare, block.relative, block.belowKneeSquared))
+        {
+            _mm_storeu_ps (chunk.reduction + i, _mm_setzero_ps());
+            continue;
+        }
+        const __m128 level = levelsFromValues (peak, wide, meanSquare, block.relative);
         // The linked level is the louder channel's: each lane against its pair's other channel.
         const __m128 linked =
             NumChannels == 2 ? _mm_max_ps (level, _mm_shuffle_ps (level, level, _MM_SHUFFLE (2, 3, 0, 1))) : level;
@@ -220,7 +224,12 @@ forcedinline void QuellProcessor::gainRun (Chunk& chunk, int begin, int end, con
         for (int j = begin; j < end; ++j)
             chunk.sharedSections = chunk.sharedSections && chunk.root[2 * j] == chunk.root[2 * j + 1];
     for (int c = 0; c < (chunk.sharedSections ? 1 : NumChannels); ++c)
+    {
         DynamicFilterSections::forRoots (dynamicFilter, chunk.root + c, NumChannels, begin, end, chunk.sections[c]);
+        if (bandShapeFade.isFading())
+            DynamicFilterSections::forRoots (fadingFilter, chunk.root + c, NumChannels, begin, end,
+                                             chunk.fadingSections[c]);
+    }
 }
 
 // The filters over a run sample by sample, crossfaded while the band shape changes, the end of each sample and
@@ -229,7 +238,6 @@ template <int NumChannels>
 forcedinline void QuellProcessor::filterRun (Chunk& chunk, BlockChange& change, int begin, int end,
                                              const BlockSettings& block, bool audioBandHeard) noexcept
 {
-    const bool twoSections = !dynamicFilter.isBell;
     for (int j = begin; j < end; ++j)
     {
         const auto& controls = chunk.controls[j];
@@ -252,28 +260,11 @@ forcedinline void QuellProcessor::filterRun (Chunk& chunk, BlockChange& change, 
 
         const bool fading = bandShapeFade.isFading();
         const float fadeWeight = bandShapeFade.nextWeight (block.fadeStep);
-        bool resting = true;
-        for (int c = 0; c < NumChannels; ++c)
-            resting = resting && unity[c] && DynamicFilterSections::atRest (dynamicFilter, c);
-        if (resting)
-        {
-            filtered[0] = y[0];
-            filtered[1] = y[1];
-        }
-        else if constexpr (NumChannels == 2)
-        {
-            const auto left = chunk.sections[0].at (j, twoSections);
-            stereo::process (dynamicFilter, left, chunk.sharedSections ? left : chunk.sections[1].at (j, twoSections),
-                             y, filtered);
-        }
-        else
-        {
-            filtered[0] = (float) chunk.sections[0].at (j, twoSections).process (dynamicFilter, 0, y[0]);
-        }
+        runDynamicFilter<NumChannels> (dynamicFilter, chunk.sections, chunk.sharedSections, j, y, unity, filtered);
         if (fading)
         {
             float old[2] = {};
-            runFadingFilter<NumChannels> (fadingFilter, y, chunk.root + j * NumChannels, unity, old);
+            runDynamicFilter<NumChannels> (fadingFilter, chunk.fadingSections, chunk.sharedSections, j, y, unity, old);
             for (int c = 0; c < NumChannels; ++c)
                 filtered[c] = old[c] + (filtered[c] - old[c]) * fadeWeight;
         }
@@ -314,7 +305,8 @@ forcedinline void QuellProcessor::processRun (Chunk& chunk, BlockChange& change,
     filterRun<NumChannels> (chunk, change, begin, end, block, audioBandHeard);
 }
 
-// During a band-edge ramp a run ends where the filters are redesigned, every 8th sample.
+// During a band-edge ramp a run ends where the filters are redesigned, every 8th sample. Once the ramp has
+// ended, the redesign due on every further sample changes nothing and the run goes on.
 template <int NumChannels, bool Ramping>
 forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source,
                                                 int start, const BlockSettings& block, bool audioBandHeard) noexcept
@@ -325,14 +317,15 @@ forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& chang
     }
     else
     {
-        bool due = advanceBandEdgeRamp();
+        const auto dueAndChanging = [&] { return advanceBandEdgeRamp() && redesignChangesAnything (block.bandOn); };
+        bool due = dueAndChanging();
         for (int begin = 0; begin < chunk.count;)
         {
             if (due)
                 redesignBandEdges (block.bandOn);
             int end = begin + 1;
             due = false;
-            while (end < chunk.count && !(due = advanceBandEdgeRamp()))
+            while (end < chunk.count && !(due = dueAndChanging()))
                 ++end;
             processRun<NumChannels> (chunk, change, source, start, begin, end, block, audioBandHeard);
             begin = end;

@@ -106,6 +106,31 @@ private:
     juce::Component& content;
 };
 
+// A transparent layer laid over a component that counts its paints. Any repaint inside the
+// component paints the layer too, so the count tells whether anything under it was redrawn.
+class PaintCounter : public juce::Component
+{
+public:
+    explicit PaintCounter (juce::Component& over)
+        : target (over)
+    {
+        setInterceptsMouseClicks (false, false);
+        setOpaque (false);
+        target.addAndMakeVisible (*this);
+        setBounds (target.getLocalBounds());
+        toFront (false);
+    }
+
+    ~PaintCounter() override { target.removeChildComponent (this); }
+
+    void paint (juce::Graphics&) override { ++paints; }
+
+    int paints = 0;
+
+private:
+    juce::Component& target;
+};
+
 // Mouse, wheel and key input for a component that is on the desktop (directly or inside a window),
 // sent through its peer. Positions are in the target's own coordinates; event times advance by a
 // step of their own so a test decides what counts as a double-click.

@@ -7,7 +7,12 @@ namespace zell
 inline bool cpuHasAvx2AndFma() noexcept
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    static const bool available = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    static const bool available = []
+    {
+        // Harmless after the library's own start-up, needed should this run before it.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    }();
     return available;
 #else
     return false;

@@ -60,11 +60,24 @@ TEST (KnobLayout, ValueTextSplitsANumberFromItsUnitWord)
     };
     const Case cases[] = {
         { "5.50 kHz", "5.50", "kHz" },
-        { "-30.0 dB", "-30.0", "dB" },
-        { "  12 ms  ", "12", "ms" }, // trimmed first
-        { "100%", "100%", "" },      // no blank: drawn whole
-        { "1:4 2", "1:4 2", "" },    // the last word holds a digit: drawn whole
-        { " dB", "dB", "" },         // after trimming the blank is gone
+        { "-30.0 dB",
+          "\xe2\x88\x92"
+          "30.0",
+          "dB" }, // drawn with the typographic minus
+        { "-inf dB",
+          "\xe2\x88\x92"
+          "inf",
+          "dB" },
+        { "-4",
+          "\xe2\x88\x92"
+          "4",
+          "" },
+        { "Pre-Post", "Pre-Post", "" }, // a hyphen in a word stays
+        { "- dB", "-", "dB" },          // a lone dash is no number
+        { "  12 ms  ", "12", "ms" },    // trimmed first
+        { "100%", "100%", "" },         // no blank: drawn whole
+        { "1:4 2", "1:4 2", "" },       // the last word holds a digit: drawn whole
+        { " dB", "dB", "" },            // after trimming the blank is gone
         { "Split Band", "Split", "Band" },
         { "", "", "" },
     };
@@ -72,7 +85,7 @@ TEST (KnobLayout, ValueTextSplitsANumberFromItsUnitWord)
     {
         SCOPED_TRACE (c.text);
         const auto parts = zell::splitKnobValueText (c.text);
-        EXPECT_EQ (parts.number, juce::String (c.number));
+        EXPECT_EQ (parts.number, juce::String::fromUTF8 (c.number));
         EXPECT_EQ (parts.unit, juce::String (c.unit));
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -160,12 +161,20 @@ TEST (SpectrumEngine, StoppedDataFadesToTheFloorWithinASecondAndThenReportsNoCha
         ASSERT_GT (engine.alive, 0.0f);
         ASSERT_FALSE (allAtFloor (engine.display));
 
-        int framesToFloor = 0;
+        // Until the stall the picture stands (the looped block gave a steady spectrum); every
+        // frame of the fade is a change.
+        int framesToFloor = 0, fadingFrames = 0;
         while (!(allAtFloor (engine.display) && allAtFloor (engine.peakDisplay)) && framesToFloor < 600)
         {
-            EXPECT_TRUE (engine.update (frameSeconds, 48000.0f, {})) << "frame " << framesToFloor;
+            const auto changed = engine.update (frameSeconds, 48000.0f, {});
+            if (engine.stalled)
+            {
+                EXPECT_TRUE (changed) << "fading frame " << framesToFloor;
+                ++fadingFrames;
+            }
             ++framesToFloor;
         }
+        EXPECT_GT (fadingFrames, 20);
         const auto secondsToFloor = (float) framesToFloor * frameSeconds;
         EXPECT_LE (secondsToFloor, 1.0f);
         // Not on the first missing block: a curve must not flicker between a host's blocks.
@@ -300,4 +309,190 @@ TEST (SpectrumEngine, PeakTraceHoldsTheLoudestAndFallsNineDbASecond)
     play (engine, quiet, 800, 48000.0f, instant());
     EXPECT_LT (engine.display[peakBin], held - 40.0f);
     EXPECT_NEAR (engine.peakDisplay[peakBin], held - 9.0f, 0.2f);
+}
+
+TEST (SpectrumEngine, ReportsNoChangeOnceTheCurvesHaveSettledWhileSamplesKeepArriving)
+{
+    // Samples arrive every frame throughout, as while a host plays. What a view shows settles once
+    // silence has decayed below its bottom (or to the floor) or a steady tone has risen to its
+    // level; from then on a frame must report nothing, and the first change must show at once.
+    struct View
+    {
+        const char* name;
+        float lowestDb, highestDb, stepDb;
+    };
+    // The de-esser screen (-72 .. -6 dB, a quarter pixel of 284) and a view down to the floor.
+    const View views[] = { { "de-esser screen", -72.0f, -6.0f, 66.0f / 284.0f / 4.0f },
+                           { "down to the floor", SpectrumEngine::floorDb, 6.0f, 0.05f } };
+    struct Signal
+    {
+        const char* name;
+        std::vector<float> samples;
+    };
+    const Signal rests[] = { { "silence", std::vector<float> (48000, 0.0f) },
+                             { "steady tone", sine (48000, 48000.0, 3000.0, 0.1f) } };
+
+    const auto feed = [] (SpectrumEngine& engine, const std::vector<float>& signal, size_t& at)
+    {
+        if (at + 800 > signal.size())
+            at = 0;
+        engine.addSamples (signal.data() + at, 800);
+        at += 800;
+        return engine.update (frameSeconds, 48000.0f, {});
+    };
+    // Frames until 60 in a row report no move of the curve (or, with `all`, nothing at all).
+    const auto framesUntilQuiet =
+        [&] (SpectrumEngine& engine, const std::vector<float>& signal, size_t& at, bool all, int limit)
+    {
+        for (int frame = 0, quiet = 0; frame < limit; ++frame)
+        {
+            const auto changed = feed (engine, signal, at);
+            quiet = (all ? changed : engine.curveMoved) ? 0 : quiet + 1;
+            if (quiet == 60)
+                return frame - 59;
+        }
+        return -1;
+    };
+    const auto visible = [] (const View& view, float db) { return std::clamp (db, view.lowestDb, view.highestDb); };
+
+    for (const auto& view : views)
+        for (const auto& rest : rests)
+        {
+            SCOPED_TRACE (testing::Message() << view.name << ", " << rest.name);
+            SpectrumEngine engine;
+            engine.setLayout (20.0f, 20000.0f, 340);
+            engine.setVisibleLevels (view.lowestDb, view.highestDb, view.stepDb);
+
+            // Loud noise first, so the rest has a picture to settle from.
+            const auto noise = zell::test::pinkNoise (48000, 5);
+            int noisyFrames = 0, reported = 0;
+            for (size_t at = 0; at + 800 <= noise.size(); ++noisyFrames)
+                reported += feed (engine, noise, at) ? 1 : 0;
+            EXPECT_GT (reported, noisyFrames * 9 / 10) << "changing noise must show frame by frame";
+
+            // The curve settles within seconds; the peak trace, falling 9 dB/s, within 20 s.
+            size_t at = 0;
+            const auto curveSettled = framesUntilQuiet (engine, rest.samples, at, false, 600);
+            ASSERT_GE (curveSettled, 0) << "the curve never settled";
+            EXPECT_LT (curveSettled, 5 * 60) << "the curve settled only after " << curveSettled << " frames";
+            ASSERT_GE (framesUntilQuiet (engine, rest.samples, at, true, 20 * 60), 0) << "never settled";
+            // And stays at rest: ten more seconds of it report nothing.
+            int reportedAtRest = 0;
+            for (int frame = 0; frame < 600; ++frame)
+                reportedAtRest += feed (engine, rest.samples, at) ? 1 : 0;
+            EXPECT_EQ (reportedAtRest, 0);
+            EXPECT_FALSE (engine.stalled) << "the data never stopped";
+            EXPECT_EQ (engine.alive, 1.0f);
+
+            // A burst at 6 kHz, 20 dB over the tone. It enters at the window's quiet end, so it may
+            // take a frame or two to reach the view; the frame in which it does reports it.
+            const auto settledDisplay = engine.display;
+            const auto burst = sine (800 * 8, 48000.0, 6000.0, 1.0f);
+            size_t burstAt = 0;
+            int frame = 0;
+            for (; frame < 8; ++frame)
+            {
+                const auto changed = feed (engine, burst, burstAt);
+                bool shows = false;
+                for (size_t i = 0; i < settledDisplay.size(); ++i)
+                    shows = shows || std::abs (visible (view, engine.display[i]) - visible (view, settledDisplay[i])) >=
+                                         view.stepDb;
+                if (shows)
+                {
+                    EXPECT_TRUE (changed) << "the burst reached the view unreported";
+                    EXPECT_TRUE (engine.curveMoved);
+                    break;
+                }
+                EXPECT_FALSE (changed) << "frame " << frame << " reported a change the view cannot show";
+            }
+            EXPECT_LT (frame, 3) << "the burst took " << frame + 1 << " frames to show";
+        }
+}
+
+TEST (SpectrumEngine, SilenceBelowTheViewIsNeverReportedButAPeakTraceFallingIsToldApart)
+{
+    // A fresh engine fed silence: its curves stay below the de-esser screen's bottom, so no frame
+    // reports a change, however many samples arrive.
+    SpectrumEngine engine;
+    engine.setLayout (200.0f, 20000.0f, 340);
+    engine.setVisibleLevels (-72.0f, -6.0f, 0.06f);
+    const std::vector<float> silence (800, 0.0f);
+    engine.addSamples (silence.data(), 800);
+    engine.update (frameSeconds, 48000.0f, {}); // the new layout itself is shown once
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        engine.addSamples (silence.data(), 800);
+        ASSERT_FALSE (engine.update (frameSeconds, 48000.0f, {})) << "frame " << frame;
+    }
+
+    // After a loud tone the curve drops fast, the peak trace at 9 dB/s: for a while only the
+    // trace moves, and that is told apart, so a view not drawing the trace can rest.
+    const auto tone = sine (24000, 48000.0, 1000.0, 0.5f);
+    for (size_t at = 0; at < tone.size(); at += 800)
+    {
+        engine.addSamples (tone.data() + at, 800);
+        engine.update (frameSeconds, 48000.0f, {});
+    }
+    int onlyPeakFrames = 0;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        engine.addSamples (silence.data(), 800);
+        const auto changed = engine.update (frameSeconds, 48000.0f, {});
+        EXPECT_EQ (changed, engine.curveMoved || engine.peakMoved);
+        onlyPeakFrames += (engine.peakMoved && !engine.curveMoved) ? 1 : 0;
+    }
+    EXPECT_GT (onlyPeakFrames, 60) << "the trace's fall is not told apart from the curve";
+    engine.addSamples (silence.data(), 800);
+    EXPECT_FALSE (engine.update (frameSeconds, 48000.0f, {})) << "still moving after 10 s";
+}
+
+TEST (SpectrumEngine, OneSampleOfSoundAfterSilenceIsAnalysedForAsLongAsItIsInTheRing)
+{
+    // Long silence, then a block whose first sample is a click. While the click is inside the
+    // ring every FFT frame must bring in fresh energy; a frame that merely decays the old power
+    // (the shortcut for a silent ring) would lose it.
+    struct Case
+    {
+        int block, samplesAgo; // the click's distance from the newest sample
+    };
+    // A display frame's worth with the click first, and a host block longer than the ring.
+    for (const auto c : { Case{ 800, 799 }, Case{ 8000, 3000 } })
+    {
+        SCOPED_TRACE (testing::Message() << "click in a block of " << c.block);
+        SpectrumEngine engine;
+        engine.setLayout (20.0f, 20000.0f, 340);
+        const std::vector<float> silence (800, 0.0f);
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            engine.addSamples (silence.data(), 800);
+            engine.update (frameSeconds, 48000.0f, {});
+        }
+        ASSERT_TRUE (engine.hasSpectrum);
+
+        std::vector<float> click ((size_t) c.block, 0.0f);
+        click[(size_t) (c.block - 1 - c.samplesAgo)] = 1.0f;
+        engine.addSamples (click.data(), c.block);
+        engine.update (frameSeconds, 48000.0f, {});
+        const auto bin = 1000;
+        EXPECT_GT (engine.power[(size_t) bin], 0.0f) << "the click was not analysed";
+
+        // One more frame while it is still in the ring.
+        const auto h = std::exp (-(800.0f / 48000.0f) * 1000.0f / 50.0f);
+        auto before = engine.power[(size_t) bin];
+        engine.addSamples (silence.data(), 800);
+        engine.update (frameSeconds, 48000.0f, {});
+        EXPECT_GT (engine.power[(size_t) bin], before * h * 1.0001f) << "the click was dropped from the ring";
+
+        // Once it has left the ring, only the old power remains, decaying.
+        const auto framesToLeave = (fftSize - c.samplesAgo + 799) / 800;
+        for (int frame = 1; frame < framesToLeave; ++frame)
+        {
+            engine.addSamples (silence.data(), 800);
+            engine.update (frameSeconds, 48000.0f, {});
+        }
+        before = engine.power[(size_t) bin];
+        engine.addSamples (silence.data(), 800);
+        engine.update (frameSeconds, 48000.0f, {});
+        EXPECT_NEAR (engine.power[(size_t) bin], before * h, before * 1.0e-4f);
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/editor/Theme.h"
 #include "framework/editor/opal/Finish.h"
 #include "plugin/editor/QuellEditor.h"
@@ -131,6 +133,44 @@ TEST_F (EditorOnProcessor, SettingsMenuOffersTheColourAndTheSpectrum)
 }
 
 // Whole-editor snapshots drawn in-process, at both scales and in both finishes.
+// A host playing silence costs the resting editor nothing: no part of it repaints, frame after
+// frame, although samples keep reaching the analyzer and the meter. Sound shows again at once.
+TEST_F (EditorOnProcessor, RestsWhileSilencePlaysAndShowsTheFirstSoundAtOnce)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 480; // 10 ms, played in real time
+    processor.prepareToPlay (rate, block);
+    open();
+    zell::test::PaintCounter counter (*editor);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    const auto play = [&] (float amplitude, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int i = 0; i < block; ++i, phase += 5000.0 / rate)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * phase));
+            processor.processBlock (buffer, midi);
+            zell::test::pumpMessages (10);
+        }
+    };
+
+    play (0.0f, 150); // the opening paints and animations settle
+    ASSERT_GT (counter.paints, 0) << "the counter never saw the editor paint";
+    counter.paints = 0;
+    play (0.0f, 100);
+    EXPECT_EQ (counter.paints, 0) << "a resting editor repainted while silence played";
+    const auto& post = editor->screen.getAnalyzer().postChannel().engine;
+    EXPECT_FALSE (post.stalled) << "the silence did not reach the analyzer";
+
+    // A tone at -20 dBFS: on screen within a few frames.
+    play (0.1f, 5);
+    EXPECT_GT (counter.paints, 0) << "the first sound after the silence was not shown";
+    processor.releaseResources();
+}
+
 TEST_F (EditorOnProcessor, Snapshots)
 {
     open();

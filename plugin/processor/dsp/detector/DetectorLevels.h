@@ -37,6 +37,24 @@ inline float levelFromValues (float peak, float widePeak, float meanSquare2, boo
     return tenLog10Of2 * fastLog2 ((peak * peak) / reference);
 }
 
+// Whether all four levels lie at or below the level whose square, as a power ratio (Relative) or a power
+// (Absolute), is cutoffSquared; compared without a logarithm. Silence and gated levels count as below for any
+// cutoff above -60 dB.
+inline bool levelsAtOrBelow (__m128 peak, __m128 widePeak, __m128 meanSquare2, bool relative,
+                             float cutoffSquared) noexcept
+{
+    const __m128 peakSquared = _mm_mul_ps (peak, peak);
+    __m128 limit = _mm_set1_ps (cutoffSquared);
+    if (relative)
+    {
+        const __m128 wide = _mm_mul_ps (_mm_set1_ps (0.3f), widePeak);
+        const __m128 reference =
+            _mm_max_ps (_mm_max_ps (_mm_mul_ps (_mm_set1_ps (0.81f), meanSquare2), _mm_mul_ps (wide, wide)), peakSquared);
+        limit = _mm_mul_ps (limit, reference);
+    }
+    return _mm_movemask_ps (_mm_cmple_ps (peakSquared, limit)) == 0xf;
+}
+
 // levelFromValues on four values at once, each lane with the scalar arithmetic in the same order.
 inline __m128 levelsFromValues (__m128 peak, __m128 widePeak, __m128 meanSquare2, bool relative) noexcept
 {

@@ -27,6 +27,12 @@ struct DynamicFilter
     // The same edges and shape again change nothing, so they are not worked out again.
     void setBand (float from, float to, bool bandOn) noexcept;
 
+    // Whether setBand (from, to, bandOn) would leave the design as it is.
+    bool hasBand (float from, float to, bool bandOn) const noexcept
+    {
+        return from == bandFrom && to == bandTo && bandOn == isBell;
+    }
+
     // Clears all states; sampleRate, cosW0, alpha and isBell stay.
     void reset() noexcept;
 

@@ -10,13 +10,104 @@ namespace quell
 {
 namespace
 {
-// The pole map for a damping up to 1 with √(1 - ζ²) given; the over-damped map otherwise.
-void matchPoles (Biquad& section, double w0, double zeta, double dampedRoot) noexcept
+double dampedRootOf (double zeta) noexcept
+{
+    return zeta <= 1.0 ? std::sqrt (1.0 - zeta * zeta) : 0.0;
+}
+
+template <typename T>
+struct Coefficients
+{
+    T b0, b1, b2, a1, a2;
+};
+
+// The design from the prototype's constants and its squared magnitudes at 0 Hz and at the match frequency. Two
+// at once take the damped pole map only (both dampings at most 1).
+template <typename T>
+Coefficients<T> design (const Coefficients<T>& prototype, T omega, T zeta, T dampedRoot, T atZero, T atMatch,
+                        T frequency, double sampleRate, T matchFrequency) noexcept
+{
+    constexpr double pi = juce::MathConstants<double>::pi;
+
+    const T w0 = 2.0 * pi * frequency / sampleRate * omega;
+    T a1 = 0.0, a2 = 0.0;
+    const auto damped = [&]
+    {
+        const T r = seriesExp (-zeta * w0);
+        a1 = -2.0 * r * seriesCos (w0 * dampedRoot);
+        a2 = r * r;
+    };
+    if constexpr (std::is_same_v<T, double>)
+    {
+        if (zeta > 1.0)
+        {
+            // The over-damped map: two real poles.
+            const double d = zeta + std::sqrt (zeta * zeta - 1.0);
+            const double p = std::exp (-w0 / d);
+            const double q = std::exp (-w0 * d);
+            a1 = -(p + q);
+            a2 = p * q;
+        }
+        else
+        {
+            damped();
+        }
+    }
+    else
+    {
+        damped();
+    }
+
+    // Squared magnitudes of the denominator at 0 Hz and Nyquist, and its cosine term.
+    const T A0 = (1.0 + a1 + a2) * (1.0 + a1 + a2);
+    const T A1 = (1.0 - a1 + a2) * (1.0 - a1 + a2);
+    const T A2 = -4.0 * a2;
+
+    const T sinMatch = seriesSin (pi * matchFrequency / sampleRate);
+    const T phi1 = sinMatch * sinMatch;
+    const T phi0 = 1.0 - phi1;
+    const T phi2 = 4.0 * phi0 * phi1;
+
+    const T B0 = A0 * atZero;
+    const T B1 = A1 * magnitudeSquaredOf (prototype.b0, prototype.b1, prototype.b2, prototype.a1, prototype.a2,
+                                          (sampleRate / 2.0) / frequency);
+    const T R = (A0 * phi0 + A1 * phi1 + A2 * phi2) * atMatch;
+    T B2 = (R - B0 * phi0 - B1 * phi1) / phi2;
+
+    const T rootB0 = squareRoot (maxOf (B0, 0.0));
+    const T rootB1 = squareRoot (maxOf (B1, 0.0));
+    const T W = (rootB0 + rootB1) / 2.0;
+    // Below -W² the numerator would need complex coefficients; the floor puts a double zero on the unit circle.
+    B2 = maxOf (B2, -W * W);
+
+    // b0 and b2 are the roots of b² - W b - B2 / 4: their product is -B2 / 4, so b2 needs no division.
+    const T root = squareRoot (W * W + B2);
+    return { (W + root) / 2.0, (rootB0 - rootB1) / 2.0, (W - root) / 2.0, a1, a2 };
+}
+
+Biquad toBiquad (const Coefficients<double>& c) noexcept
+{
+    Biquad section;
+    section.b0 = c.b0;
+    section.b1 = c.b1;
+    section.b2 = c.b2;
+    section.a1 = c.a1;
+    section.a2 = c.a2;
+    return section;
+}
+
+Coefficients<double> coefficientsOf (const AnalogPrototype& p) noexcept
+{
+    return { p.b0, p.b1, p.b2, p.a1, p.a2 };
+}
+} // namespace
+
+void matchPoles (Biquad& section, double w0, double zeta) noexcept
 {
     if (zeta <= 1.0)
     {
         const double r = seriesExp (-zeta * w0);
-        section.a1 = -2.0 * r * seriesCos (w0 * dampedRoot);
+        section.a1 = -2.0 * r * seriesCos (w0 * dampedRootOf (zeta));
         section.a2 = r * r;
     }
     else
@@ -29,67 +120,14 @@ void matchPoles (Biquad& section, double w0, double zeta, double dampedRoot) noe
     }
 }
 
-double dampedRootOf (double zeta) noexcept
-{
-    return zeta <= 1.0 ? std::sqrt (1.0 - zeta * zeta) : 0.0;
-}
-
-// The design from the prototype's constants and its squared magnitudes at 0 Hz and at the match frequency.
-Biquad design (const AnalogPrototype& prototype, double omega, double zeta, double dampedRoot, double atZero,
-               double atMatch, double frequency, double sampleRate, double matchFrequency) noexcept
-{
-    constexpr double pi = juce::MathConstants<double>::pi;
-
-    Biquad result;
-    result.b0 = 1.0;
-    result.b1 = result.b2 = result.a1 = result.a2 = 0.0;
-
-    const double w0 = 2.0 * pi * frequency / sampleRate * omega;
-    matchPoles (result, w0, zeta, dampedRoot);
-    const double a1 = result.a1, a2 = result.a2;
-
-    // Squared magnitudes of the denominator at 0 Hz and Nyquist, and its cosine term.
-    const double A0 = (1.0 + a1 + a2) * (1.0 + a1 + a2);
-    const double A1 = (1.0 - a1 + a2) * (1.0 - a1 + a2);
-    const double A2 = -4.0 * a2;
-
-    const double sinMatch = seriesSin (pi * matchFrequency / sampleRate);
-    const double phi1 = sinMatch * sinMatch;
-    const double phi0 = 1.0 - phi1;
-    const double phi2 = 4.0 * phi0 * phi1;
-
-    const double B0 = A0 * atZero;
-    const double B1 = A1 * prototype.magnitudeSquared ((sampleRate / 2.0) / frequency);
-    const double R = (A0 * phi0 + A1 * phi1 + A2 * phi2) * atMatch;
-    double B2 = (R - B0 * phi0 - B1 * phi1) / phi2;
-
-    const double rootB0 = std::sqrt (std::max (B0, 0.0));
-    const double rootB1 = std::sqrt (std::max (B1, 0.0));
-    const double W = (rootB0 + rootB1) / 2.0;
-    // Below -W² the numerator would need complex coefficients; the floor puts a double zero on the unit circle.
-    B2 = std::max (B2, -W * W);
-
-    // b0 and b2 are the roots of b² - W b - B2 / 4: their product is -B2 / 4, so b2 needs no division.
-    const double root = std::sqrt (W * W + B2);
-    result.b0 = (W + root) / 2.0;
-    result.b1 = (rootB0 - rootB1) / 2.0;
-    result.b2 = (W - root) / 2.0;
-    return result;
-}
-} // namespace
-
-void matchPoles (Biquad& section, double w0, double zeta) noexcept
-{
-    matchPoles (section, w0, zeta, dampedRootOf (zeta));
-}
-
 Biquad designMatchedBiquad (const AnalogPrototype& prototype, double frequency, double sampleRate,
                             double matchFrequency) noexcept
 {
     const double omega = std::sqrt (prototype.a2);
     const double zeta = prototype.a1 / (2.0 * omega);
-    return design (prototype, omega, zeta, dampedRootOf (zeta), prototype.magnitudeSquared (0.0),
-                   prototype.magnitudeSquared (matchFrequency / frequency), frequency, sampleRate, matchFrequency);
+    return toBiquad (design (coefficientsOf (prototype), omega, zeta, dampedRootOf (zeta),
+                             prototype.magnitudeSquared (0.0), prototype.magnitudeSquared (matchFrequency / frequency),
+                             frequency, sampleRate, matchFrequency));
 }
 
 CornerMatchedPrototype::CornerMatchedPrototype (const AnalogPrototype& analog) noexcept
@@ -104,6 +142,31 @@ CornerMatchedPrototype::CornerMatchedPrototype (const AnalogPrototype& analog) n
 
 Biquad CornerMatchedPrototype::design (double frequency, double sampleRate) const noexcept
 {
-    return quell::design (prototype, omega, zeta, dampedRoot, atZero, atCorner, frequency, sampleRate, frequency);
+    return toBiquad (quell::design (coefficientsOf (prototype), omega, zeta, dampedRoot, atZero, atCorner, frequency,
+                                    sampleRate, frequency));
+}
+
+std::pair<Biquad, Biquad> designBoth (const CornerMatchedPrototype& first, double firstFrequency,
+                                      const CornerMatchedPrototype& second, double secondFrequency,
+                                      double sampleRate) noexcept
+{
+    if (first.zeta > 1.0 || second.zeta > 1.0)
+        return { first.design (firstFrequency, sampleRate), second.design (secondFrequency, sampleRate) };
+
+    const auto both = [&] (double CornerMatchedPrototype::*member)
+    { return DesignLanes::of (first.*member, second.*member); };
+    const auto& p = first.prototype;
+    const auto& q = second.prototype;
+    const Coefficients<DesignLanes> prototypes{ DesignLanes::of (p.b0, q.b0), DesignLanes::of (p.b1, q.b1),
+                                                DesignLanes::of (p.b2, q.b2), DesignLanes::of (p.a1, q.a1),
+                                                DesignLanes::of (p.a2, q.a2) };
+    const auto frequencies = DesignLanes::of (firstFrequency, secondFrequency);
+    const auto c = design (prototypes, both (&CornerMatchedPrototype::omega), both (&CornerMatchedPrototype::zeta),
+                           both (&CornerMatchedPrototype::dampedRoot), both (&CornerMatchedPrototype::atZero),
+                           both (&CornerMatchedPrototype::atCorner), frequencies, sampleRate, frequencies);
+    const auto lane = [&] (int i) {
+        return toBiquad ({ c.b0.lane (i), c.b1.lane (i), c.b2.lane (i), c.a1.lane (i), c.a2.lane (i) });
+    };
+    return { lane (0), lane (1) };
 }
 } // namespace quell

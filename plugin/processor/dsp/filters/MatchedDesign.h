@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "plugin/processor/dsp/filters/AnalogPrototype.h"
 #include "plugin/processor/dsp/filters/Biquad.h"
 
@@ -27,4 +29,10 @@ struct CornerMatchedPrototype
     // designMatchedBiquad (prototype, frequency, sampleRate, frequency), bit for bit.
     Biquad design (double frequency, double sampleRate) const noexcept;
 };
+
+// first.design (firstFrequency, sampleRate) and second.design (secondFrequency, sampleRate), bit for bit, worked
+// out side by side in SSE2 registers: while both band edges move, both crossovers are redesigned at once.
+std::pair<Biquad, Biquad> designBoth (const CornerMatchedPrototype& first, double firstFrequency,
+                                      const CornerMatchedPrototype& second, double secondFrequency,
+                                      double sampleRate) noexcept;
 } // namespace quell

@@ -9,6 +9,7 @@
 #include "plugin/processor/dsp/FastMath.h"
 #include "plugin/processor/dsp/GainComputer.h"
 #include "plugin/processor/dsp/detector/DetectorLevels.h"
+#include "plugin/processor/dsp/detector/RelativeThreshold.h"
 #include "plugin/processor/dsp/filters/DynamicFilterSections.h"
 
 namespace
@@ -166,5 +167,44 @@ TEST (VectorForms, GainRootsAndTheFilterCoefficientsForThem)
                     ASSERT_EQ (a, b) << "sample " << j << (bandOn ? ", bell" : ", shelf") << " at " << rate << " Hz";
             }
         }
+}
+// The shortcut below the knee skips the logarithms only where the exact levels would aim at no reduction at all:
+// envelopes scattered around the knee's foot for thresholds across the range, in both modes, fully and partly
+// linked (a group holds two samples of two channels).
+TEST (VectorForms, TheShortcutBelowTheKneeTakesOnlyLevelsWhoseTargetsAreZero)
+{
+    std::mt19937 random (13);
+    std::uniform_real_distribution<float> aroundFoot (-6.0f, 3.0f), wideSpread (-40.0f, 10.0f);
+    for (const bool relative : { false, true })
+        for (const float threshold : { -60.0f, -30.0f, -12.0f, 0.0f })
+            for (const float link : { 1.0f, 0.4f })
+            {
+                const float effective = relative ? quell::relativeThreshold (threshold) : threshold;
+                const float cutoff = std::pow (10.0f, (effective - 3.01f) * 0.1f);
+                int taken = 0, groups = 0;
+                for (int n = 0; n < 4000; ++n, ++groups)
+                {
+                    float peak[4], wide[4], meanSquare[4];
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        // A band level a few dB either side of the knee's foot; the reference around it.
+                        const float bandDb = effective - 3.0f + aroundFoot (random);
+                        const float referenceDb = relative ? wideSpread (random) * 0.1f : 0.0f;
+                        peak[k] = std::pow (10.0f, (bandDb + referenceDb) / 20.0f);
+                        wide[k] = std::pow (10.0f, (referenceDb + wideSpread (random) * 0.05f) / 20.0f) / 0.3f;
+                        meanSquare[k] = std::pow (10.0f, (referenceDb + wideSpread (random) * 0.05f) / 10.0f) / 0.81f;
+                    }
+                    if (!quell::levelsAtOrBelow (quad (peak), quad (wide), quad (meanSquare), relative, cutoff))
+                        continue;
+                    ++taken;
+                    const __m128 level = quell::levelsFromValues (quad (peak), quad (wide), quad (meanSquare), relative);
+                    const __m128 linked = _mm_max_ps (level, _mm_shuffle_ps (level, level, _MM_SHUFFLE (2, 3, 0, 1)));
+                    const auto targets = lanes (quell::targetReductionsDb (level, linked, effective, link, 24.0f));
+                    for (const float t : targets)
+                        ASSERT_EQ (t, 0.0f) << (relative ? "relative" : "absolute") << ", threshold " << threshold;
+                }
+                EXPECT_GT (taken, groups / 20) << "the shortcut must be taken for some of these groups";
+                EXPECT_LT (taken, groups) << "and not for all";
+            }
 }
 } // namespace
