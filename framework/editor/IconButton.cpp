@@ -33,28 +33,27 @@ void IconButton::click()
 
 void IconButton::mouseEnter (const juce::MouseEvent&)
 {
-    hovered = isEnabled();
+    pointer.enter (*this);
     repaint();
 }
 
 void IconButton::mouseExit (const juce::MouseEvent&)
 {
-    hovered = false;
+    pointer.exit();
     repaint();
 }
 
 void IconButton::mouseDown (const juce::MouseEvent&)
 {
-    pressed = isEnabled();
+    pointer.down (*this);
     repaint();
 }
 
 void IconButton::mouseUp (const juce::MouseEvent& e)
 {
-    pressed = false;
+    const bool clicked = pointer.up (*this, e);
     repaint();
-    // A press dragged off the button and released outside does nothing.
-    if (getLocalBounds().contains (e.getPosition()))
+    if (clicked)
         click();
 }
 
@@ -68,7 +67,7 @@ bool IconButton::keyPressed (const juce::KeyPress& key)
 
 void IconButton::enablementChanged()
 {
-    hovered = pressed = false;
+    pointer.reset();
     repaint();
 }
 
@@ -79,9 +78,10 @@ void IconButton::paint (juce::Graphics& g)
     const juce::Rectangle<float> r (bounds.getX() + 1.0f, bounds.getY() + 1.0f,
                                     juce::jmax (bounds.getWidth() - 2.0f, 0.0f),
                                     juce::jmax (bounds.getHeight() - 2.0f, 0.0f));
+    const bool hovered = pointer.isHovered();
     if (hovered && active)
     {
-        g.setColour (theme.control.withAlpha (pressed ? 1.0f : 0.7f));
+        g.setColour (theme.control.withAlpha (pointer.isPressed() ? 1.0f : 0.7f));
         g.fillRoundedRectangle (r, 5.0f);
     }
 

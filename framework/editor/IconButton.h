@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "framework/editor/PointerState.h"
+
 namespace zell
 {
 // A square button with a line icon (on a 24 x 24 grid) that calls onClick when clicked or when
@@ -19,15 +21,14 @@ public:
 
 private:
     juce::Path icon;
-    bool hovered = false;
-    bool pressed = false;
+    PointerState pointer;
 
 public:
     // The owner sets it and repaints.
     bool active = true;
 
-    bool isHovered() const noexcept { return hovered; }
-    bool isPressed() const noexcept { return pressed; }
+    bool isHovered() const noexcept { return pointer.isHovered(); }
+    bool isPressed() const noexcept { return pointer.isPressed(); }
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;

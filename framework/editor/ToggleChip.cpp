@@ -74,17 +74,19 @@ void ToggleChip::updateFrame (double timestampSeconds)
 
 void ToggleChip::mouseEnter (const juce::MouseEvent&)
 {
-    hoverAmount.target = isEnabled() ? 1.0f : 0.0f;
+    pointer.enter (*this);
+    hoverAmount.target = pointer.isHovered() ? 1.0f : 0.0f;
 }
 
 void ToggleChip::mouseExit (const juce::MouseEvent&)
 {
+    pointer.exit();
     hoverAmount.target = 0.0f;
 }
 
 void ToggleChip::mouseUp (const juce::MouseEvent& e)
 {
-    if (!isEnabled() || !getLocalBounds().contains (e.getPosition()))
+    if (!pointer.up (*this, e))
         return;
 
     if (e.mods.isAltDown() && onAltClick)
@@ -103,6 +105,7 @@ bool ToggleChip::keyPressed (const juce::KeyPress& key)
 
 void ToggleChip::enablementChanged()
 {
+    pointer.reset();
     hoverAmount.target = 0.0f;
     repaint();
 }

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/FrameSmoother.h"
+#include "framework/editor/PointerState.h"
 #include "framework/editor/compat/VBlankAttachment.h"
 
 namespace zell
@@ -63,6 +64,7 @@ public:
 private:
     void parameterChanged (float value);
 
+    PointerState pointer;
     double lastFrameTime = 0.0;
     VBlankAttachment vblank;
 

@@ -7,6 +7,7 @@
 #include "bench/SibilantSignal.h"
 #include "tests/host/DeesserHostSupport.h"
 #include "tests/host/HostedEditorWindow.h"
+#include "tests/support/GestureCounter.h"
 #include "tests/support/GuiTestSupport.h"
 
 #ifdef MOTES_DEESSER_BUNDLE
@@ -14,6 +15,7 @@
 namespace
 {
 using quell::test::loadDeesser;
+using zell::test::GestureCounter;
 using zell::test::HostedEditorWindow;
 using zell::test::HostedPlugin;
 
@@ -28,35 +30,6 @@ float xOf (float hz)
 {
     return plotX + plotWidth * std::log (hz / 200.0f) / std::log (100.0f);
 }
-
-// Gesture begins and ends the host sees on one parameter, and whether one ever opened inside another.
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override
-    {
-        if (starting)
-        {
-            ++begins;
-            maxDepth = std::max (maxDepth, ++depth);
-        }
-        else
-        {
-            ++ends;
-            --depth;
-        }
-    }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0, ends = 0, depth = 0, maxDepth = 0;
-};
 
 class DeesserEditorInHost : public ::testing::Test
 {
@@ -233,6 +206,7 @@ TEST_F (DeesserEditorInHost, DoubleClickResetsAsAGestureOfItsOwnAndTheWheelMoves
     {
         GestureCounter gestures (parameter ("Frequency From"));
         window.doubleClick ({ juce::roundToInt (xOf (8000.0f)), (int) (plotY + 18.0f) });
+        window.waitUntil ([&] { return std::abs (real ("Frequency From") - 5500.0f) < 0.5f; });
         EXPECT_NEAR (real ("Frequency From"), 5500.0f, 0.5f);
         EXPECT_EQ (gestures.begins, gestures.ends);
         EXPECT_EQ (gestures.maxDepth, 1) << "the reset should not open inside another gesture";
@@ -241,6 +215,7 @@ TEST_F (DeesserEditorInHost, DoubleClickResetsAsAGestureOfItsOwnAndTheWheelMoves
         // Anywhere on the screen, also away from the line: whole dB upwards.
         GestureCounter gestures (parameter ("Threshold"));
         window.wheel ({ 100, 250 }, 6);
+        window.waitUntil ([&] { return gestures.ends >= 4 && real ("Threshold") > -30.0f + 3.5f; });
         const float threshold = real ("Threshold");
         EXPECT_GT (threshold, -30.0f + 3.5f);
         EXPECT_NEAR (threshold, std::round (threshold), 0.01f);
@@ -260,6 +235,7 @@ TEST_F (DeesserEditorInHost, ClosingTheEditorMidDragEndsTheGesture)
         window.press();
         window.moveTo ({ x + 30, (int) (plotY + 18.0f) });
         window.moveTo ({ x + 60, (int) (plotY + 18.0f) });
+        window.waitUntil ([&] { return real ("Frequency From") > 5600.0f; });
         EXPECT_EQ (gestures.begins, 1);
         EXPECT_EQ (gestures.ends, 0);
     }

@@ -40,9 +40,13 @@ struct HostedEditorWindow::Window : public juce::Component
     juce::AudioProcessorEditor& editor;
 };
 
-HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& plugin)
-    : display (XOpenDisplay (nullptr))
+HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& pluginToShow)
+    : plugin (pluginToShow)
+    , display (XOpenDisplay (nullptr))
 {
+    for (auto* parameter : plugin.getParameters())
+        parameter->addListener (&parameterActivity);
+
     hostEditor.reset (plugin.createEditorIfNeeded());
     if (hostEditor == nullptr || display == nullptr)
     {
@@ -54,6 +58,16 @@ HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& plugin)
     window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window->setVisible (true);
     pumpUntil ([this] { return window->isShowing() && hostEditor->getWidth() > 10; }, 3000);
+    // Input goes to whatever window is under the pointer: the plug-in's must be there, mapped at the
+    // view's size, before any is sent.
+    pluginWindow = std::make_unique<PluginWindowInput> (*hostEditor);
+    waitUntil (
+        [this]
+        {
+            return pluginWindow->isValid() &&
+                   pluginWindow->size() == juce::Point<int> (hostEditor->getWidth(), hostEditor->getHeight());
+        },
+        5000);
     pumpMessages (300);
 }
 
@@ -62,12 +76,13 @@ HostedEditorWindow::~HostedEditorWindow()
     if (display != nullptr)
     {
         XTestFakeKeyEvent (asDisplay (display), XKeysymToKeycode (asDisplay (display), XK_Shift_L), False, 0);
-        XFlush (asDisplay (display));
+        send();
     }
     // The view goes while its window is still on the desktop, as a host closes it; the embedding
     // component needs its peer until then. JUCE's embedding queues calls to itself from its X events
     // without a guard, so those run first.
     pumpMessages (200);
+    pluginWindow.reset();
     hostEditor.reset();
     pumpMessages (20);
     if (window != nullptr)
@@ -76,6 +91,8 @@ HostedEditorWindow::~HostedEditorWindow()
     pumpMessages (100);
     if (display != nullptr)
         XCloseDisplay (asDisplay (display));
+    for (auto* parameter : plugin.getParameters())
+        parameter->removeListener (&parameterActivity);
 }
 
 juce::Rectangle<int> HostedEditorWindow::size() const
@@ -91,7 +108,8 @@ void HostedEditorWindow::setHostSize (int width, int height)
 
 juce::Image HostedEditorWindow::capture()
 {
-    flushAndPump (50);
+    send();
+    pumpMessages (30);
     auto* peer = window->getPeer();
     const auto bounds = size();
     if (peer == nullptr || bounds.isEmpty())
@@ -128,29 +146,41 @@ juce::Point<int> HostedEditorWindow::toRoot (juce::Point<int> p) const
     return { rootX, rootY };
 }
 
-void HostedEditorWindow::flushAndPump (int milliseconds)
+void HostedEditorWindow::send()
 {
-    XFlush (asDisplay (display));
-    pumpMessages (milliseconds);
+    // Synced: the input is on the plug-in's socket before the loop runs, so its first poll sees it.
+    // The nudge covers what the plug-in's own round trips take off that socket meanwhile.
+    XSync (asDisplay (display), False);
+    if (pluginWindow != nullptr)
+        pluginWindow->nudge();
+    pumpMessages (20);
+}
+
+bool HostedEditorWindow::waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    if (pluginWindow == nullptr)
+        return pumpUntil (condition, timeoutMilliseconds);
+    XSync (asDisplay (display), False);
+    return pluginWindow->waitUntil (condition, timeoutMilliseconds);
 }
 
 void HostedEditorWindow::moveTo (juce::Point<int> p)
 {
     const auto root = toRoot (p);
     XTestFakeMotionEvent (asDisplay (display), -1, root.x, root.y, 0);
-    flushAndPump (20);
+    send();
 }
 
 void HostedEditorWindow::press (int button)
 {
     XTestFakeButtonEvent (asDisplay (display), (unsigned) button, True, 0);
-    flushAndPump (20);
+    send();
 }
 
 void HostedEditorWindow::release (int button)
 {
     XTestFakeButtonEvent (asDisplay (display), (unsigned) button, False, 0);
-    flushAndPump (20);
+    send();
 }
 
 void HostedEditorWindow::click (juce::Point<int> p)
@@ -164,32 +194,44 @@ void HostedEditorWindow::click (juce::Point<int> p)
 void HostedEditorWindow::doubleClick (juce::Point<int> p)
 {
     moveTo (p);
-    press();
-    release();
-    press();
-    release();
-    pumpMessages (500);
+    auto* xd = asDisplay (display);
+    for (int i = 0; i < 2; ++i)
+    {
+        XTestFakeButtonEvent (xd, 1, True, 0);
+        XTestFakeButtonEvent (xd, 1, False, 0);
+    }
+    send();
+    pumpMessages (480); // the next click is a new click
 }
 
 void HostedEditorWindow::drag (juce::Point<int> from, juce::Point<int> to, int steps)
 {
     moveTo (from);
+    const int begins = parameterActivity.begins;
     press();
+    waitUntil ([&] { return parameterActivity.begins > begins; });
     for (int i = 1; i <= steps; ++i)
+    {
+        const int changes = parameterActivity.changes;
         moveTo (from + (to - from) * i / steps);
+        waitUntil ([&] { return parameterActivity.changes > changes; }, 1000);
+    }
+    const int ends = parameterActivity.ends;
     release();
-    pumpMessages (500);
+    waitUntil ([&] { return parameterActivity.ends > ends; });
+    pumpMessages (480); // the next press is not the second of a double-click
 }
 
 void HostedEditorWindow::wheel (juce::Point<int> p, int clicks)
 {
     moveTo (p);
+    auto* xd = asDisplay (display);
     for (int i = 0; i < std::abs (clicks); ++i)
     {
         const unsigned button = clicks > 0 ? 4 : 5;
-        XTestFakeButtonEvent (asDisplay (display), button, True, 0);
-        XTestFakeButtonEvent (asDisplay (display), button, False, 0);
-        flushAndPump (20);
+        XTestFakeButtonEvent (xd, button, True, 0);
+        XTestFakeButtonEvent (xd, button, False, 0);
+        send();
     }
 }
 
@@ -197,6 +239,6 @@ void HostedEditorWindow::holdShift (bool down)
 {
     auto* xd = asDisplay (display);
     XTestFakeKeyEvent (xd, XKeysymToKeycode (xd, XK_Shift_L), down ? True : False, 0);
-    flushAndPump (20);
+    send();
 }
 } // namespace zell::test

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include "tests/host/PluginWindowInput.h"
 
 namespace zell::test
 {
@@ -11,6 +15,10 @@ namespace zell::test
 // and input goes in through the X server (the XTest extension), so the plug-in's own event handling
 // decides what it hits. Positions are in the window's pixels, which at a desktop scale of 1 are the
 // view's pixels.
+//
+// The plug-in answers input a little later, on its own schedule. A drag waits for the host to see
+// each step (the gesture opening, the value moving, the gesture ending); after other input a test
+// waits with waitUntil for what it looks for, which nudges the plug-in's window meanwhile.
 class HostedEditorWindow
 {
 public:
@@ -31,20 +39,38 @@ public:
     void press (int button = 1);
     void release (int button = 1);
     void click (juce::Point<int> p);
+    // Both clicks reach the server together, so a loaded machine cannot stretch them apart.
     void doubleClick (juce::Point<int> p);
-    // Presses at from, moves to to in steps and releases there.
+    // Presses at from on a control, moves to to in steps and releases there, each step once the host
+    // has seen the one before.
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8);
     // Wheel clicks at p: positive turns away from the user (up).
     void wheel (juce::Point<int> p, int clicks);
     void holdShift (bool down);
 
+    // Runs the message loop until the condition holds or the time is up; says which.
+    bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+
 private:
-    void flushAndPump (int milliseconds);
+    // What the host has seen of the plug-in's parameters since the window opened, all together.
+    struct Activity : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+
+        std::atomic<int> begins{ 0 }, ends{ 0 }, changes{ 0 };
+    };
+
+    // The server has handled what was sent, and the plug-in is told to read it.
+    void send();
     juce::Point<int> toRoot (juce::Point<int> p) const;
 
     struct Window;
+    juce::AudioPluginInstance& plugin;
+    Activity parameterActivity;
     std::unique_ptr<Window> window;
     std::unique_ptr<juce::AudioProcessorEditor> hostEditor;
+    std::unique_ptr<PluginWindowInput> pluginWindow;
     void* display = nullptr;
 };
 } // namespace zell::test

@@ -1,5 +1,7 @@
 #include "tests/host/PluginWindowInput.h"
 
+#include "tests/support/GuiTestSupport.h"
+
 // Last: Xlib's macros (None, Bool, Status) clash with JUCE's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -128,6 +130,40 @@ void PluginWindowInput::click (juce::Point<int> position, bool alt)
     send (ButtonRelease, modifiers | Button1Mask);
     XFlush (d);
     eventTime += 1000; // the next click is not the second of a double-click
+    nudge();
+}
+
+void PluginWindowInput::nudge()
+{
+    if (!isValid())
+        return;
+
+    auto* d = asDisplay (display);
+    if (nudgeAtom == 0)
+        nudgeAtom = XInternAtom (d, "ZELL_TEST_NUDGE", False);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = d;
+    event.xclient.window = window;
+    event.xclient.message_type = nudgeAtom;
+    event.xclient.format = 32;
+    // After the server has handled everything sent before, on any connection of this process.
+    XSync (d, False);
+    XSendEvent (d, window, False, 0, &event);
+    XFlush (d);
+}
+
+bool PluginWindowInput::waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
+    for (;;)
+    {
+        nudge();
+        if (pumpUntil (condition, 20))
+            return true;
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+            return condition();
+    }
 }
 
 juce::Image PluginWindowInput::capture()

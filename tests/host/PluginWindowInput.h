@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace zell::test
@@ -25,6 +27,16 @@ public:
     // The window's pixels, as far as they are on the screen.
     juce::Image capture();
 
+    // The plug-in's copy of JUCE reads its X connection only when the socket has data. Its own round
+    // trips (painting, pointer queries) pull events that already arrived into Xlib's queue, where they
+    // wait for the next event to come in: a release can sit there until the user moves the mouse
+    // again. A client message of no meaning to it, sent after the input, makes it read that queue.
+    void nudge();
+
+    // Runs the message loop until the condition holds or the time is up, nudging the plug-in's
+    // window meanwhile; says which.
+    bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+
     PluginWindowInput (const PluginWindowInput&) = delete;
     PluginWindowInput& operator= (const PluginWindowInput&) = delete;
 
@@ -35,5 +47,6 @@ private:
     void* display = nullptr;
     unsigned long window = 0;
     unsigned long eventTime = 1000;
+    unsigned long nudgeAtom = 0;
 };
 } // namespace zell::test

@@ -51,7 +51,7 @@ protected:
         window = std::make_unique<DesktopWindow> (container, 1800, 1000);
         // Attached and shown at the size the host gave it; slow under a loaded display server.
         EXPECT_TRUE (
-            pumpUntil ([this] { return pluginWindow().isValid() && pluginWindow().size() == hostSize(); }, 8000));
+            waitFor ([this] { return pluginWindow().isValid() && pluginWindow().size() == hostSize(); }, 8000));
         pumpMessages (200);
         return *hostEditor;
     }
@@ -64,7 +64,7 @@ protected:
             // JUCE 7's embedding component answers each change of the plug-in's window with an
             // asynchronous call to itself that does not survive its deletion. Let go of the
             // plug-in's window first, as its destructor would, and let those calls run.
-            pumpUntil ([this] { return pluginWindow().size() == hostSize(); }, 3000);
+            waitFor ([this] { return pluginWindow().size() == hostSize(); }, 3000);
             for (auto* child : hostEditor->getChildren())
                 if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
                     embedding->removeClient();
@@ -97,6 +97,13 @@ protected:
     }
 
     Size hostSize() const { return { hostEditor->getWidth(), hostEditor->getHeight() }; }
+
+    // What the plug-in does with the input and the sizes it was given shows a little later; the
+    // plug-in's window is nudged meanwhile, so events waiting in its queue are read.
+    bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds)
+    {
+        return pluginWindow().waitUntil (condition, timeoutMilliseconds);
+    }
 
     juce::var stateAttribute (const juce::String& name)
     {
@@ -173,7 +180,7 @@ TEST_F (TestPluginEditorHost, ViewConstraintsGiveTheFixedAspectAndTheLimits)
         editor.setSize (c.asked.x, c.asked.y);
         pumpMessages (100);
         EXPECT_EQ (hostSize(), c.given);
-        EXPECT_TRUE (pumpUntil ([&] { return pluginWindow().size() == c.given; }, 1000))
+        EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == c.given; }, 1000))
             << pluginWindow().size().toString();
         EXPECT_NEAR (storedScale(), (float) c.given.x / 820.0f, 0.002f) << "every size is in the state the host saves";
     }
@@ -184,7 +191,7 @@ TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptC
     openEditor();
     // Once the editor has painted, its body has painted through the image cache scale, which
     // arms the live resize.
-    ASSERT_TRUE (pumpUntil (
+    ASSERT_TRUE (waitFor (
         [&]
         {
             const auto shot = pluginWindow().capture();
@@ -196,10 +203,10 @@ TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptC
     // (the editor tests watch that); 180 ms after the last resize the width, which changed more,
     // sets the size.
     resizeEmbeddingWindow ({ 1000, 560 });
-    ASSERT_TRUE (pumpUntil ([&] { return juce::approximatelyEqual (storedScale(), 1.0f); }, 1000))
+    ASSERT_TRUE (waitFor ([&] { return juce::approximatelyEqual (storedScale(), 1.0f); }, 1000))
         << "the host's size reached the editor";
-    EXPECT_TRUE (pumpUntil ([&] { return hostSize() == Size (1000, 683); }, 1500)) << hostSize().toString();
-    EXPECT_TRUE (pumpUntil ([&] { return pluginWindow().size() == Size (1000, 683); }, 1000));
+    EXPECT_TRUE (waitFor ([&] { return hostSize() == Size (1000, 683); }, 1500)) << hostSize().toString();
+    EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == Size (1000, 683); }, 1000));
     EXPECT_NEAR (storedScale(), 1000.0f / 820.0f, 0.002f);
 
     // Within 0.4 % of the design aspect the host's size stays, the content centred in it:
@@ -216,7 +223,7 @@ TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptC
         shot = pluginWindow().capture();
         return shot.getWidth() == 1232 && shot.getPixelAt (5, 77) != shot.getPixelAt (0, 77);
     };
-    ASSERT_TRUE (pumpUntil (headerLineDrawn, 1500)) << "the header's bottom line at 150 %";
+    ASSERT_TRUE (waitFor (headerLineDrawn, 1500)) << "the header's bottom line at 150 %";
     saveSnapshot (shot, "host-near-aspect");
     const auto background = shot.getPixelAt (5, 300);
     EXPECT_EQ (shot.getPixelAt (0, 77), background) << "a bar at the left";
@@ -227,7 +234,7 @@ TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptC
 TEST_F (TestPluginEditorHost, ClosingAndReopeningKeepsTheSize)
 {
     openEditor().setSize (1025, 700);
-    EXPECT_TRUE (pumpUntil ([&] { return pluginWindow().size() == Size (1025, 700); }, 2000));
+    EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == Size (1025, 700); }, 2000));
     closeEditor();
     const auto storedAfterClose = storedScale();
     EXPECT_FLOAT_EQ (storedAfterClose, 1.25f) << "closing the view must not change the stored size";
@@ -251,18 +258,18 @@ TEST_F (TestPluginEditorHost, ClicksReachTheChipsAndTheHeader)
     openEditor();
     const auto bypassed = [this] { return bypassValue() >= 0.5f; };
     const auto loaded = [this] (const char* name)
-    { return pumpUntil ([this, name] { return stateAttribute ("presetName").toString() == name; }, 3000); };
+    { return waitFor ([this, name] { return stateAttribute ("presetName").toString() == name; }, 3000); };
 
     EXPECT_FALSE (bypassed());
     clickDesign ({ 764, 545 }); // Bypass
-    EXPECT_TRUE (pumpUntil (bypassed, 3000)) << "the host sees the bypass parameter change";
+    EXPECT_TRUE (waitFor (bypassed, 3000)) << "the host sees the bypass parameter change";
     clickDesign ({ 764, 545 });
-    EXPECT_TRUE (pumpUntil ([&] { return !bypassed(); }, 3000));
+    EXPECT_TRUE (waitFor ([&] { return !bypassed(); }, 3000));
 
     clickDesign ({ 764, 545 }, true); // Alt: bypass at matched loudness
-    EXPECT_TRUE (pumpUntil (bypassed, 3000));
+    EXPECT_TRUE (waitFor (bypassed, 3000));
     clickDesign ({ 764, 545 }, true);
-    EXPECT_TRUE (pumpUntil ([&] { return !bypassed(); }, 3000));
+    EXPECT_TRUE (waitFor ([&] { return !bypassed(); }, 3000));
 
     clickDesign ({ 533, 25 }); // next preset
     EXPECT_TRUE (loaded ("Alpha"));
@@ -285,15 +292,15 @@ TEST_F (TestPluginEditorHost, PresetBrowserOpensAndItsKeysWorkInTheBundle)
     };
 
     clickDesign ({ 396, 25 }); // the preset field
-    ASSERT_TRUE (pumpUntil (panelShown, 3000));
+    ASSERT_TRUE (waitFor (panelShown, 3000));
     pumpMessages (100);
     saveSnapshot (pluginWindow().capture(), "host-preset-browser");
 
     clickDesign ({ 210 + 87 + 35, 48 + 392 + 14 }); // "Init"
-    EXPECT_TRUE (pumpUntil ([this] { return stateAttribute ("presetName").toString() == "Init"; }, 3000));
+    EXPECT_TRUE (waitFor ([this] { return stateAttribute ("presetName").toString() == "Init"; }, 3000));
 
     clickDesign ({ 100, 300 }); // elsewhere: closes
-    EXPECT_TRUE (pumpUntil ([&] { return !panelShown(); }, 3000)) << "the panel is gone";
+    EXPECT_TRUE (waitFor ([&] { return !panelShown(); }, 3000)) << "the panel is gone";
 
     restoreWithScale (2.0f);
     closeEditor();

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <atomic>
-
-#include "framework/processor/parameters/ParameterMakers.h"
 #include "framework/processor/base/ZellProcessor.h"
+#include "framework/processor/parameters/ParameterMakers.h"
+#include "tests/support/GestureCounter.h"
 
 namespace zell::test
 {
@@ -44,26 +43,5 @@ public:
 
     void prepareDsp (double, int) override {}
     void processDsp (juce::AudioBuffer<float>&, const juce::AudioBuffer<float>*) override {}
-};
-
-// Counts what a host sees of one parameter: gesture begins and ends, and value changes.
-class GestureCounter : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit GestureCounter (juce::AudioProcessorParameter& parameterToWatch)
-        : parameter (parameterToWatch)
-    {
-        parameter.addListener (this);
-    }
-
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    std::atomic<int> begins{ 0 }, ends{ 0 }, changes{ 0 };
-
-private:
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
 };
 } // namespace zell::test

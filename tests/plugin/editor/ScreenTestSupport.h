@@ -5,39 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "plugin/processor/QuellProcessor.h"
+#include "tests/support/GestureCounter.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace quell::test
 {
-// Gesture begins and ends on one parameter, as a host sees them, and whether one ever opened inside
-// another.
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override
-    {
-        if (starting)
-        {
-            ++begins;
-            maxDepth = std::max (maxDepth, ++depth);
-        }
-        else
-        {
-            ++ends;
-            --depth;
-        }
-    }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0, ends = 0, depth = 0, maxDepth = 0;
-};
+using zell::test::GestureCounter;
 
 inline juce::RangedAudioParameter& parameterOf (QuellProcessor& processor, const juce::String& id)
 {
