@@ -75,7 +75,12 @@ HostedEditorWindow::~HostedEditorWindow()
 {
     if (display != nullptr)
     {
+        // Nothing stays held for the windows that come after: a view closed mid-drag leaves its button
+        // down in the server.
         XTestFakeKeyEvent (asDisplay (display), XKeysymToKeycode (asDisplay (display), XK_Shift_L), False, 0);
+        for (int button = 1; button <= 3; ++button)
+            if ((heldButtons & (1 << button)) != 0)
+                XTestFakeButtonEvent (asDisplay (display), (unsigned) button, False, 0);
         send();
     }
     // The view goes while its window is still on the desktop, as a host closes it; the embedding
@@ -174,12 +179,14 @@ void HostedEditorWindow::moveTo (juce::Point<int> p)
 void HostedEditorWindow::press (int button)
 {
     XTestFakeButtonEvent (asDisplay (display), (unsigned) button, True, 0);
+    heldButtons |= 1 << button;
     send();
 }
 
 void HostedEditorWindow::release (int button)
 {
     XTestFakeButtonEvent (asDisplay (display), (unsigned) button, False, 0);
+    heldButtons &= ~(1 << button);
     send();
 }
 

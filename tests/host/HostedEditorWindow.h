@@ -72,5 +72,6 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> hostEditor;
     std::unique_ptr<PluginWindowInput> pluginWindow;
     void* display = nullptr;
+    int heldButtons = 0; // bit n: button n pressed and not released
 };
 } // namespace zell::test
