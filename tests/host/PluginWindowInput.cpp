@@ -155,14 +155,18 @@ void PluginWindowInput::nudge()
 
 bool PluginWindowInput::waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
+    // The condition may read the window back from the server (a capture): it is asked only between rounds of
+    // the message loop, as asking it on every pass would keep the server busy answering and starve the
+    // plug-in's own requests, so that it paints and reads its input late.
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
     for (;;)
     {
-        nudge();
-        if (pumpUntil (condition, 20))
+        if (condition())
             return true;
         if (juce::Time::getMillisecondCounterHiRes() >= end)
-            return condition();
+            return false;
+        nudge();
+        pumpMessages (20);
     }
 }
 
