@@ -61,11 +61,6 @@ forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterSe
     else
         out[0] = (float) left.process (filter, 0, y[0]);
 }
-
-inline __m128 select (__m128 mask, __m128 yes, __m128 no) noexcept
-{
-    return _mm_or_ps (_mm_and_ps (mask, yes), _mm_andnot_ps (mask, no));
-}
 } // namespace
 
 // A chunk's working buffers. The stages' values have the channels interleaved: sample j of channel c at

@@ -55,6 +55,12 @@ inline float fastExp2 (float x) noexcept
     return p * scale;
 }
 
+// Each lane: yes where mask is set, else no.
+inline __m128 select (__m128 mask, __m128 yes, __m128 no) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, yes), _mm_andnot_ps (mask, no));
+}
+
 // The two above on four values at once (SSE2, part of every x86-64 processor), each lane with exactly
 // the scalar arithmetic in the same order, so the results are the scalar ones bit for bit.
 inline __m128 fastLog2 (__m128 x) noexcept
@@ -65,7 +71,7 @@ inline __m128 fastLog2 (__m128 x) noexcept
     __m128 m = _mm_castsi128_ps (
         _mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000)));
     const __m128 above = _mm_cmpgt_ps (m, _mm_set1_ps (1.41421356f));
-    m = _mm_or_ps (_mm_and_ps (above, _mm_mul_ps (m, _mm_set1_ps (0.5f))), _mm_andnot_ps (above, m));
+    m = select (above, _mm_mul_ps (m, _mm_set1_ps (0.5f)), m);
     exponent = _mm_sub_epi32 (exponent, _mm_castps_si128 (above)); // a true lane is -1
     const __m128 t = _mm_sub_ps (m, _mm_set1_ps (1.0f)), t2 = _mm_mul_ps (t, t), t4 = _mm_mul_ps (t2, t2);
     const auto term = [t] (float c0, float c1) { return _mm_add_ps (_mm_set1_ps (c0), _mm_mul_ps (_mm_set1_ps (c1), t)); };

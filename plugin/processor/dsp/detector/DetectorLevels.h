@@ -60,8 +60,6 @@ inline __m128 levelsFromValues (__m128 peak, __m128 widePeak, __m128 meanSquare2
 {
     constexpr float tenLog10Of2 = 3.01029995663981f;
     const __m128 floor = _mm_set1_ps (levelFloorDb);
-    const auto select = [] (__m128 mask, __m128 yes, __m128 no)
-    { return _mm_or_ps (_mm_and_ps (mask, yes), _mm_andnot_ps (mask, no)); };
     if (!relative)
     {
         const __m128 level = _mm_max_ps (_mm_mul_ps (_mm_set1_ps (2.0f * tenLog10Of2), fastLog2 (peak)), floor);

@@ -93,7 +93,7 @@ private:
     {
         const __m128 released = flush (_mm_add_ps (candidate, _mm_mul_ps (_mm_sub_ps (envelope, candidate), release)));
         const __m128 rising = _mm_cmpgt_ps (candidate, envelope);
-        envelope = _mm_or_ps (_mm_and_ps (rising, candidate), _mm_andnot_ps (rising, released));
+        envelope = select (rising, candidate, released);
     }
 
     __m128 history0, history1, history2; // band and input histories, newest first

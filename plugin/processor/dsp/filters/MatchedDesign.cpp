@@ -102,24 +102,6 @@ Coefficients<double> coefficientsOf (const AnalogPrototype& p) noexcept
 }
 } // namespace
 
-void matchPoles (Biquad& section, double w0, double zeta) noexcept
-{
-    if (zeta <= 1.0)
-    {
-        const double r = seriesExp (-zeta * w0);
-        section.a1 = -2.0 * r * seriesCos (w0 * dampedRootOf (zeta));
-        section.a2 = r * r;
-    }
-    else
-    {
-        const double d = zeta + std::sqrt (zeta * zeta - 1.0);
-        const double p = std::exp (-w0 / d);
-        const double q = std::exp (-w0 * d);
-        section.a1 = -(p + q);
-        section.a2 = p * q;
-    }
-}
-
 Biquad designMatchedBiquad (const AnalogPrototype& prototype, double frequency, double sampleRate,
                             double matchFrequency) noexcept
 {
