@@ -34,7 +34,7 @@ bool MeterBallistics::advance (double timestampSeconds, LevelMeterSource& meter)
     const auto peakBefore = peakDb;
     advanceChannel (channels[0], left.peak, left.hasAudio, dt);
     advanceChannel (channels[1], right.peak, right.hasAudio, dt);
-    return !(channels[0] == before[0]) || !(channels[1] == before[1]) || peakDb != peakBefore;
+    return !channels[0].showsAs (before[0]) || !channels[1].showsAs (before[1]) || peakDb != peakBefore;
 }
 
 void MeterBallistics::advanceChannel (ChannelState& channel, float peak, bool hasAudio, float dt)

@@ -12,6 +12,7 @@ class MeterBallistics
 {
 public:
     static constexpr float floorDb = -120.0f;
+    static constexpr float shownFloorDb = -60.0f; // the scale's bottom: bars and holds below it show as empty
     static constexpr float fallDbPerSecond = 15.0f;
     static constexpr double holdSeconds = 1.5;
     static constexpr float clipDb = -0.001f;
@@ -23,9 +24,12 @@ public:
         double holdTime = 0.0;
         bool clipped = false;
 
-        bool operator== (const ChannelState& other) const
+        // Whether the two show the same: levels and holds below the scale's bottom all show as empty.
+        bool showsAs (const ChannelState& other) const
         {
-            return levelDb == other.levelDb && holdDb == other.holdDb && clipped == other.clipped;
+            const auto shown = [] (float db) { return db > shownFloorDb ? db : shownFloorDb; };
+            return shown (levelDb) == shown (other.levelDb) && shown (holdDb) == shown (other.holdDb) &&
+                   clipped == other.clipped;
         }
     };
 

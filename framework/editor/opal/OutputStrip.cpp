@@ -215,7 +215,7 @@ void OutputStrip::paint (juce::Graphics& g)
 
 void OutputStrip::paintBars (juce::Graphics& g)
 {
-    constexpr float visibleDb = -60.0f;
+    constexpr float visibleDb = MeterBallistics::shownFloorDb;
     const auto ps = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.5f);
     const auto bottom = snap (levelToY (visibleDb), ps);
 

@@ -90,6 +90,26 @@ TEST (MeterBallistics, BarsFallAt15DbPerSecondAndVanishWithoutAudio)
     EXPECT_FALSE (frames.next (b, meter)) << "at rest nothing changes and nothing needs drawing";
 }
 
+// Below the scale's bottom (-60 dB) a falling bar and hold show as empty: the frames that take them on
+// down to the floor change nothing shown, so the strip is not repainted for 4 s after the audio stops.
+TEST (MeterBallistics, FallingBelowTheScalesBottomChangesNothingShown)
+{
+    LevelMeterSource meter;
+    MeterBallistics b;
+    Frames frames;
+    frames.next (b, meter);
+    pushFromAudioThread (meter, 1.0f, 1.0f);
+    frames.next (b, meter);
+    frames.run (b, meter, 3.9); // bars at about -58.5 dB, holds dropped to the bars
+    EXPECT_GT (b.channels[0].levelDb, -60.0f);
+    int changedFrames = 0;
+    for (int i = 0; i < 60 * 5; ++i)
+        changedFrames += frames.next (b, meter) ? 1 : 0;
+    EXPECT_EQ (b.channels[0].levelDb, -120.0f);
+    EXPECT_GT (changedFrames, 0) << "the last visible stretch still moves";
+    EXPECT_LT (changedFrames, 10) << "no change shown on the way from -60 to -120 dB";
+}
+
 TEST (MeterBallistics, HoldLineStays1Point5SecondsThenDropsToTheBarAndHoldsAgain)
 {
     LevelMeterSource meter;
