@@ -2,14 +2,15 @@
 
 namespace zell
 {
-std::unique_ptr<juce::AccessibilityHandler> pressHandler (juce::Component& component, juce::AccessibilityRole role,
-                                                          std::function<void()> onPress,
-                                                          std::function<juce::AccessibleState()> getState)
+std::unique_ptr<juce::AccessibilityHandler>
+    pressHandler (juce::Component& component, juce::AccessibilityRole role, std::function<void()> onPress,
+                  std::function<juce::AccessibleState()> getState, juce::AccessibilityHandler::Interfaces interfaces)
 {
     struct Handler : juce::AccessibilityHandler
     {
-        Handler (juce::Component& c, juce::AccessibilityRole r, juce::AccessibilityActions actions)
-            : juce::AccessibilityHandler (c, r, std::move (actions))
+        Handler (juce::Component& c, juce::AccessibilityRole r, juce::AccessibilityActions actions,
+                 Interfaces i)
+            : juce::AccessibilityHandler (c, r, std::move (actions), std::move (i))
         {
         }
 
@@ -23,7 +24,8 @@ std::unique_ptr<juce::AccessibilityHandler> pressHandler (juce::Component& compo
 
     auto handler = std::make_unique<Handler> (
         component, role,
-        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, std::move (onPress)));
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, std::move (onPress)),
+        std::move (interfaces));
     handler->getState = std::move (getState);
     return handler;
 }

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "framework/editor/AnalyzerViewSettings.h"
+#include "framework/editor/FrameSmoother.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/ImageCacheScale.h"
+#include "framework/editor/KnobGestures.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/ScreenDrawing.h"
 #include "framework/editor/WheelSteps.h"
@@ -48,6 +50,7 @@ QuellScreen::QuellScreen (QuellProcessor& p)
     , fromParameter (&parameterById (p, ids::frequency))
     , toParameter (&parameterById (p, ids::frequencyHigh))
     , thresholdParameter (&parameterById (p, ids::threshold))
+    , detectionParameter (&parameterById (p, ids::detection))
     , fromAttachment (
           *fromParameter,
           [this] (float value)
@@ -103,8 +106,7 @@ QuellScreen::~QuellScreen()
 
 bool QuellScreen::isRelative() const
 {
-    auto* detection = processor.apvts.getParameter (ids::detection);
-    return detection != nullptr && detection->getValue() >= 0.5f;
+    return detectionParameter->getValue() >= 0.5f;
 }
 
 ScreenGeometry QuellScreen::geometry() const
@@ -157,11 +159,11 @@ void QuellScreen::paint (juce::Graphics& g)
     // Cached at the device scale from 1 up: the software renderer would resample a finer cache on every
     // blit, and at 100 % that costs more than the whole rest of the screen.
     const float s = zell::imageCacheScale (g, *this, 1.0f, 4.0f);
-    const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (s, 2);
-    if (key != backgroundKey)
+    if (getLocalBounds() != backgroundSize || s != backgroundScale)
     {
         renderBackground (s);
-        backgroundKey = key;
+        backgroundSize = getLocalBounds();
+        backgroundScale = s;
     }
     zell::drawCachedImage (g, *this, background, { 0.0f, 0.0f }, s);
 
@@ -235,10 +237,7 @@ void QuellScreen::paintOverChildren (juce::Graphics& g)
 
 void QuellScreen::updateFrame (double now)
 {
-    double dt = 1.0 / 60.0;
-    if (lastFrameTime > 0.0)
-        dt = juce::jlimit (0.0, 0.1, now - lastFrameTime);
-    lastFrameTime = now;
+    const double dt = zell::frameDeltaSeconds (lastFrameTime, now);
 
     if (isRelative() != relativeShown)
     {
@@ -424,7 +423,7 @@ void QuellScreen::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
     if (wheel.isReversed)
         delta = -delta;
-    const int steps = takeWheelSteps (delta, wheelRemainder);
+    const int steps = zell::knobgesture::takeWheelNotches (delta, wheelRemainder);
     if (steps == 0)
         return;
 

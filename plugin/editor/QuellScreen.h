@@ -63,6 +63,7 @@ private:
     juce::RangedAudioParameter* fromParameter = nullptr;
     juce::RangedAudioParameter* toParameter = nullptr;
     juce::RangedAudioParameter* thresholdParameter = nullptr;
+    juce::RangedAudioParameter* detectionParameter = nullptr;
     juce::ParameterAttachment fromAttachment, toAttachment, thresholdAttachment;
     float fromHz = 5500.0f;
     float toHz = 20000.0f;
@@ -79,7 +80,8 @@ private:
     int reductionTenths = 0; // the number reductionText shows, in tenths of a dB
     float wheelRemainder = 0.0f;
     juce::Image background;
-    juce::String backgroundKey;
+    juce::Rectangle<int> backgroundSize; // what the background was rendered for, at backgroundScale
+    float backgroundScale = 0.0f;
     double lastFrameTime = 0.0;
     zell::VBlankAttachment vblank;
 

@@ -13,7 +13,6 @@ constexpr float edgeReach = 6.0f;
 constexpr float lineReach = 6.0f;
 constexpr float fineScale = 0.15f;
 constexpr float minimumSpacing = 1.2f; // To stays at least this factor above From
-constexpr float wheelStepDelta = 0.234375f;
 
 bool nearEdge (const ScreenGeometry& geometry, float x, juce::Point<float> p) noexcept
 {
@@ -75,18 +74,6 @@ float thresholdParameterValue (float dragValue, bool relative, juce::Range<float
 {
     const float t = relative ? thresholdForRelativeLevel (dragValue) : dragValue;
     return juce::jlimit (bounds.getStart(), bounds.getEnd(), t);
-}
-
-int takeWheelSteps (float delta, float& remainder) noexcept
-{
-    if (delta == 0.0f)
-        return 0;
-    if ((remainder < 0.0f && delta > 0.0f) || (remainder > 0.0f && delta < 0.0f))
-        remainder = 0.0f;
-    const float t = delta / wheelStepDelta + remainder;
-    const int steps = (int) t; // towards zero
-    remainder = t - (float) steps;
-    return steps;
 }
 
 juce::String screenHelpText (ScreenZone zone, bool relative)

@@ -32,9 +32,5 @@ float dragThresholdValue (float value, float movementPx, bool fine, const Screen
 // The "threshold" value a dragged line position stands for.
 float thresholdParameterValue (float dragValue, bool relative, juce::Range<float> bounds) noexcept;
 
-// Whole wheel steps in a wheel delta, with the fraction carried to the next event; turning the other
-// way drops the carried fraction.
-int takeWheelSteps (float delta, float& remainder) noexcept;
-
 juce::String screenHelpText (ScreenZone zone, bool relative);
 } // namespace quell

@@ -250,17 +250,6 @@ juce::Image readoutOf (const juce::Image& window)
     return window.getClippedImage ({ (int) plotX + 62, (int) plotY + 14, 128, 42 }).createCopy();
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 TEST_F (DeesserEditorInHost, ReadoutShowsTheReductionWhileSibilanceRunsAndSettlesAfterIt)
 {
     HostedEditorWindow window (plugin->instance());
@@ -271,12 +260,12 @@ TEST_F (DeesserEditorInHost, ReadoutShowsTheReductionWhileSibilanceRunsAndSettle
     const auto signal = zell::bench::makeSibilantPattern (sampleRate, 2);
     play (&signal, 1.5);
     const auto running = readoutOf (window.capture());
-    EXPECT_FALSE (samePixels (idle, running)) << "the readout should show the reduction";
+    EXPECT_FALSE (zell::test::samePixels (idle, running)) << "the readout should show the reduction";
     zell::test::saveSnapshot (running, "host-readout-running");
 
     // Silence: after 1.5 s the held reduction leaves the window, within a quarter second more.
     play (nullptr, 2.0);
-    EXPECT_TRUE (samePixels (idle, readoutOf (window.capture()))) << "the readout should settle at 0.0";
+    EXPECT_TRUE (zell::test::samePixels (idle, readoutOf (window.capture()))) << "the readout should settle at 0.0";
 }
 
 // Whole-editor screenshots as a host shows them, with a sibilant voice running.

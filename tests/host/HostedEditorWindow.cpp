@@ -119,26 +119,7 @@ juce::Image HostedEditorWindow::capture()
     const auto bounds = size();
     if (peer == nullptr || bounds.isEmpty())
         return {};
-    auto* xd = asDisplay (display);
-    XSync (xd, False);
-    auto* image = XGetImage (xd, (::Window) peer->getNativeHandle(), 0, 0, (unsigned) bounds.getWidth(),
-                             (unsigned) bounds.getHeight(), AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return {};
-    juce::Image result (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
-    {
-        juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < bounds.getHeight(); ++y)
-            for (int x = 0; x < bounds.getWidth(); ++x)
-            {
-                const auto p = XGetPixel (image, x, y);
-                pixels.setPixelColour (x, y,
-                                       juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff),
-                                                     (juce::uint8) (p & 0xff)));
-            }
-    }
-    XDestroyImage (image);
-    return result;
+    return imageOfWindow (display, (unsigned long) peer->getNativeHandle(), bounds.getWidth(), bounds.getHeight());
 }
 
 juce::Point<int> HostedEditorWindow::toRoot (juce::Point<int> p) const

@@ -190,8 +190,14 @@ juce::Image PluginWindowInput::capture()
     if (width <= 0 || height <= 0)
         return {};
 
+    return imageOfWindow (display, window, width, height);
+}
+
+juce::Image imageOfWindow (void* display, unsigned long window, int width, int height)
+{
+    auto* d = asDisplay (display);
     XSync (d, False);
-    auto* ximage = XGetImage (d, window, 0, 0, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+    auto* ximage = XGetImage (d, (Window) window, 0, 0, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
     if (ximage == nullptr)
         return {};
 

@@ -10,6 +10,10 @@ namespace zell::test
 // as a user or a host reaches it: clicks are sent to that window as the server would deliver
 // them, its pixels are read back, and its size is read from the server. The plug-in's own copy
 // of JUCE turns the events into its mouse input, so nothing here depends on its internals.
+// The window's top-left width x height pixels as the X server has them (RGB), read through the display
+// connection (an X Display*); an empty image when the server gives none.
+juce::Image imageOfWindow (void* display, unsigned long window, int width, int height);
+
 class PluginWindowInput
 {
 public:

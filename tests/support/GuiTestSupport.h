@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,20 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMillis
         if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
     }
+    return true;
+}
+
+// Whether two images have the same format, size and bytes at every pixel.
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
+        return false;
+
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+            return false;
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "framework/editor/DrawingPrimitives.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/opal/GlassPrimitives.h"
-#include "framework/editor/opal/PressHandler.h"
+#include "framework/editor/PressHandler.h"
 #include "framework/editor/opal/TextValue.h"
 
 namespace zell::opal
@@ -120,7 +120,7 @@ std::unique_ptr<juce::AccessibilityHandler> GlassDropdown::createAccessibilityHa
 {
     juce::AccessibilityHandler::Interfaces interfaces{ std::make_unique<TextValue> (
         [this] { return getText ? getText() : juce::String(); }) };
-    return std::make_unique<PressHandler> (
+    return pressHandler (
         *this, juce::AccessibilityRole::comboBox, [this] { showPopup(); }, nullptr, std::move (interfaces));
 }
 } // namespace zell::opal

@@ -2,7 +2,7 @@
 
 #include "framework/editor/opal/GlassPrimitives.h"
 #include "framework/editor/opal/KeyCap.h"
-#include "framework/editor/opal/PressHandler.h"
+#include "framework/editor/PressHandler.h"
 
 namespace zell::opal
 {
@@ -58,7 +58,7 @@ void PearlKey::paint (juce::Graphics& g)
 std::unique_ptr<juce::AccessibilityHandler> PearlKey::createAccessibilityHandler()
 {
     const auto toggles = static_cast<bool> (isOn);
-    return std::make_unique<PressHandler> (
+    return pressHandler (
         *this, toggles ? juce::AccessibilityRole::toggleButton : juce::AccessibilityRole::button, [this] { press(); },
         [this]
         {

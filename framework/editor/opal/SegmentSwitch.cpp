@@ -5,7 +5,8 @@
 #include "framework/editor/DrawingPrimitives.h"
 #include "framework/editor/EmbeddedFonts.h"
 #include "framework/editor/opal/GlassPrimitives.h"
-#include "framework/editor/opal/PressHandler.h"
+#include "framework/editor/PressHandler.h"
+#include "framework/editor/opal/ShadowCache.h"
 #include "framework/editor/opal/TextValue.h"
 
 namespace zell::opal
@@ -109,7 +110,7 @@ void SegmentSwitch::paint (juce::Graphics& g)
             const auto sx = x0 + (float) selected * sw;
             juce::Path segment;
             segment.addRoundedRectangle (sx, y0, sw, ih, 2.0f);
-            juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 3, { 0, 1 }).drawForPath (g, segment);
+            drawCachedShadow (g, segment, juce::Colours::black.withAlpha (0.7f), 3, { 0, 1 }, "segment");
 
             juce::ColourGradient fill (segmentTop, 0.0f, y0, segmentBottom, 0.0f, y0 + ih, false);
             fill.addColour (0.55, segmentMid);
@@ -145,7 +146,7 @@ std::unique_ptr<juce::AccessibilityHandler> SegmentSwitch::createAccessibilityHa
 {
     if (labels.size() <= 2)
     {
-        return std::make_unique<PressHandler> (
+        return pressHandler (
             *this, juce::AccessibilityRole::toggleButton,
             [this]
             {
@@ -163,7 +164,7 @@ std::unique_ptr<juce::AccessibilityHandler> SegmentSwitch::createAccessibilityHa
 
     juce::AccessibilityHandler::Interfaces interfaces{ std::make_unique<TextValue> (
         [this] { return juce::isPositiveAndBelow (selected, labels.size()) ? labels[selected] : juce::String(); }) };
-    return std::make_unique<PressHandler> (
+    return pressHandler (
         *this, juce::AccessibilityRole::comboBox, [this] { select ((selected + 1) % labels.size()); }, nullptr,
         std::move (interfaces));
 }

@@ -3,6 +3,7 @@
 #include "framework/editor/DrawingPrimitives.h"
 #include "framework/editor/EmbeddedFonts.h"
 #include "framework/editor/Theme.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace zell
 {
@@ -25,14 +26,6 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, int alphaAbove = 0)
     return bounds;
 }
 
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 
 juce::String textOf (juce::GlyphArrangement glyphs)
 {
@@ -89,9 +82,9 @@ TEST (DrawingPrimitives, DrawingSnapsAtTheContextsPixelScale)
         return image;
     };
     // At a pixel scale of 2 the grid is half a unit: 10.3 lands on 10.5, not on 10.
-    EXPECT_TRUE (sameImages (draw (10.3f, true), draw (10.5f, false)));
-    EXPECT_FALSE (sameImages (draw (10.3f, true), draw (10.0f, false)));
-    EXPECT_FALSE (sameImages (draw (10.3f, false), draw (10.5f, false))) << "the probe must see a 0.2 shift";
+    EXPECT_TRUE (zell::test::samePixels (draw (10.3f, true), draw (10.5f, false)));
+    EXPECT_FALSE (zell::test::samePixels (draw (10.3f, true), draw (10.0f, false)));
+    EXPECT_FALSE (zell::test::samePixels (draw (10.3f, false), draw (10.5f, false))) << "the probe must see a 0.2 shift";
 }
 
 TEST (DrawingPrimitives, TooWideTextDropsSpacingThenShrinksThenIsCut)

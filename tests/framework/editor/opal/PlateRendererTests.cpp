@@ -4,23 +4,13 @@
 #include "framework/editor/opal/PlateRandom.h"
 #include "framework/editor/opal/PlateRenderer.h"
 #include "framework/editor/opal/ShadowCache.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace zell::opal
 {
 namespace
 {
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
-        return false;
-
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
-            return false;
-    return true;
-}
+using zell::test::samePixels;
 
 // Fraction of pixels that differ between two images of one size.
 double differingFraction (const juce::Image& a, const juce::Image& b)
