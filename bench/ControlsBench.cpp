@@ -6,7 +6,7 @@
 //   paintsPerFrame  paints a resting knob causes per display frame (0 is the goal)
 #include <benchmark/benchmark.h>
 
-#include "framework/editor/Knob.h"
+#include "framework/editor/controls/Knob.h"
 #include "framework/editor/opal/OutputStrip.h"
 #include "tests/support/EditorTestProcessor.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/SibilantSignal.h"
-#include "framework/editor/Palette.h"
-#include "framework/editor/SpectrumAnalyzer.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/analyzer/SpectrumAnalyzer.h"
 #include "tests/support/AnalyzerSignals.h"
 
 // Last: Xlib defines macros (None, Bool) that clash with the headers above.

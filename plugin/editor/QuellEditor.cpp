@@ -1,6 +1,6 @@
 #include "plugin/editor/QuellEditor.h"
 
-#include "framework/editor/HelpText.h"
+#include "framework/editor/shell/HelpText.h"
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/FinishMenu.h"
 #include "plugin/processor/parameters/ParameterIds.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/editor/Knob.h"
-#include "framework/editor/ZellEditor.h"
+#include "framework/editor/controls/Knob.h"
+#include "framework/editor/shell/ZellEditor.h"
 #include "framework/editor/opal/OutputStrip.h"
 #include "plugin/editor/QuellPlate.h"
 #include "plugin/editor/QuellScreen.h"

@@ -1,6 +1,6 @@
 // The processor's editor is made here, in the editor library, so the processor library never depends on
 // the editor's.
-#include "framework/editor/Theme.h"
+#include "framework/editor/look/Theme.h"
 #include "plugin/editor/QuellEditor.h"
 #include "plugin/processor/QuellProcessor.h"
 

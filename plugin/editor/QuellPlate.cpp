@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "framework/editor/HelpText.h"
-#include "framework/editor/ScreenDrawing.h"
+#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/opal/GlassPrimitives.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"

@@ -2,14 +2,15 @@
 
 #include <cmath>
 
-#include "framework/editor/AnalyzerViewSettings.h"
-#include "framework/editor/FrameSmoother.h"
-#include "framework/editor/HelpText.h"
-#include "framework/editor/ImageCacheScale.h"
-#include "framework/editor/KnobGestures.h"
-#include "framework/editor/Palette.h"
-#include "framework/editor/ScreenDrawing.h"
-#include "framework/editor/WheelSteps.h"
+#include "framework/editor/analyzer/AnalyzerViewSettings.h"
+#include "framework/editor/controls/FrameSmoother.h"
+#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/look/ImageCacheScale.h"
+#include "framework/editor/controls/KnobGestures.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/look/ScreenDrawing.h"
+#include "framework/editor/look/ScreenLabels.h"
+#include "framework/editor/controls/WheelSteps.h"
 #include "plugin/editor/GainReductionFeed.h"
 #include "plugin/editor/ScreenTexts.h"
 #include "plugin/processor/parameters/ParameterIds.h"

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/editor/SpectrumAnalyzer.h"
+#include "framework/editor/analyzer/SpectrumAnalyzer.h"
 #include "framework/editor/compat/VBlankAttachment.h"
 #include "plugin/editor/ReductionHold.h"
 #include "plugin/editor/ScreenGeometry.h"

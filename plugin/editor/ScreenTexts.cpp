@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/editor/ScreenDrawing.h"
+#include "framework/editor/look/ScreenDrawing.h"
 
 namespace quell
 {

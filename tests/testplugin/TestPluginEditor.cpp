@@ -1,7 +1,7 @@
 #include "tests/testplugin/TestPluginEditor.h"
 
-#include "framework/editor/ImageCacheScale.h"
-#include "framework/editor/Palette.h"
+#include "framework/editor/look/ImageCacheScale.h"
+#include "framework/editor/look/Palette.h"
 
 namespace zell::test
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/editor/ZellEditor.h"
+#include "framework/editor/shell/ZellEditor.h"
 
 namespace zell::test
 {

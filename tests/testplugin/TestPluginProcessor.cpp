@@ -1,6 +1,6 @@
 #include "tests/testplugin/TestPluginProcessor.h"
 
-#include "framework/editor/Theme.h"
+#include "framework/editor/look/Theme.h"
 #include "framework/processor/parameters/ParameterMakers.h"
 #include "tests/testplugin/TestPluginEditor.h"
 

@@ -1,6 +1,6 @@
 #include "framework/editor/opal/ChoiceAttachment.h"
 
-#include "framework/editor/HelpText.h"
+#include "framework/editor/shell/HelpText.h"
 
 namespace zell::opal
 {

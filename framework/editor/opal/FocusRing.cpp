@@ -1,6 +1,6 @@
 #include "framework/editor/opal/GlassPrimitives.h"
 
-#include "framework/editor/Palette.h"
+#include "framework/editor/look/Palette.h"
 
 namespace zell::opal
 {

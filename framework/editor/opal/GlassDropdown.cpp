@@ -1,9 +1,9 @@
 #include "framework/editor/opal/GlassDropdown.h"
 
-#include "framework/editor/DrawingPrimitives.h"
-#include "framework/editor/Palette.h"
+#include "framework/editor/look/DrawingPrimitives.h"
+#include "framework/editor/look/Palette.h"
 #include "framework/editor/opal/GlassPrimitives.h"
-#include "framework/editor/PressHandler.h"
+#include "framework/editor/controls/PressHandler.h"
 #include "framework/editor/opal/TextValue.h"
 
 namespace zell::opal

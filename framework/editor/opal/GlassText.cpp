@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "framework/editor/DrawingPrimitives.h"
-#include "framework/editor/EmbeddedFonts.h"
+#include "framework/editor/look/DrawingPrimitives.h"
+#include "framework/editor/look/EmbeddedFonts.h"
 
 namespace zell::opal
 {

@@ -1,6 +1,6 @@
 #include "framework/editor/opal/KeyCap.h"
 
-#include "framework/editor/DrawingPrimitives.h"
+#include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/opal/ShadowCache.h"
 
 namespace zell::opal

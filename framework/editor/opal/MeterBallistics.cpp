@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/editor/FrameSmoother.h"
+#include "framework/editor/controls/FrameSmoother.h"
 
 namespace zell::opal
 {

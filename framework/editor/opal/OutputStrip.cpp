@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "framework/editor/DrawingPrimitives.h"
-#include "framework/editor/EmbeddedFonts.h"
-#include "framework/editor/HelpText.h"
-#include "framework/editor/Palette.h"
-#include "framework/editor/ScreenDrawing.h"
+#include "framework/editor/look/DrawingPrimitives.h"
+#include "framework/editor/look/EmbeddedFonts.h"
+#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/compat/VBlankAttachment.h"
 #include "framework/editor/opal/GlassPrimitives.h"
 #include "framework/editor/opal/OutputStripLayout.h"

@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/editor/Knob.h"
+#include "framework/editor/controls/Knob.h"
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/MeterBallistics.h"
 #include "framework/editor/opal/PlateCache.h"

@@ -2,7 +2,7 @@
 
 #include "framework/editor/opal/GlassPrimitives.h"
 #include "framework/editor/opal/KeyCap.h"
-#include "framework/editor/PressHandler.h"
+#include "framework/editor/controls/PressHandler.h"
 
 namespace zell::opal
 {

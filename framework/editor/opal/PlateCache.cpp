@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "framework/editor/ImageCacheScale.h"
-#include "framework/editor/ScreenDrawing.h"
+#include "framework/editor/look/ImageCacheScale.h"
+#include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/opal/PlateRenderer.h"
 
 namespace zell::opal

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/editor/ScreenDrawing.h"
+#include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/opal/FinishTexture.h"
 #include "framework/editor/opal/PlateRandom.h"
 #include "framework/editor/opal/ShadowCache.h"

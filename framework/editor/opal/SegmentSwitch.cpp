@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "framework/editor/DrawingPrimitives.h"
-#include "framework/editor/EmbeddedFonts.h"
+#include "framework/editor/look/DrawingPrimitives.h"
+#include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/opal/GlassPrimitives.h"
-#include "framework/editor/PressHandler.h"
+#include "framework/editor/controls/PressHandler.h"
 #include "framework/editor/opal/ShadowCache.h"
 #include "framework/editor/opal/TextValue.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/editor/Theme.h"
+#include "framework/editor/look/Theme.h"
 #include "framework/editor/opal/Finish.h"
 #include "plugin/editor/QuellEditor.h"
 #include "plugin/processor/parameters/ParameterIds.h"

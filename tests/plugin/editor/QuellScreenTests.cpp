@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "bench/SibilantSignal.h"
-#include "framework/editor/HelpText.h"
+#include "framework/editor/shell/HelpText.h"
 #include "plugin/editor/QuellScreen.h"
 #include "plugin/editor/ScreenTexts.h"
 #include "plugin/processor/parameters/ParameterIds.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/editor/KnobGestures.h"
+#include "framework/editor/controls/KnobGestures.h"
 #include "plugin/editor/ScreenInteraction.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "plugin/processor/parameters/ParameterIds.h"

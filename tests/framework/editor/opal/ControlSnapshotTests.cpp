@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/Knob.h"
-#include "framework/editor/LookAndFeel.h"
-#include "framework/editor/ScreenDrawing.h"
+#include "framework/editor/controls/Knob.h"
+#include "framework/editor/look/LookAndFeel.h"
+#include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/opal/ChoiceAttachment.h"
 #include "framework/editor/opal/GlassDropdown.h"
 #include "framework/editor/opal/OutputStrip.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/EmbeddedFonts.h"
+#include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/opal/GlassPrimitives.h"
 
 namespace zell::opal

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/Palette.h"
+#include "framework/editor/look/Palette.h"
 #include "framework/editor/opal/GlassPrimitives.h"
 #include "framework/editor/opal/ShadowCache.h"
 #include "tests/support/GuiTestSupport.h"

@@ -3,8 +3,9 @@
 // display screen with its guide lines, beads and readout, each at 100 % and 200 %.
 #include <gtest/gtest.h>
 
-#include "framework/editor/Palette.h"
-#include "framework/editor/ScreenDrawing.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/look/ScreenDrawing.h"
+#include "framework/editor/look/ScreenLabels.h"
 #include "framework/editor/opal/GlassPrimitives.h"
 #include "framework/editor/opal/PlateCache.h"
 #include "tests/support/GuiTestSupport.h"

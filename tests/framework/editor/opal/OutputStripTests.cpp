@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/editor/HelpText.h"
-#include "framework/editor/Palette.h"
+#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/look/Palette.h"
 #include "framework/editor/opal/MeterBallistics.h"
 #include "framework/editor/opal/OutputStrip.h"
 #include "framework/editor/opal/OutputStripLayout.h"

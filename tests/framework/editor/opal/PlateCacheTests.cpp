@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/LiveResizeState.h"
+#include "framework/editor/shell/LiveResizeState.h"
 #include "framework/editor/opal/PlateCache.h"
 #include "tests/support/GuiTestSupport.h"
 

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <optional>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "framework/editor/analyzer/AnalyzerViewSettings.h"
+#include "framework/editor/controls/FrameSmoother.h"
+#include "framework/editor/analyzer/SpectrumChannel.h"
+#include "framework/editor/compat/VBlankAttachment.h"
+
+namespace zell
+{
+// The spectrum of a processor's input (pre) and output (post) behind a plug-in's own display. It
+// owns one channel per feed, updates them once per display frame and paints their curves in the
+// analyzer theme. Its view settings are process-wide (AnalyzerViewSettings.h): every analyzer of
+// every open editor follows them. The owner handles the mouse and reports the hover.
+class SpectrumAnalyzer : public juce::Component
+{
+public:
+    using Engine = SpectrumEngine;
+    using Channel = SpectrumChannel;
+    using SpeedSettings = SpectrumSpeedSettings;
+
+    // Either feed may be null. The feeds are read, and so fed by the audio thread, while shown.
+    SpectrumAnalyzer (AnalyzerFifo* preFifo, AnalyzerFifo* postFifo);
+    ~SpectrumAnalyzer() override;
+
+    // The mouse x in this component while the owner's display is hovered, none when the mouse left;
+    // a hover fades the peak-hold trace in.
+    void setHover (std::optional<float> x);
+
+    // The "Spectrum" submenu: view mode, freeze, speed, range, slope and reset. Each choice changes
+    // the process-wide settings; open analyzers follow on their next frame.
+    juce::PopupMenu createSettingsMenu() const;
+
+    // One display frame at the given time in seconds. True when it asked for a repaint, which a
+    // resting analyzer (no data, frozen or off, no fade moving) never does.
+    bool updateFrame (double timestampSeconds);
+
+    // The levels at the top and bottom edges as painted: the range setting, when set, counts down
+    // from maxDb.
+    juce::Range<float> displayedLevels() const noexcept;
+
+    // The curve through the display levels: bin i at x = area left + 2i + 1, silence just below the
+    // area. Closed, it runs down to below the area at both edges to be filled.
+    static void makePath (const std::vector<float>& values, juce::Rectangle<float> area, juce::Range<float> levels,
+                          bool closed, juce::Path& path);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    const Channel& preChannel() const noexcept { return pre; }
+    const Channel& postChannel() const noexcept { return post; }
+    float peakTraceVisibility() const noexcept { return hoverFade.current; }
+    int displayBins() const noexcept { return numBins; }
+
+private:
+    void paintChannel (juce::Graphics& g, const Channel& channel, juce::Rectangle<float> area,
+                       juce::Range<float> levels);
+    ShownCurves curvesShown() const noexcept;
+
+    std::optional<float> hover;
+    FrameSmoother hoverFade{ 0.0f, 0.0f, 120.0f };
+
+public:
+    // Frequencies at the left and right edges and levels at the bottom and top; the owner sets them
+    // (and the opacity) after construction and places its own overlays on the same axes.
+    float minFrequency = 20.0f, maxFrequency = 20000.0f;
+    float minDb = -84.0f, maxDb = 6.0f;
+
+private:
+    Channel pre, post;
+
+public:
+    // Multiplies the curves' alpha.
+    float spectrumOpacity = 1.0f;
+
+private:
+    int numBins = 0;
+    bool lastFrameChanged = false;
+    double lastFrameTime = 0.0;
+    // The view mode and range of the picture on screen.
+    int paintedMode = analyzerPrePost;
+    float paintedRange = 0.0f;
+    // Reused by every paint, so a running analyzer builds its curves without allocating.
+    juce::Path curve, outline;
+    // Declared last so it goes first: no frame runs while the channels are being destroyed.
+    VBlankAttachment vblank;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
+};
+} // namespace zell

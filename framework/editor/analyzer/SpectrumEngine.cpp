@@ -1,0 +1,335 @@
+#include "framework/editor/analyzer/SpectrumEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zell
+{
+namespace
+{
+// Slowest an analysis may run: time and frequency scales never use a lower rate.
+constexpr float minimumSampleRate = 1000.0f;
+constexpr float smallestPower = 1.0e-14f;
+constexpr float tiltPivotHz = 1000.0f;
+constexpr float peakFallDbPerSecond = 9.0f;
+constexpr float fadeDbPerSecond = 150.0f;
+constexpr float fadeOutPerSecond = 2.0f;
+constexpr float longestArrivalGap = 0.5f;
+constexpr float arrivalMemorySeconds = 3.0f;
+// Bands narrower than this (in FFT bins) read the spectrum by interpolation instead of averaging.
+constexpr float narrowBandBins = 1.5f;
+
+// The rate the time and frequency scales use: never below the minimum, and the minimum for a rate
+// that is not a number at all.
+float usableRate (float sampleRate) noexcept
+{
+    return std::isfinite (sampleRate) ? std::max (sampleRate, minimumSampleRate) : minimumSampleRate;
+}
+
+float stallThreshold (float arrivalInterval) noexcept
+{
+    return std::clamp (2.5f * arrivalInterval, 0.12f, 0.4f);
+}
+} // namespace
+
+SpectrumEngine::SpectrumEngine()
+    : ring (fftSize, 0.0f)
+    , window (fftSize, 0.0f)
+    , fftData (2 * fftSize, 0.0f)
+    , power (numPowerBins, 0.0f)
+    , cumulative (numPowerBins + 1, 0.0f)
+{
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (
+        window.data(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::blackmanHarris, false);
+    double sum = 0.0;
+    for (auto w : window)
+        sum += w;
+    // A full-scale sine on a bin centre then reads 0 dB.
+    windowScale = (float) (2.0 / sum);
+}
+
+void SpectrumEngine::addSamples (const float* samples, int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    samplesSinceFft += count;
+    newSamples += count;
+
+    const auto scanned = std::min (count, fftSize);
+    int zerosAtEnd = 0;
+    while (zerosAtEnd < scanned && samples[count - 1 - zerosAtEnd] == 0.0f)
+        ++zerosAtEnd;
+    trailingZeros = zerosAtEnd == scanned ? std::min (trailingZeros + count, fftSize) : zerosAtEnd;
+
+    // Only the newest ring's worth can survive; skipping the rest leaves the ring as if all were written.
+    const auto skipped = std::max (0, count - fftSize);
+    writeIndex = (int) ((writeIndex + (long long) skipped) % fftSize);
+
+    for (int i = skipped; i < count;)
+    {
+        const auto run = std::min (count - i, fftSize - writeIndex);
+        std::copy (samples + i, samples + i + run, ring.begin() + writeIndex);
+        i += run;
+        writeIndex = (writeIndex + run) % fftSize;
+    }
+}
+
+void SpectrumEngine::setLayout (float minFrequency, float maxFrequency, int numBins)
+{
+    if (minFrequency == layoutMinFrequency && maxFrequency == layoutMaxFrequency && numBins == (int) display.size())
+        return;
+
+    layoutMinFrequency = minFrequency;
+    layoutMaxFrequency = maxFrequency;
+    display.assign ((size_t) std::max (numBins, 0), floorDb);
+    peakDisplay.assign ((size_t) std::max (numBins, 0), floorDb);
+    restingAtFloor = false;
+    // Nothing of the new layout has been shown yet: the next update reports it.
+    reportedDisplay.assign (display.size(), std::numeric_limits<float>::quiet_NaN());
+    reportedPeak.assign (display.size(), std::numeric_limits<float>::quiet_NaN());
+}
+
+void SpectrumEngine::setVisibleLevels (float lowestDb, float highestDb, float stepDb) noexcept
+{
+    visibleLowestDb = lowestDb;
+    visibleHighestDb = std::max (lowestDb, highestDb);
+    visibleStepDb = std::max (stepDb, 0.0f);
+}
+
+bool SpectrumEngine::reportMoves() noexcept
+{
+    const auto shown = [this] (float v) { return std::clamp (v, visibleLowestDb, visibleHighestDb); };
+    // A NaN (never reported) counts as moved.
+    const auto moved = [&] (float now, float reported)
+    { return !(std::abs (shown (now) - shown (reported)) < visibleStepDb) && shown (now) != shown (reported); };
+
+    curveMoved = false;
+    peakMoved = false;
+    const auto n = display.size();
+    for (size_t i = 0; i < n && !curveMoved; ++i)
+        curveMoved = moved (display[i], reportedDisplay[i]);
+    for (size_t i = 0; i < n && !peakMoved; ++i)
+        peakMoved = moved (peakDisplay[i], reportedPeak[i]);
+
+    if (curveMoved)
+        std::copy (display.begin(), display.end(), reportedDisplay.begin());
+    if (peakMoved)
+        std::copy (peakDisplay.begin(), peakDisplay.end(), reportedPeak.begin());
+    return curveMoved || peakMoved;
+}
+
+bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSettings& settings) noexcept
+{
+    if (display.empty())
+        return false;
+
+    curveMoved = false;
+    peakMoved = false;
+    const auto k = newSamples;
+    newSamples = 0;
+    arrivalInterval *= std::exp (-dt / arrivalMemorySeconds);
+
+    if (k > 0)
+    {
+        if (stalled && alive <= 0.0f)
+        {
+            idleTime = 0.0f;
+        }
+        else
+        {
+            arrivalInterval = std::max (arrivalInterval, std::min (idleTime, longestArrivalGap));
+            idleTime = 0.0f;
+        }
+
+        if (stalled)
+        {
+            // The curves had faded out: start afresh from the new samples, with no stale audio.
+            if (alive <= 0.0f)
+                clearHistory (k);
+            stalled = false;
+        }
+    }
+    else
+    {
+        idleTime += dt;
+        if (stalled)
+            return fade (dt);
+        if (idleTime > stallThreshold (arrivalInterval))
+        {
+            stalled = true;
+            return fade (dt);
+        }
+    }
+
+    alive = 1.0f;
+    const auto rate = usableRate (sampleRate);
+    if (samplesSinceFft >= hopSamples)
+        runFftFrame (rate, settings);
+
+    if (!hasSpectrum)
+        return false;
+
+    // Silence that has come to rest: a further pass could change nothing.
+    if (restingAtFloor && powerAtFloor && settings.slopeDbPerOct == restingSlope)
+        return false;
+
+    updateDisplayBins (dt, rate, settings);
+    // Samples that change nothing a view can show (silence at the floor, a steady level) report
+    // nothing, so a resting view repaints nothing.
+    return reportMoves();
+}
+
+void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings& settings) noexcept
+{
+    const auto frameSeconds = (float) samplesSinceFft / sampleRate;
+    samplesSinceFft = 0;
+
+    if (trailingZeros >= fftSize)
+    {
+        // Silence transforms to silence: the same zero magnitudes without the transform, which is
+        // most of what a host playing silence would cost.
+        std::fill (fftData.begin(), fftData.begin() + numPowerBins, 0.0f);
+    }
+    else
+    {
+        // Oldest sample first: the ring's write index is also its oldest slot.
+        for (int i = 0; i < fftSize; ++i)
+            fftData[(size_t) i] = ring[(size_t) ((writeIndex + i) % fftSize)] * window[(size_t) i];
+        std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
+
+        fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
+    }
+
+    // The first frame enters unsmoothed.
+    const auto h = hasSpectrum ? std::exp (-frameSeconds * 1000.0f / std::max (settings.smoothingMs, 1.0f)) : 0.0f;
+    hasSpectrum = true;
+
+    cumulative[0] = 0.0f;
+    float loudest = 0.0f;
+    for (int b = 0; b < numPowerBins; ++b)
+    {
+        const auto magnitude = fftData[(size_t) b] * windowScale;
+        const auto p = magnitude * magnitude;
+        power[(size_t) b] = p * (1.0f - h) + h * power[(size_t) b];
+        cumulative[(size_t) b + 1] = cumulative[(size_t) b] + power[(size_t) b];
+        loudest = std::max (loudest, power[(size_t) b]);
+    }
+    // With a margin for the rounding of the band means.
+    powerAtFloor = loudest < 0.5f * smallestPower;
+}
+
+float SpectrumEngine::interpolatedPower (float bin) const noexcept
+{
+    constexpr auto last = (float) (numPowerBins - 2);
+    const auto x = std::clamp (bin, 0.0f, last);
+    const auto j = (int) x;
+    const auto frac = x - (float) j;
+    return power[(size_t) j] + frac * (power[(size_t) j + 1] - power[(size_t) j]);
+}
+
+float SpectrumEngine::meanPower (float lo, float hi) const noexcept
+{
+    // Prefix sum at a fractional bin edge: whole bins below it plus the covered part of its own bin.
+    const auto sumTo = [this] (float u)
+    {
+        constexpr auto top = (float) (numPowerBins - 1);
+        u = std::clamp (u, 0.0f, top + 1.0f);
+        const auto j = (int) std::min (u, top);
+        return cumulative[(size_t) j] + (u - (float) j) * power[(size_t) j];
+    };
+    return (sumTo (hi + 0.5f) - sumTo (lo + 0.5f)) / (hi - lo);
+}
+
+void SpectrumEngine::updateDisplayBins (float dt, float sampleRate, const SpectrumSpeedSettings& settings) noexcept
+{
+    const auto aR = std::exp (-dt * 1000.0f / std::max (settings.riseMs, 0.1f));
+    const auto aF = std::exp (-dt * 1000.0f / std::max (settings.fallMs, 0.1f));
+    const auto halfBandwidth = std::exp2 (std::max (settings.bandwidthOct, 0.0f) * 0.5f);
+    const auto hzPerBin = sampleRate / (float) fftSize;
+    const auto ratio = layoutMaxFrequency / layoutMinFrequency;
+    const auto n = (int) display.size();
+    const auto logRatio = std::log (ratio);
+
+    bool moved = false;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto at = [&] (float position)
+        { return layoutMinFrequency * std::exp (logRatio * position / (float) n); };
+        const auto f0 = at ((float) i);
+        const auto fc = at ((float) i + 0.5f);
+        const auto f1 = at ((float) i + 1.0f);
+        // At least half the bandwidth either side of the centre, and at least the bin's own span.
+        const auto lo = std::min (f0, fc / halfBandwidth) / hzPerBin;
+        const auto hi = std::max (f1, fc * halfBandwidth) / hzPerBin;
+
+        const auto m = (hi - lo < narrowBandBins) ? interpolatedPower (fc / hzPerBin) : meanPower (lo, hi);
+        // The tilt is added after the floor, so silence tilts too.
+        const auto v = std::max (floorDb, 10.0f * std::log10 (std::max (m, smallestPower))) +
+                       std::log2 (fc / tiltPivotHz) * settings.slopeDbPerOct;
+
+        auto& d = display[(size_t) i];
+        auto& peak = peakDisplay[(size_t) i];
+        const auto before = d, peakBefore = peak;
+        d += (v - d) * (v > d ? 1.0f - aR : 1.0f - aF);
+        peak = std::max (peak - peakFallDbPerSecond * dt, d);
+        moved = moved || d != before || peak != peakBefore;
+    }
+    restingAtFloor = powerAtFloor && !moved;
+    restingSlope = settings.slopeDbPerOct;
+}
+
+bool SpectrumEngine::fade (float dt) noexcept
+{
+    if (alive <= 0.0f)
+        return false;
+
+    restingAtFloor = false;
+    alive = std::max (alive - fadeOutPerSecond * dt, 0.0f);
+    for (size_t i = 0; i < display.size(); ++i)
+    {
+        if (alive > 0.0f)
+        {
+            display[i] = std::max (display[i] - fadeDbPerSecond * dt, floorDb);
+            peakDisplay[i] = std::max (peakDisplay[i] - fadeDbPerSecond * dt, floorDb);
+        }
+        else
+        {
+            display[i] = floorDb;
+            peakDisplay[i] = floorDb;
+        }
+    }
+    // The curves' opacity changes every frame of the fade, so each of them is a change.
+    reportMoves();
+    curveMoved = true;
+    return true;
+}
+
+void SpectrumEngine::clearHistory (int keep) noexcept
+{
+    keep = std::clamp (keep, 0, fftSize);
+    // The newest `keep` samples sit just before the write index.
+    for (int i = 0; i < fftSize - keep; ++i)
+        ring[(size_t) ((writeIndex + i) % fftSize)] = 0.0f;
+    if (trailingZeros >= keep)
+        trailingZeros = fftSize;
+    samplesSinceFft = keep;
+    std::fill (power.begin(), power.end(), 0.0f);
+    std::fill (cumulative.begin(), cumulative.end(), 0.0f);
+    powerAtFloor = true;
+    hasSpectrum = false;
+}
+
+void SpectrumEngine::resetPicture() noexcept
+{
+    std::fill (display.begin(), display.end(), floorDb);
+    std::fill (peakDisplay.begin(), peakDisplay.end(), floorDb);
+    std::fill (reportedDisplay.begin(), reportedDisplay.end(), std::numeric_limits<float>::quiet_NaN());
+    std::fill (reportedPeak.begin(), reportedPeak.end(), std::numeric_limits<float>::quiet_NaN());
+    restingAtFloor = false;
+    clearHistory (0);
+    stalled = true;
+    alive = 0.0f;
+    idleTime = 1000.0f;
+}
+} // namespace zell

@@ -1,0 +1,121 @@
+// The header bar's dialogues with the user outside the bar: the settings menu and the one-line
+// text prompts that name a preset.
+#include "framework/editor/header/HeaderBar.h"
+
+#include "framework/editor/shell/ProductKind.h"
+#include "framework/processor/base/Version.h"
+
+namespace zell
+{
+namespace
+{
+constexpr float interfaceSizes[] = { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
+constexpr float tickTolerance = 0.02f;
+} // namespace
+
+juce::PopupMenu HeaderBar::createSettingsMenu()
+{
+    juce::WeakReference<HeaderBar> weak (this);
+    juce::PopupMenu menu;
+    menu.addSectionHeader (productKind (title) + "  v" + versionString());
+
+    const auto uiScale = processor.getUiScale();
+    juce::PopupMenu sizes;
+    for (auto scale : interfaceSizes)
+    {
+        juce::PopupMenu::Item item (juce::String (juce::roundToInt (scale * 100.0f)) + "%");
+        item.setTicked (std::abs (uiScale - scale) < tickTolerance);
+        item.setAction (
+            [weak, scale]
+            {
+                if (auto* header = weak.get(); header != nullptr && header->onScaleChosen)
+                    header->onScaleChosen (scale);
+            });
+        sizes.addItem (std::move (item));
+    }
+    menu.addSubMenu ("Interface size", sizes, true);
+
+    if (extendSettingsMenu)
+        extendSettingsMenu (menu);
+
+    menu.addItem ("Load Default preset",
+                  [weak]
+                  {
+                      if (auto* header = weak.get())
+                          header->processor.presetManager.loadDefault();
+                  });
+    return menu;
+}
+
+void HeaderBar::showSettingsMenu()
+{
+    createSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton));
+}
+
+void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::String& initialText,
+                                const juce::String& buttonText, std::function<void (const juce::String&)> onConfirm)
+{
+    auto* top = getTopLevelComponent();
+
+    prompt =
+        std::make_unique<juce::AlertWindow> (promptTitle, juce::String(), juce::MessageBoxIconType::NoIcon, nullptr);
+    prompt->addTextEditor ("text", initialText, juce::String(), false);
+    prompt->addButton (buttonText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    top->addAndMakeVisible (*prompt);
+    prompt->setCentrePosition (top->getLocalBounds().getCentre());
+
+    if (auto* editor = prompt->getTextEditor ("text"))
+    {
+        editor->selectAll();
+        editor->grabKeyboardFocus();
+    }
+
+    juce::WeakReference<HeaderBar> weak (this);
+    prompt->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [weak, onConfirm = std::move (onConfirm)] (int result)
+                                 {
+                                     auto* header = weak.get();
+                                     if (header == nullptr || header->prompt == nullptr)
+                                         return;
+
+                                     auto text = header->prompt->getTextEditorContents ("text").trim();
+
+                                     // Never deleted inside its own callback.
+                                     juce::MessageManager::callAsync (
+                                         [weak]
+                                         {
+                                             if (auto* h = weak.get())
+                                                 h->prompt.reset();
+                                         });
+
+                                     if (result == 1 && text.isNotEmpty() && onConfirm)
+                                         onConfirm (text);
+                                 }),
+                             false);
+}
+
+void HeaderBar::showSaveDialog()
+{
+    juce::WeakReference<HeaderBar> weak (this);
+    showTextPrompt ("Save preset", processor.presetManager.getLoadedPresetName(), "Save",
+                    [weak] (const juce::String& name)
+                    {
+                        if (auto* header = weak.get())
+                            header->processor.presetManager.saveUserPreset (name, {});
+                    });
+}
+
+void HeaderBar::showRenamePrompt (int presetIndex)
+{
+    juce::WeakReference<HeaderBar> weak (this);
+    showTextPrompt ("Rename preset", processor.presetManager.getLoadedPresetName(), "Rename",
+                    [weak, presetIndex] (const juce::String& name)
+                    {
+                        if (auto* header = weak.get())
+                            header->processor.presetManager.renameUserPreset (presetIndex, name);
+                    });
+}
+} // namespace zell

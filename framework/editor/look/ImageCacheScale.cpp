@@ -1,0 +1,32 @@
+#include "framework/editor/look/ImageCacheScale.h"
+
+#include "framework/editor/shell/LiveResizeState.h"
+
+namespace zell
+{
+namespace
+{
+float clampToRange (float scale, float minScale, float maxScale)
+{
+    return scale < minScale ? minScale : juce::jmin (maxScale, scale);
+}
+} // namespace
+
+float imageCacheScale (juce::Graphics& g, const juce::Component& component, float minScale, float maxScale)
+{
+    const auto scale = clampToRange (g.getInternalContext().getPhysicalPixelScaleFactor(), minScale, maxScale);
+
+    // The enclosing editor; the component itself never counts.
+    LiveResizeState* editor = nullptr;
+    for (auto* c = component.getParentComponent(); c != nullptr && editor == nullptr; c = c->getParentComponent())
+        editor = dynamic_cast<LiveResizeState*> (c);
+
+    if (editor == nullptr)
+        return scale;
+
+    if (!editor->liveResize || editor->frozenPixelScale <= 0.0f)
+        editor->frozenPixelScale = scale;
+
+    return clampToRange (editor->frozenPixelScale, minScale, maxScale);
+}
+} // namespace zell

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "framework/editor/shell/HelpText.h"
+#include "tests/framework/editor/shell/ShellTestSupport.h"
+
+namespace zell::test
+{
+namespace
+{
+class HeaderBarTest : public EditorFixture
+{
+protected:
+    PresetManager& presets() { return processor->presetManager; }
+
+    bool waitForPrompt()
+    {
+        return pumpUntil ([this] { return header().getPrompt() != nullptr; }, 1000);
+    }
+    bool waitForNoPrompt()
+    {
+        return pumpUntil ([this] { return header().getPrompt() == nullptr; }, 1000);
+    }
+};
+
+TEST_F (HeaderBarTest, ControlsCarryTheirHelpTextsAndAccessibleTitles)
+{
+    openEditor();
+    auto& h = header();
+    struct Case
+    {
+        juce::Component& control;
+        const char* help;
+        const char* title;
+    };
+    const Case cases[] = {
+        { *h.presetField, "Presets: click to browse and search; * = edited (Revert in the panel)", "" },
+        { h.previousButton, "Previous preset", "Previous preset" },
+        { h.nextButton, "Next preset", "Next preset" },
+        { h.saveButton, "Save: store the current settings as a user preset", "Save" },
+        { h.undoButton, "Undo", "Undo" },
+        { h.redoButton, "Redo", "Redo" },
+        { h.chipA, "A/B: switch between two settings to compare them", "A" },
+        { h.chipB, "A/B: switch between two settings to compare them", "B" },
+        { h.copyButton, "Copy A to B (or B to A)", "Copy A to B (or B to A)" },
+        { h.settingsButton, "Settings: interface size, skin and default preset", "Settings" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.help);
+        EXPECT_EQ (getHelpText (c.control), c.help);
+        EXPECT_EQ (c.control.getDescription(), c.help);
+        if (*c.title != 0)
+        {
+            EXPECT_EQ (c.control.getTitle(), c.title);
+        }
+    }
+}
+
+TEST_F (HeaderBarTest, PreviousAndNextStepThroughThePresets)
+{
+    openEditor();
+    auto& h = header();
+    ASSERT_EQ (presets().currentIndex, -1);
+
+    click (h.nextButton);
+    EXPECT_EQ (presets().getLoadedPresetName(), "Soft");
+    EXPECT_EQ (h.presetField->presetName, "Soft") << "the field follows the change message";
+    EXPECT_FLOAT_EQ (processor->gainValue(), 2.0f);
+
+    click (h.nextButton);
+    EXPECT_EQ (h.presetField->presetName, "Hard");
+    click (h.previousButton);
+    EXPECT_EQ (h.presetField->presetName, "Soft");
+    EXPECT_EQ (processor->undoManager.getUndoDescription(), "Load preset");
+}
+
+TEST_F (HeaderBarTest, EditedMarkFollowsKnobChangesAndGoesAfterRevert)
+{
+    presets().loadPreset (0);
+    openEditor();
+    auto& field = *header().presetField;
+    EXPECT_FALSE (field.edited);
+
+    processor->setGain (7.0f); // no change message comes for a knob
+    EXPECT_TRUE (pumpUntil ([&] { return field.edited; }, 2000)) << "the 4 Hz poll shows the star";
+
+    presets().revert();
+    pumpMessages (20);
+    EXPECT_FALSE (field.edited);
+    EXPECT_FLOAT_EQ (processor->gainValue(), 2.0f);
+}
+
+TEST_F (HeaderBarTest, UndoAndRedoFollowTheUndoManagerAndUndoAKnobChange)
+{
+    openEditor();
+    auto& h = header();
+    EXPECT_FALSE (h.undoButton.active);
+    EXPECT_FALSE (h.redoButton.active);
+
+    processor->setGain (7.0f);
+    pumpMessages (20);
+    EXPECT_TRUE (h.undoButton.active);
+    EXPECT_FALSE (h.redoButton.active);
+
+    click (h.undoButton);
+    EXPECT_FLOAT_EQ (processor->gainValue(), 5.0f);
+    EXPECT_FALSE (h.undoButton.active);
+    EXPECT_TRUE (h.redoButton.active);
+
+    click (h.undoButton); // inactive: nothing to undo
+    EXPECT_FLOAT_EQ (processor->gainValue(), 5.0f);
+
+    click (h.redoButton);
+    EXPECT_FLOAT_EQ (processor->gainValue(), 7.0f);
+    EXPECT_TRUE (h.undoButton.active);
+    EXPECT_FALSE (h.redoButton.active);
+}
+
+TEST_F (HeaderBarTest, ABChipsSwitchAsOneUndoStepAndAlwaysShowTheActiveSlot)
+{
+    openEditor();
+    auto& h = header();
+    auto& undo = processor->undoManager;
+    EXPECT_TRUE (h.chipA.on);
+    EXPECT_FALSE (h.chipB.on);
+
+    processor->setGain (3.0f);
+    click (h.chipB);
+    EXPECT_EQ (processor->abCompare.active.load(), 1);
+    EXPECT_TRUE (h.chipB.on);
+    EXPECT_FALSE (h.chipA.on);
+
+    // Clicking the active slot's chip changes nothing and leaves it on.
+    const auto undoSteps = undo.getUndoDescriptions().size();
+    click (h.chipB);
+    EXPECT_EQ (processor->abCompare.active.load(), 1);
+    EXPECT_TRUE (h.chipB.on);
+    EXPECT_EQ (undo.getUndoDescriptions().size(), undoSteps);
+
+    processor->setGain (9.0f);
+    undo.clearUndoHistory();
+    click (h.chipA);
+    EXPECT_FLOAT_EQ (processor->gainValue(), 3.0f) << "A's settings are back";
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("A/B switch")) << "one undo step";
+    undo.undo();
+    EXPECT_FLOAT_EQ (processor->gainValue(), 9.0f);
+    undo.redo();
+    click (h.chipB);
+    EXPECT_FLOAT_EQ (processor->gainValue(), 9.0f);
+
+    // Copy puts the live settings into the other slot.
+    click (h.copyButton);
+    processor->setGain (1.0f);
+    click (h.chipA);
+    EXPECT_FLOAT_EQ (processor->gainValue(), 9.0f) << "A now holds what B had when copied";
+    EXPECT_TRUE (h.chipA.on);
+}
+
+TEST_F (HeaderBarTest, SaveAsksForANameAndCreatesTheFile)
+{
+    openEditor();
+    processor->setGain (6.5f);
+    click (header().saveButton);
+    ASSERT_TRUE (waitForPrompt());
+    auto* prompt = header().getPrompt();
+    EXPECT_EQ (prompt->getName(), "Save preset");
+    EXPECT_EQ (prompt->getTextEditorContents ("text"), "Default") << "the loaded name is suggested";
+    EXPECT_TRUE (prompt->isCurrentlyModal());
+
+    clickAt (editor->body, { 30.0f, 30.0f }); // modal: a click outside neither confirms nor cancels
+    EXPECT_EQ (header().getPrompt(), prompt);
+    EXPECT_TRUE (prompt->isCurrentlyModal());
+
+    typeText ("  Wide Air  "); // replaces the selected suggestion
+    press (juce::KeyPress::returnKey);
+    EXPECT_TRUE (waitForNoPrompt()) << "the prompt is deleted after it closes";
+
+    EXPECT_TRUE (userPresetFile ("Wide Air").existsAsFile()) << "the name reaches the preset manager trimmed";
+    EXPECT_EQ (header().presetField->presetName, "Wide Air");
+}
+
+TEST_F (HeaderBarTest, PromptsCancelOnEscapeAndRefuseEmptyOrUnusableNames)
+{
+    openEditor();
+    struct Case
+    {
+        const char* typed;
+        int key;
+    };
+    const Case cases[] = {
+        { "Escaped", juce::KeyPress::escapeKey },
+        { "    ", juce::KeyPress::returnKey },
+        { "///", juce::KeyPress::returnKey }, // nothing left after the preset storage's cleaning
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        click (header().saveButton);
+        ASSERT_TRUE (waitForPrompt());
+        typeText (c.typed);
+        press (c.key);
+        EXPECT_TRUE (waitForNoPrompt());
+        EXPECT_EQ (presets().getUserPresetsFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+        EXPECT_EQ (header().presetField->presetName, "Default");
+    }
+}
+
+TEST_F (HeaderBarTest, ClosingTheEditorWithAPromptOpenIsHarmless)
+{
+    openEditor();
+    click (header().saveButton);
+    ASSERT_TRUE (waitForPrompt());
+    closeEditor();
+    pumpMessages (50);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F (HeaderBarTest, SettingsMenuListsSizesPlugInItemsAndTheDefault)
+{
+    processor->setUiScale (1.01f);
+    openEditor();
+    auto& h = header();
+    h.extendSettingsMenu = [] (juce::PopupMenu& menu) { menu.addItem ("Plug-in item", [] {}); };
+
+    const auto menu = h.createSettingsMenu();
+    juce::StringArray texts;
+    const juce::PopupMenu* sizes = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        auto& item = it.getItem();
+        texts.add (item.text);
+        if (item.text == "Interface size")
+        {
+            sizes = item.subMenu.get();
+            EXPECT_TRUE (item.isEnabled);
+        }
+        if (item.text == "De-Esser  v1.0.12")
+        {
+            EXPECT_TRUE (item.isSectionHeader);
+        }
+    }
+    EXPECT_EQ (texts.joinIntoString ("|"), "De-Esser  v1.0.12|Interface size|Plug-in item|Load Default preset");
+
+    ASSERT_NE (sizes, nullptr);
+    juce::StringArray sizeTexts, ticked;
+    for (juce::PopupMenu::MenuItemIterator it (*sizes); it.next();)
+    {
+        sizeTexts.add (it.getItem().text);
+        if (it.getItem().isTicked)
+            ticked.add (it.getItem().text);
+    }
+    EXPECT_EQ (sizeTexts.joinIntoString ("|"), "75%|100%|125%|150%|175%|200%");
+    EXPECT_EQ (ticked.joinIntoString ("|"), "100%") << "1.01 is within 0.02 of 100 %";
+
+    processor->setUiScale (1.03f);
+    const auto between = h.createSettingsMenu();
+    for (juce::PopupMenu::MenuItemIterator it (between, true); it.next();)
+    {
+        EXPECT_FALSE (it.getItem().isTicked) << it.getItem().text;
+    }
+}
+
+TEST_F (HeaderBarTest, InterfaceSizeItemsResizeTheEditor)
+{
+    openEditor();
+    const auto choose = [this] (const juce::String& text)
+    {
+        const auto menu = header().createSettingsMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().text == text && it.getItem().action)
+                return it.getItem().action(), true;
+        return false;
+    };
+
+    ASSERT_TRUE (choose ("75%"));
+    EXPECT_EQ (editor->getWidth(), 615);
+    EXPECT_EQ (editor->getHeight(), 420);
+    ASSERT_TRUE (choose ("200%"));
+    EXPECT_EQ (editor->getWidth(), 1640);
+    EXPECT_EQ (editor->getHeight(), 1120);
+    EXPECT_FLOAT_EQ (processor->getUiScale(), 2.0f);
+
+    // The Default comes back as one undo step.
+    processor->setGain (8.5f);
+    ASSERT_TRUE (choose ("Load Default preset"));
+    EXPECT_FLOAT_EQ (processor->gainValue(), 5.0f);
+    EXPECT_EQ (processor->undoManager.getUndoDescription(), "Load default");
+    processor->undoManager.undo();
+    EXPECT_FLOAT_EQ (processor->gainValue(), 8.5f);
+}
+
+TEST_F (HeaderBarTest, MenuItemsDoNothingOnceTheHeaderIsGone)
+{
+    openEditor();
+    auto menu = header().createSettingsMenu();
+    closeEditor();
+    processor->setGain (8.5f);
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().action)
+            it.getItem().action();
+    EXPECT_FLOAT_EQ (processor->gainValue(), 8.5f);
+}
+
+TEST_F (HeaderBarTest, SnapshotsAtOneAndTwoTimesTheDesignSize)
+{
+    presets().loadPreset (1);
+    processor->setGain (4.0f);
+    for (auto scale : { 1.0f, 2.0f })
+    {
+        processor->setUiScale (scale);
+        openEditor();
+        pumpMessages (300); // chip animations and the edited poll
+        const auto image = renderComponent (*editor);
+        EXPECT_EQ (image.getWidth(), juce::roundToInt (820 * scale));
+        saveSnapshot (image, "editor-shell-" + juce::String (juce::roundToInt (scale * 100)));
+        closeEditor();
+    }
+}
+} // namespace
+} // namespace zell::test
