@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "framework/editor/compat/WheelNotch.h"
+
 namespace zell::knobgesture
 {
 // Vertical pixels that sweep the whole range; horizontal movement counts a quarter, Shift a tenth.
@@ -19,11 +21,9 @@ float dragValue (float anchorValue, float travel, bool fine);
 // The anchor value that keeps `currentValue` where it is when Shift flips mid-drag.
 float reanchoredValue (float currentValue, float travel, bool fine);
 
-// The delta of one notch of a standard mouse wheel; smaller deltas add up until a notch is complete.
-constexpr float wheelNotchDelta = 0.234375f;
-
-// Whole notches in a wheel delta, carrying the fraction in `remainder`; a change of direction drops
-// the carried fraction first.
+// Whole notches in a wheel delta (one notch is wheelNotchDelta), carrying the fraction in
+// `remainder`, so that the smaller deltas of smooth wheels and touchpads add up to notches; a change
+// of direction drops the carried fraction first.
 int takeWheelNotches (float delta, float& remainder);
 
 using WheelStep = std::function<float (float value, int direction, bool fine)>;

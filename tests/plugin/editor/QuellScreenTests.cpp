@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bench/SibilantSignal.h"
+#include "framework/editor/compat/WheelNotch.h"
 #include "framework/editor/shell/HelpText.h"
 #include "plugin/editor/QuellScreen.h"
 #include "plugin/editor/ScreenTexts.h"
@@ -180,6 +181,7 @@ TEST_F (ScreenOnProcessor, RightButtonStartsNothing)
 
 TEST_F (ScreenOnProcessor, WheelAnywhereOnTheScreenStepsTheThreshold)
 {
+    const float notch = zell::wheelNotchDelta;
     struct Case
     {
         float start, delta;
@@ -187,8 +189,8 @@ TEST_F (ScreenOnProcessor, WheelAnywhereOnTheScreenStepsTheThreshold)
         float expected;
     };
     const Case cases[] = {
-        { -30.0f, 0.234375f, false, -29.0f }, { -30.5f, 0.234375f, false, -30.0f }, { -30.0f, 0.234375f, true, -29.8f },
-        { -30.0f, -0.46875f, false, -32.0f }, { 0.0f, 0.234375f, false, 0.0f }, // at the top already
+        { -30.0f, notch, false, -29.0f },        { -30.5f, notch, false, -30.0f }, { -30.0f, notch, true, -29.8f },
+        { -30.0f, -2.0f * notch, false, -32.0f }, { 0.0f, notch, false, 0.0f }, // at the top already
     };
     // Away from the band and the line, over the plot's left end.
     const juce::Point<float> p (40.0f, 250.0f);
