@@ -87,6 +87,9 @@ ZellEditor::ZellEditor (ZellProcessor& processorToUse, const juce::String& title
 
     pinGraphicsLibraries();
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    // The window's keyboard focus lands here, on no control, so that Tab can enter the controls.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
 
     const auto& skin = skinOverride();
     applySkin (skin.set ? (Skin) skin.skin : Skin::opal);
@@ -287,6 +290,21 @@ void ZellEditor::checkHostSize()
 std::unique_ptr<juce::ComponentTraverser> ZellEditor::createKeyboardFocusTraverser()
 {
     return std::make_unique<NoDefaultFocusTraverser>();
+}
+
+bool ZellEditor::keyPressed (const juce::KeyPress& key)
+{
+    // With the focus on the editor itself JUCE walks nowhere: Tab enters at the first control in
+    // JUCE's order, Shift-Tab at the last. From a control on, JUCE walks by itself.
+    const auto mods = key.getModifiers();
+    if (!key.isKeyCode (juce::KeyPress::tabKey) || mods.isCommandDown() || mods.isAltDown() || !hasKeyboardFocus (false))
+        return false;
+
+    const auto controls = createKeyboardFocusTraverser()->getAllComponents (this);
+    if (controls.empty())
+        return false;
+    (mods.isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
+    return true;
 }
 
 void ZellEditor::updateMatchChip()

@@ -9,7 +9,9 @@
 #include "framework/editor/shell/LiveResizeState.h"
 #include "framework/editor/look/LookAndFeel.h"
 #include "framework/editor/controls/ToggleChip.h"
+#include "framework/editor/compat/QueuedWindowEvents.h"
 #include "framework/editor/compat/TimedCallback.h"
+#include "framework/editor/shell/FocusRingRepaint.h"
 #include "framework/processor/base/ZellProcessor.h"
 
 namespace zell
@@ -26,6 +28,7 @@ public:
     ~ZellEditor() override;
 
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void parentSizeChanged() override;
@@ -88,6 +91,8 @@ private:
     TimedCallback restoreTimer;
     TimedCallback hostSizeTimer;
     juce::Point<int> lastNudgedParentSize;
+    FocusRingRepaint focusRings{ *this };
+    QueuedWindowEvents queuedWindowEvents{ *this };
 
     void layoutContent (juce::Rectangle<int> area);
     void updateMatchChip();
