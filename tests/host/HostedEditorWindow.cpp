@@ -115,6 +115,11 @@ juce::Image HostedEditorWindow::capture()
 {
     send();
     pumpMessages (30);
+    return captureUntouched();
+}
+
+juce::Image HostedEditorWindow::captureUntouched()
+{
     auto* peer = window->getPeer();
     const auto bounds = size();
     if (peer == nullptr || bounds.isEmpty())
@@ -148,6 +153,12 @@ bool HostedEditorWindow::waitUntil (const std::function<bool()>& condition, int 
         return pumpUntil (condition, timeoutMilliseconds);
     XSync (asDisplay (display), False);
     return pluginWindow->waitUntil (condition, timeoutMilliseconds);
+}
+
+bool HostedEditorWindow::waitUntilUntouched (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    XSync (asDisplay (display), False);
+    return pumpUntil (condition, timeoutMilliseconds);
 }
 
 void HostedEditorWindow::moveTo (juce::Point<int> p)
@@ -227,6 +238,37 @@ void HostedEditorWindow::holdShift (bool down)
 {
     auto* xd = asDisplay (display);
     XTestFakeKeyEvent (xd, XKeysymToKeycode (xd, XK_Shift_L), down ? True : False, 0);
+    send();
+}
+
+void HostedEditorWindow::focusPluginWindow()
+{
+    if (pluginWindow == nullptr || !pluginWindow->isValid())
+        return;
+    XSetInputFocus (asDisplay (display), (::Window) pluginWindow->windowId(), RevertToParent, CurrentTime);
+    send();
+}
+
+void HostedEditorWindow::typeKeyUntouched (unsigned long keysym)
+{
+    auto* xd = asDisplay (display);
+    const auto code = XKeysymToKeycode (xd, (KeySym) keysym);
+    XTestFakeKeyEvent (xd, code, True, 0);
+    XTestFakeKeyEvent (xd, code, False, 0);
+    XSync (xd, False);
+}
+
+void HostedEditorWindow::typeKey (unsigned long keysym, bool shift)
+{
+    auto* xd = asDisplay (display);
+    const auto shiftCode = XKeysymToKeycode (xd, XK_Shift_L);
+    const auto code = XKeysymToKeycode (xd, (KeySym) keysym);
+    if (shift)
+        XTestFakeKeyEvent (xd, shiftCode, True, 0);
+    XTestFakeKeyEvent (xd, code, True, 0);
+    XTestFakeKeyEvent (xd, code, False, 0);
+    if (shift)
+        XTestFakeKeyEvent (xd, shiftCode, False, 0);
     send();
 }
 } // namespace zell::test

@@ -34,6 +34,8 @@ public:
 
     // What the window shows now, read back from the X server.
     juce::Image capture();
+    // The same without telling the plug-in to read its input first: what a user sees who does nothing.
+    juce::Image captureUntouched();
 
     void moveTo (juce::Point<int> p);
     void press (int button = 1);
@@ -47,9 +49,19 @@ public:
     // Wheel clicks at p: positive turns away from the user (up).
     void wheel (juce::Point<int> p, int clicks);
     void holdShift (bool down);
+    // The host puts the X keyboard focus on the plug-in's window, as it does when the user works in
+    // the view.
+    void focusPluginWindow();
+    // A key typed through the server (an X keysym), with Shift held when asked. Untouched: the plug-in
+    // is not told to read its input afterwards, as in a host that sends it nothing more.
+    void typeKey (unsigned long keysym, bool shift = false);
+    void typeKeyUntouched (unsigned long keysym);
 
     // Runs the message loop until the condition holds or the time is up; says which.
     bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+    // The same, with nothing sent to the plug-in meanwhile: only what the plug-in does of itself counts,
+    // as in a host that gives it no further input.
+    bool waitUntilUntouched (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
 
 private:
     // What the host has seen of the plug-in's parameters since the window opened, all together.
