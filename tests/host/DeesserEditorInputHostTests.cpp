@@ -121,30 +121,28 @@ MenuPixels menuPixels (const juce::Image& before, const juce::Image& open, const
 }
 
 // After a choice the window repaints what each menu covered by itself: nothing moves the mouse or
-// sends the plug-in any event after the key that chose. (The menus take the keyboard while they are
-// open; a click would do the same, but JUCE's menus ignore a click in their first 250 ms.)
+// sends the plug-in any event after the release that chose.
 TEST_F (DeesserEditorInput, AMenuLeavesNoPixelsBehindAfterAChoiceWithoutFurtherInput)
 {
     HostedEditorWindow window (plugin->instance());
     ASSERT_NE (window.editor(), nullptr);
-    window.focusPluginWindow();
 
     struct Case
     {
         const char* name;
         juce::Point<int> opener;
         int button;
-        int itemsDown;              // Down presses that reach the item chosen
+        juce::Point<int> item;      // the item chosen (it may lie outside the window)
         juce::Rectangle<int> area;  // where the menu covers the window
         std::function<bool()> chose; // the choice had its effect
     };
     const Case cases[] = {
-        { "the Mode drop-down, Wide Band", modeDropdown, 1, 2, { 34, 423, 124, 80 },
+        { "the Mode drop-down, Wide Band", modeDropdown, 1, { 88, 473 }, { 34, 423, 124, 80 },
           [&] { return parameter ("Mode").getValue() > 0.5f; } },
-        { "the knob menu, Reset to default", rangeDial, 3, 1, { 361, 497, 150, 63 },
+        { "the knob menu, Reset to default", rangeDial, 3, { 426, 562 }, { 361, 497, 150, 63 },
           [&] { return std::abs (real ("Range") - 10.0f) < 0.01f; } },
         // Wide Band, chosen above, goes back to the default's Split Band.
-        { "the settings menu, Load Default preset", settingsButton, 1, 4, { 780, 43, 40, 175 },
+        { "the settings menu, Load Default preset", settingsButton, 1, { 853, 198 }, { 780, 43, 40, 175 },
           [&] { return parameter ("Mode").getValue() < 0.5f; } },
     };
 
@@ -153,7 +151,7 @@ TEST_F (DeesserEditorInput, AMenuLeavesNoPixelsBehindAfterAChoiceWithoutFurtherI
     {
         SCOPED_TRACE (c.name);
         window.moveTo (awayFromControls);
-        const auto before = window.capture();
+        const auto before = window.captureAsSeen();
         window.moveTo (c.opener);
         window.press (c.button);
         window.release (c.button);
@@ -161,27 +159,32 @@ TEST_F (DeesserEditorInput, AMenuLeavesNoPixelsBehindAfterAChoiceWithoutFurtherI
         ASSERT_TRUE (window.waitUntil (
             [&]
             {
-                open = window.capture();
+                open = window.captureAsSeen();
                 return menuPixels (before, open, before, c.area).covered > c.area.getWidth() * c.area.getHeight() / 4;
             }))
             << "the menu should open over the window";
+        const auto opened = juce::Time::getMillisecondCounterHiRes();
 
-        for (int i = 0; i < c.itemsDown; ++i)
-            window.typeKey (XK_Down);
-        window.typeKeyUntouched (XK_Return);
+        window.moveTo (c.item);
+        // JUCE's menus take no release in their first 250 ms (the press that opened one may be released
+        // on an item); a user's click on an item comes later.
+        window.waitUntil ([&] { return juce::Time::getMillisecondCounterHiRes() > opened + 300.0; });
+        open = window.captureAsSeen();
+        window.press();
+        window.release();
         ASSERT_TRUE (window.waitUntilUntouched (c.chose)) << "the item should have been chosen";
 
         MenuPixels left;
         const bool gone = window.waitUntilUntouched (
             [&]
             {
-                left = menuPixels (before, open, window.captureUntouched(), c.area);
+                left = menuPixels (before, open, window.captureAsSeen(), c.area);
                 return left.stillShown * 20 < left.covered;
             },
             2000);
         EXPECT_TRUE (gone) << left.stillShown << " of the menu's " << left.covered << " pixels still show";
         if (!gone)
-            zell::test::saveSnapshot (window.captureUntouched(), "host-menu-left-behind");
+            zell::test::saveSnapshot (window.captureAsSeen(), "host-menu-left-behind");
     }
 }
 
@@ -212,7 +215,15 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
     // A click on the Range knob leaves it without the focus: Up goes nowhere.
     window.click (rangeDial);
     window.moveTo (awayFromControls);
-    const auto unfocused = window.capture();
+    // The knob's hover and the footer's help line have settled when two read-backs agree.
+    juce::Image unfocused = window.capture();
+    ASSERT_TRUE (window.waitUntil (
+        [&]
+        {
+            const auto previous = unfocused;
+            unfocused = window.capture();
+            return zell::test::samePixels (unfocused, previous);
+        }));
     window.typeKey (XK_Up);
 
     const auto rangeRing = [&] (const juce::Image& shot) { return ringPixels (shot, unfocused, dialCentre (3)); };

@@ -115,16 +115,21 @@ juce::Image HostedEditorWindow::capture()
 {
     send();
     pumpMessages (30);
-    return captureUntouched();
-}
-
-juce::Image HostedEditorWindow::captureUntouched()
-{
     auto* peer = window->getPeer();
     const auto bounds = size();
     if (peer == nullptr || bounds.isEmpty())
         return {};
     return imageOfWindow (display, (unsigned long) peer->getNativeHandle(), bounds.getWidth(), bounds.getHeight());
+}
+
+juce::Image HostedEditorWindow::captureAsSeen()
+{
+    auto* xd = asDisplay (display);
+    const auto origin = toRoot ({});
+    const auto bounds = size();
+    if (window->getPeer() == nullptr || bounds.isEmpty() || origin != juce::Point<int>())
+        return {}; // the window opens at the screen's origin
+    return imageOfWindow (display, DefaultRootWindow (xd), bounds.getWidth(), bounds.getHeight());
 }
 
 juce::Point<int> HostedEditorWindow::toRoot (juce::Point<int> p) const
@@ -247,15 +252,6 @@ void HostedEditorWindow::focusPluginWindow()
         return;
     XSetInputFocus (asDisplay (display), (::Window) pluginWindow->windowId(), RevertToParent, CurrentTime);
     send();
-}
-
-void HostedEditorWindow::typeKeyUntouched (unsigned long keysym)
-{
-    auto* xd = asDisplay (display);
-    const auto code = XKeysymToKeycode (xd, (KeySym) keysym);
-    XTestFakeKeyEvent (xd, code, True, 0);
-    XTestFakeKeyEvent (xd, code, False, 0);
-    XSync (xd, False);
 }
 
 void HostedEditorWindow::typeKey (unsigned long keysym, bool shift)

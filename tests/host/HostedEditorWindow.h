@@ -34,8 +34,9 @@ public:
 
     // What the window shows now, read back from the X server.
     juce::Image capture();
-    // The same without telling the plug-in to read its input first: what a user sees who does nothing.
-    juce::Image captureUntouched();
+    // The screen where the window is, as a user sees it: windows over it, such as menus, included, and
+    // without telling the plug-in to read its input first.
+    juce::Image captureAsSeen();
 
     void moveTo (juce::Point<int> p);
     void press (int button = 1);
@@ -52,10 +53,8 @@ public:
     // The host puts the X keyboard focus on the plug-in's window, as it does when the user works in
     // the view.
     void focusPluginWindow();
-    // A key typed through the server (an X keysym), with Shift held when asked. Untouched: the plug-in
-    // is not told to read its input afterwards, as in a host that sends it nothing more.
+    // A key typed through the server (an X keysym), with Shift held when asked.
     void typeKey (unsigned long keysym, bool shift = false);
-    void typeKeyUntouched (unsigned long keysym);
 
     // Runs the message loop until the condition holds or the time is up; says which.
     bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
