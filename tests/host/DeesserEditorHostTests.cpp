@@ -31,24 +31,9 @@ float xOf (float hz)
     return plotX + plotWidth * std::log (hz / 200.0f) / std::log (100.0f);
 }
 
-class DeesserEditorInHost : public ::testing::Test
+class DeesserEditorInHost : public quell::test::DeesserInHost
 {
 protected:
-    void SetUp() override
-    {
-        plugin = loadDeesser (sampleRate, blockSize);
-        ASSERT_NE (plugin, nullptr);
-    }
-
-    juce::AudioProcessorParameter& parameter (const juce::String& name)
-    {
-        auto* p = plugin->findParameter (name);
-        EXPECT_NE (p, nullptr) << name;
-        return *p;
-    }
-
-    float real (const juce::String& name) { return quell::test::realValue (name, parameter (name).getValue()); }
-
     // The plug-in's state with root properties changed, put back as a host restores a project.
     void restoreWithRootProperties (const juce::NamedValueSet& properties)
     {
@@ -86,7 +71,6 @@ protected:
         }
     }
 
-    std::unique_ptr<HostedPlugin> plugin;
     juce::int64 position = 0;
 };
 

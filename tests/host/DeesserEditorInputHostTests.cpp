@@ -17,12 +17,7 @@
 
 namespace
 {
-using quell::test::loadDeesser;
 using zell::test::HostedEditorWindow;
-using zell::test::HostedPlugin;
-
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 480;
 
 // Window positions at 100 %. The plate's knobs are 68 px apart from the From knob's centre; their
 // dials are drawn one pixel above the dial square's centre.
@@ -37,31 +32,14 @@ juce::Point<float> dialCentre (int knobIndex)
     return { firstKnobX + knobSpacing * (float) knobIndex, dialY };
 }
 
-class DeesserEditorInput : public ::testing::Test
+class DeesserEditorInput : public quell::test::DeesserInHost
 {
 protected:
-    void SetUp() override
-    {
-        plugin = loadDeesser (sampleRate, blockSize);
-        ASSERT_NE (plugin, nullptr);
-    }
-
-    juce::AudioProcessorParameter& parameter (const juce::String& name)
-    {
-        auto* p = plugin->findParameter (name);
-        EXPECT_NE (p, nullptr) << name;
-        return *p;
-    }
-
-    float real (const juce::String& name) { return quell::test::realValue (name, parameter (name).getValue()); }
-
     // Waits until the parameter shows the value; says whether it did.
     bool reaches (HostedEditorWindow& window, const juce::String& name, float value)
     {
         return window.waitUntil ([&] { return std::abs (real (name) - value) < 0.01f; });
     }
-
-    std::unique_ptr<HostedPlugin> plugin;
 };
 
 //==============================================================================

@@ -71,6 +71,28 @@ inline std::unique_ptr<HostedPlugin> loadDeesser (double sampleRate, int blockSi
     return plugin;
 }
 
+// The bundle loaded at 48 kHz in blocks of 480, its parameters found by name and read in real units.
+class DeesserInHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = loadDeesser (48000.0, 480);
+        ASSERT_NE (plugin, nullptr);
+    }
+
+    juce::AudioProcessorParameter& parameter (const juce::String& name)
+    {
+        auto* p = plugin->findParameter (name);
+        EXPECT_NE (p, nullptr) << name;
+        return *p;
+    }
+
+    float real (const juce::String& name) { return realValue (name, parameter (name).getValue()); }
+
+    std::unique_ptr<HostedPlugin> plugin;
+};
+
 inline void setReal (HostedPlugin& plugin, const juce::String& name, float value)
 {
     auto* parameter = plugin.findParameter (name);

@@ -87,9 +87,6 @@ ZellEditor::ZellEditor (ZellProcessor& processorToUse, const juce::String& title
 
     pinGraphicsLibraries();
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
-    // The window's keyboard focus lands here, on no control, so that Tab can enter the controls.
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
 
     const auto& skin = skinOverride();
     applySkin (skin.set ? (Skin) skin.skin : Skin::opal);
@@ -134,6 +131,7 @@ ZellEditor::ZellEditor (ZellProcessor& processorToUse, const juce::String& title
 
     header.onScaleChosen = [this] (float scale) { setScaledSize (scale); };
     content.onLayout = [this] (juce::Rectangle<int> area) { layoutContent (area); };
+    tabEntry.attach();
 }
 
 ZellEditor::~ZellEditor()
@@ -292,19 +290,9 @@ std::unique_ptr<juce::ComponentTraverser> ZellEditor::createKeyboardFocusTravers
     return std::make_unique<NoDefaultFocusTraverser>();
 }
 
-bool ZellEditor::keyPressed (const juce::KeyPress& key)
+void ZellEditor::parentHierarchyChanged()
 {
-    // With the focus on the editor itself JUCE walks nowhere: Tab enters at the first control in
-    // JUCE's order, Shift-Tab at the last. From a control on, JUCE walks by itself.
-    const auto mods = key.getModifiers();
-    if (!key.isKeyCode (juce::KeyPress::tabKey) || mods.isCommandDown() || mods.isAltDown() || !hasKeyboardFocus (false))
-        return false;
-
-    const auto controls = createKeyboardFocusTraverser()->getAllComponents (this);
-    if (controls.empty())
-        return false;
-    (mods.isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
-    return true;
+    tabEntry.attach();
 }
 
 void ZellEditor::updateMatchChip()

@@ -12,6 +12,7 @@
 #include "framework/editor/compat/QueuedWindowEvents.h"
 #include "framework/editor/compat/TimedCallback.h"
 #include "framework/editor/shell/FocusRingRepaint.h"
+#include "framework/editor/shell/TabEntry.h"
 #include "framework/processor/base/ZellProcessor.h"
 
 namespace zell
@@ -28,10 +29,10 @@ public:
     ~ZellEditor() override;
 
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
-    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void parentSizeChanged() override;
+    void parentHierarchyChanged() override;
 
     // The plug-in's own components go into this rectangle of the content area (design units).
     virtual void layoutBody (juce::Rectangle<int> body) = 0;
@@ -92,6 +93,7 @@ private:
     TimedCallback hostSizeTimer;
     juce::Point<int> lastNudgedParentSize;
     FocusRingRepaint focusRings{ *this };
+    TabEntry tabEntry{ *this };
     QueuedWindowEvents queuedWindowEvents{ *this };
 
     void layoutContent (juce::Rectangle<int> area);

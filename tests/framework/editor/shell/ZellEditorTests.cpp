@@ -289,6 +289,35 @@ TEST_F (ZellEditorTest, OpeningGivesNoControlTheFocus)
     EXPECT_FALSE (traverser->getAllComponents (editor.get()).empty()) << "Tab still walks the controls";
 }
 
+TEST_F (ZellEditorTest, TabFromTheEditorEntersTheControlsInJucesOrder)
+{
+    openEditor();
+    const auto controls = editor->createKeyboardFocusTraverser()->getAllComponents (editor.get());
+    ASSERT_GE (controls.size(), 2u);
+    struct Case
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        juce::Component* expected;
+    };
+    for (const auto& c : { Case{ "Tab: the first control", {}, controls.front() },
+                           Case{ "Shift-Tab: the last", juce::ModifierKeys::shiftModifier, controls.back() } })
+    {
+        SCOPED_TRACE (c.name);
+        // A host's window activated: no control holds the focus.
+        juce::Component::unfocusAllComponents();
+        editor->grabKeyboardFocus();
+        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+        EXPECT_TRUE (input->key (juce::KeyPress (juce::KeyPress::tabKey, c.mods, 0)));
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), c.expected);
+    }
+
+    // From a control on, JUCE walks the rest.
+    controls.front()->grabKeyboardFocus();
+    input->key (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), controls[1]);
+}
+
 TEST_F (ZellEditorTest, EditorsShareOneLookAndFeelThatIsJucesDefaultWhileAnyIsOpen)
 {
     ASSERT_EQ (ZellEditor::openEditorCount(), 0);
