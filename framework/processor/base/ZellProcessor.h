@@ -25,9 +25,17 @@ namespace zell
 class ZellProcessor : public juce::AudioProcessor, public juce::AudioProcessorListener
 {
 public:
+    // Named at the call site: Options().withSidechain().
     struct Options
     {
         bool hasSidechain = false;
+
+        Options withSidechain (bool declared = true) const noexcept
+        {
+            auto options = *this;
+            options.hasSidechain = declared;
+            return options;
+        }
     };
 
     ZellProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout, const juce::String& pluginName,
