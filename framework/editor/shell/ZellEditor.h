@@ -96,6 +96,8 @@ private:
     TabEntry tabEntry{ *this };
     QueuedWindowEvents queuedWindowEvents{ *this };
 
+    // Bypass, Delta and Match in the footer, each with its help line and its action.
+    void setUpFooterChips();
     void layoutContent (juce::Rectangle<int> area);
     void updateMatchChip();
     void restoreAfterResize();

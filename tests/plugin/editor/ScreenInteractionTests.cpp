@@ -209,19 +209,19 @@ TEST (ScreenWheel, WholeStepsCarryTheirFractionAndTurningBackDropsIt)
 {
     const float notch = zell::wheelNotchDelta;
     float remainder = 0.0f;
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (notch, remainder), 1);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (notch, remainder), 1);
     EXPECT_FLOAT_EQ (remainder, 0.0f);
 
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (0.5f * notch, remainder), 0); // half a step: nothing yet
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (0.5f * notch, remainder), 1); // the carried half completes it
+    EXPECT_EQ (zell::gesture::takeWheelNotches (0.5f * notch, remainder), 0); // half a step: nothing yet
+    EXPECT_EQ (zell::gesture::takeWheelNotches (0.5f * notch, remainder), 1); // the carried half completes it
 
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (0.5f * notch, remainder), 0);
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (-0.5f * notch, remainder), 0); // the other way starts from nothing
+    EXPECT_EQ (zell::gesture::takeWheelNotches (0.5f * notch, remainder), 0);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (-0.5f * notch, remainder), 0); // the other way starts from nothing
     EXPECT_FLOAT_EQ (remainder, -0.5f);
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (-3.0f * notch, remainder), -3);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (-3.0f * notch, remainder), -3);
 
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (0.0f, remainder), 0);
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (4.25f * notch, remainder), 4);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (0.0f, remainder), 0);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (4.25f * notch, remainder), 4);
     EXPECT_NEAR (remainder, 0.25f, 1.0e-5f);
 }
 } // namespace
