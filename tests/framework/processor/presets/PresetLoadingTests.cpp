@@ -202,6 +202,18 @@ TEST_F (PresetLoading, AnUnreadablePresetIsNotReportedAsLoaded)
     }
 }
 
+// New names never make hidden files, but a hidden file a user already has still lists and loads.
+TEST_F (PresetLoading, AHiddenPresetFileFromBeforeStillLoads)
+{
+    writeUserFile (".old", "<SNAPSHOT><PARAM id=\"threshold\" value=\"-33\"/></SNAPSHOT>");
+    manager.rescan();
+    ASSERT_GE (indexOf (".old"), 0);
+    ASSERT_TRUE (manager.loadPreset (indexOf (".old")));
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -33.0f);
+    EXPECT_EQ (presetName(), ".old");
+    EXPECT_FALSE (manager.isEdited());
+}
+
 TEST_F (PresetLoading, EditedFlagFollowsTheValuesWithinTolerance)
 {
     // 5e-4 of the threshold's 60 dB travel is 0.03 dB.
