@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/editor/look/DrawingPrimitives.h"
+#include "framework/editor/look/EllipsizedText.h"
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/look/EmbeddedResources.h"
 #include "framework/editor/header/HeaderIcons.h"
@@ -99,6 +100,8 @@ void HeaderBar::refresh()
     presetField->presetName = presets.getLoadedPresetName();
     presetField->edited = presets.isEdited();
     presetField->repaint();
+    if (browser != nullptr)
+        browser->showEdited (presetField->edited);
 
     undoButton.active = processor.undoManager.canUndo();
     undoButton.repaint();
@@ -121,13 +124,16 @@ void HeaderBar::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void HeaderBar::timerCallback()
 {
-    // Knob movements send no change message; the edited star follows them from here.
+    // Knob movements send no change message; the edited star and the open browser's Revert key
+    // follow them from here.
     const auto edited = processor.presetManager.isEdited();
     if (edited != presetField->edited)
     {
         presetField->edited = edited;
         presetField->repaint();
     }
+    if (browser != nullptr)
+        browser->showEdited (edited);
 }
 
 //==============================================================================
@@ -280,13 +286,7 @@ void HeaderBar::PresetField::paint (juce::Graphics& g)
     const auto starRoom = edited ? (int) std::ceil (starFont.getStringWidthFloat ("*")) + 3 : 0;
     const auto limit = (float) (textWidth - 2 * starRoom);
 
-    auto name = presetName;
-    if (nameFont.getStringWidthFloat (name) > limit)
-    {
-        while (name.length() >= 2 && nameFont.getStringWidthFloat (name + "...") > limit)
-            name = name.dropLastCharacters (1);
-        name = name.trimEnd() + "...";
-    }
+    const auto name = ellipsized (nameFont, presetName, limit);
 
     const auto nameWidth = nameFont.getStringWidthFloat (name);
     const auto nameX = juce::roundToInt ((float) textArea.getX() + (float) textWidth / 2.0f - nameWidth / 2.0f);

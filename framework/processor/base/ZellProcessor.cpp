@@ -4,6 +4,7 @@
 
 #include "framework/processor/base/Identifiers.h"
 #include "framework/processor/dsp/SanitiseBuffer.h"
+#include "framework/processor/parameters/ParameterMakers.h"
 #include "framework/processor/state/HostState.h"
 
 namespace zell
@@ -66,7 +67,8 @@ juce::AudioProcessor::BusesProperties ZellProcessor::makeBusesProperties (Option
 juce::AudioProcessorValueTreeState::ParameterLayout
 ZellProcessor::withBypassParameter (juce::AudioProcessorValueTreeState::ParameterLayout layout)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ ids::bypass, 1 }, "Bypass", false));
+    // Through the maker, so a typed text that is no on or off leaves the bypass as it is.
+    layout.add (params::toggle (ids::bypass, "Bypass", false));
     return layout;
 }
 

@@ -132,6 +132,30 @@ TEST_F (EditorOnProcessor, SettingsMenuOffersTheColourAndTheSpectrum)
     EXPECT_EQ (zell::opal::readFinish (processor.apvts.state), zell::opal::Finish::purple);
 }
 
+// The settings menu is open while the host restores a project: the colour chosen afterwards is
+// the one the plates show and the host saves.
+TEST_F (EditorOnProcessor, AColourChosenAfterAHostRestoreIsKept)
+{
+    open();
+    ASSERT_NE (editor, nullptr);
+    const auto menu = editor->header.createSettingsMenu();
+    const auto* colour = findItem (menu, "Colour");
+    ASSERT_NE (colour, nullptr);
+    const auto choose = findItem (*colour->subMenu, "Black")->action;
+
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    choose();
+
+    EXPECT_EQ (editor->plate.getFinish(), zell::opal::Finish::black);
+    EXPECT_EQ (editor->outputStrip.getFinish(), zell::opal::Finish::black);
+    processor.getStateInformation (chunk);
+    EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize())
+                   ->getIntAttribute ("opalFinish", 1),
+               0);
+}
+
 // Whole-editor snapshots drawn in-process, at both scales and in both finishes.
 // A host playing silence costs the resting editor nothing: no part of it repaints, frame after
 // frame, although samples keep reaching the analyzer and the meter. Sound shows again at once.
