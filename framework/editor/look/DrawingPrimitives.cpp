@@ -44,9 +44,9 @@ bool keepsItsCase (const juce::String& word)
 void snapGlyphs (juce::GlyphArrangement& glyphs, float pixelScale)
 {
     const auto s = juce::jmax (pixelScale, minimumSnapScale);
-    // Below one device pixel per unit a glyph rounded on its own moves by up to half a device
-    // pixel, as much as the letter spacing of a small caption ("LOO KAH EAD"): there each line
-    // moves as a whole, its first glyph onto the grid, and its letters keep their spacing.
+    // Below one device pixel per unit, half a device pixel either way for each glyph on its own is
+    // as much as a small caption's letter spacing ("LOO KAH EAD" at 60 %): there a line moves as a
+    // whole, its first glyph onto the grid, and its letters keep their spacing.
     const bool wholeLines = s < 1.0f;
     for (int i = 0; i < glyphs.getNumGlyphs();)
     {
