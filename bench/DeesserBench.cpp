@@ -45,19 +45,11 @@ double runSignal (juce::AudioProcessor& processor, const juce::AudioBuffer<float
     juce::AudioBuffer<float> block (pattern.getNumChannels(), blockSize);
     juce::MidiBuffer midi;
     const auto total = (juce::int64) (signalSeconds * sampleRate);
-    const int patternLength = pattern.getNumSamples();
     const double start = threadCpuSeconds();
     for (juce::int64 position = 0; position + blockSize <= total; position += blockSize)
     {
         perBlock ((double) position / sampleRate);
-        const int offset = (int) (position % patternLength);
-        const int first = std::min (blockSize, patternLength - offset);
-        for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        {
-            block.copyFrom (ch, 0, pattern, ch, offset, first);
-            if (first < blockSize)
-                block.copyFrom (ch, first, pattern, ch, 0, blockSize - first);
-        }
+        zell::bench::copyLoopedBlock (pattern, position, block);
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }

@@ -41,7 +41,7 @@ float decibelsToGain (float decibels) noexcept
 } // namespace
 
 QuellProcessor::QuellProcessor()
-    : ZellProcessor (createLayout(), "Quell", makeFactoryPresets(), Options{ true })
+    : ZellProcessor (createLayout(), "Quell", makeFactoryPresets(), Options().withSidechain())
 {
     threshold = findParameter<juce::AudioParameterFloat> (apvts, ids::threshold);
     range = findParameter<juce::AudioParameterFloat> (apvts, ids::range);

@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace zell::knobgesture
+namespace zell::gesture
 {
 // Vertical pixels that sweep the whole range; horizontal movement counts a quarter, Shift a tenth.
 constexpr float dragPixelsForFullRange = 220.0f;
@@ -36,4 +36,4 @@ float wheelTarget (const juce::RangedAudioParameter& parameter, float normalised
 // Whether typed or pasted text may go to the parameter's parser: not empty, and for a float parameter
 // it needs a digit or an infinity, so a stray word does not jump the value to the parser's fallback.
 bool typedTextAccepted (const juce::RangedAudioParameter& parameter, const juce::String& text);
-} // namespace zell::knobgesture
+} // namespace zell::gesture

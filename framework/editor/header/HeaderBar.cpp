@@ -35,15 +35,15 @@ HeaderBar::HeaderBar (ZellProcessor& processorToUse, const juce::String& titleTo
     : processor (processorToUse)
     , title (titleToUse)
     , presetField (std::make_unique<PresetField>())
-    , previousButton (headerIcons::previous(), "Previous preset")
-    , nextButton (headerIcons::next(), "Next preset")
-    , saveButton (headerIcons::save(), "Save: store the current settings as a user preset")
-    , undoButton (headerIcons::undo(), "Undo")
-    , redoButton (headerIcons::redo(), "Redo")
+    , previousButton (icons::previous(), "Previous preset")
+    , nextButton (icons::next(), "Next preset")
+    , saveButton (icons::save(), "Save: store the current settings as a user preset")
+    , undoButton (icons::undo(), "Undo")
+    , redoButton (icons::redo(), "Redo")
     , chipA ("A", nullptr, nullptr)
     , chipB ("B", nullptr, nullptr)
-    , copyButton (headerIcons::copy(), "Copy A to B (or B to A)")
-    , settingsButton (headerIcons::settings(), "Settings: interface size, skin and default preset")
+    , copyButton (icons::copy(), "Copy A to B (or B to A)")
+    , settingsButton (icons::settings(), "Settings: interface size, skin and default preset")
 {
     presetField->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     zell::setHelpText (*presetField, "Presets: click to browse and search; * = edited (Revert in the panel)");
@@ -270,8 +270,8 @@ void HeaderBar::PresetField::paint (juce::Graphics& g)
     auto textArea = juce::Rectangle<int> (bounds.getX() + 10, bounds.getY(), juce::jmax (bounds.getWidth() - 20, 0),
                                           bounds.getHeight());
     const auto chevronArea = takeRight (textArea, 12);
-    strokeIcon (g, headerIcons::chevron(),
-                chevronArea.toFloat().withHeight ((float) juce::jmax (bounds.getHeight(), 0)), theme.textDim, 1.8f);
+    strokeIcon (g, icons::chevron(), chevronArea.toFloat().withHeight ((float) juce::jmax (bounds.getHeight(), 0)),
+                theme.textDim, 1.8f);
     takeRight (textArea, 4);
 
     const auto nameFont = interFont (14.0f, 1);

@@ -223,10 +223,10 @@ void PresetBrowser::changeListenerCallback (juce::ChangeBroadcaster*)
     auto& presets = processor.presetManager;
     rows = presets.getBrowserRows (searchBox->getText());
 
-    selectedPreset = browserSelection::resolve (rows, selectedPreset, presets.currentIndex);
+    selectedPreset = selection::resolve (rows, selectedPreset, presets.currentIndex);
     if (selectedRow < 0 || selectedRow >= (int) rows.size() || rows[(size_t) selectedRow].isHeader ||
         rows[(size_t) selectedRow].presetIndex != selectedPreset)
-        selectedRow = browserSelection::rowOfPreset (rows, selectedPreset);
+        selectedRow = selection::rowOfPreset (rows, selectedPreset);
 
     hoveredPreset = -1;
     list.updateContent();
@@ -250,7 +250,7 @@ void PresetBrowser::scrollToSelection()
 
 void PresetBrowser::moveSelection (int delta)
 {
-    const auto target = browserSelection::move (rows, selectedPreset, delta, selectedRow);
+    const auto target = selection::move (rows, selectedPreset, delta, selectedRow);
     if (target.row < 0)
         return;
 

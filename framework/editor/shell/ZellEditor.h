@@ -89,6 +89,8 @@ private:
     TimedCallback hostSizeTimer;
     juce::Point<int> lastNudgedParentSize;
 
+    // Bypass, Delta and Match in the footer, each with its help line and its action.
+    void setUpFooterChips();
     void layoutContent (juce::Rectangle<int> area);
     void updateMatchChip();
     void restoreAfterResize();

@@ -18,35 +18,14 @@ using quell::test::setRealValue;
 using zell::test::SyntheticInput;
 namespace ids = quell::ids;
 
-// The screen alone in a real window at the size the editor gives it (the body, 820 x 476), on the real
-// processor.
-class ScreenOnProcessor : public ::testing::Test
+class ScreenOnProcessor : public quell::test::PartOnProcessor<QuellScreen>
 {
 protected:
-    void SetUp() override
-    {
-        screen = std::make_unique<QuellScreen> (processor);
-        screen->setSize (820, 476);
-        window = std::make_unique<zell::test::DesktopWindow> (*screen);
-        input = std::make_unique<SyntheticInput> (*screen);
-        quell::test::startFreshHistory (processor);
-    }
-
-    void TearDown() override
-    {
-        input.reset();
-        window.reset();
-        screen.reset();
-    }
-
     float xOf (float hz) const { return screen->geometry().xForFrequency (hz); }
     juce::Point<float> fromBead() const { return { screen->geometry().fromX(), 28.0f }; }
     juce::Point<float> toBead() const { return { screen->toEdgeX(), 28.0f }; }
 
-    quell::QuellProcessor processor;
-    std::unique_ptr<QuellScreen> screen;
-    std::unique_ptr<zell::test::DesktopWindow> window;
-    std::unique_ptr<SyntheticInput> input;
+    std::unique_ptr<QuellScreen>& screen = part;
 };
 
 TEST_F (ScreenOnProcessor, FollowsTheParametersOnTheAxesAndCaptionsTheThreshold)

@@ -3,7 +3,7 @@
 #include "framework/editor/controls/KnobGestures.h"
 #include "framework/processor/parameters/ParameterMakers.h"
 
-namespace kg = zell::knobgesture;
+namespace kg = zell::gesture;
 
 namespace
 {
