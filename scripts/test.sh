@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 build_dir=${ZELL_BUILD_DIR:-build/ci}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELL_BUILD_TESTS=ON -DZELL_BUILD_BENCH=ON "$@"
 cmake --build "$build_dir" ${ZELL_JOBS:+-j "$ZELL_JOBS"}
 # Editor and host tests run each on a virtual X server of their own (tests/support); the rest go
 # under one, large enough for the editor at 200 %. A few window tests wait on the X server and on

@@ -192,7 +192,11 @@ TEST_F (DeesserEditorInHost, DoubleClickResetsAsAGestureOfItsOwnAndTheWheelMoves
         window.doubleClick ({ juce::roundToInt (xOf (8000.0f)), (int) (plotY + 18.0f) });
         window.waitUntil ([&] { return std::abs (real ("Frequency From") - 5500.0f) < 0.5f; });
         EXPECT_NEAR (real ("Frequency From"), 5500.0f, 0.5f);
-        EXPECT_EQ (gestures.begins, gestures.ends);
+        // The first press opens and closes an empty drag; the second press opens none; the reset is
+        // one gesture of its own, nested in nothing.
+        window.waitUntil ([&] { return gestures.ends >= 2; });
+        EXPECT_EQ (gestures.begins, 2) << "a stray gesture around the double-click";
+        EXPECT_EQ (gestures.ends, 2);
         EXPECT_EQ (gestures.maxDepth, 1) << "the reset should not open inside another gesture";
     }
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "framework/editor/look/Theme.h"
 #include "framework/editor/opal/Finish.h"
@@ -195,20 +196,48 @@ TEST_F (EditorOnProcessor, RestsWhileSilencePlaysAndShowsTheFirstSoundAtOnce)
     processor.releaseResources();
 }
 
-TEST_F (EditorOnProcessor, Snapshots)
+// Sum of red and of blue over a design-size rectangle of an editor drawn at the given scale.
+std::pair<float, float> redAndBlue (const juce::Image& image, juce::Rectangle<int> designArea, float scale)
+{
+    const auto area = (designArea.toFloat() * scale).toNearestInt();
+    float red = 0.0f, blue = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            red += image.getPixelAt (x, y).getFloatRed();
+            blue += image.getPixelAt (x, y).getFloatBlue();
+        }
+    return { red, blue };
+}
+
+// At every size the window shows the whole editor, the design drawn to scale, in the chosen finish.
+TEST_F (EditorOnProcessor, SnapshotsShowTheWholeEditorToScaleInTheChosenFinish)
 {
     open();
     ASSERT_NE (editor, nullptr);
     for (const bool purple : { true, false })
-        for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (purple ? "purple" : "black");
+        std::map<int, juce::Image> shots;
+        for (const float scale : { 1.0f, 0.6f, 0.75f, 2.0f })
         {
             processor.apvts.state.setProperty ("opalFinish", purple, nullptr);
             editor->setSize (juce::roundToInt (820 * scale), juce::roundToInt (560 * scale));
             zell::test::pumpMessages (100);
-            const auto image = zell::test::renderComponent (*editor);
-            EXPECT_EQ (image.getWidth(), juce::roundToInt (820 * scale));
-            zell::test::saveSnapshot (image, juce::String ("editor-") + (scale > 1.5f ? "200" : "100") + "-" +
-                                                 (purple ? "purple" : "black"));
+            const auto percent = juce::roundToInt (scale * 100);
+            const auto image = shots[percent] = zell::test::renderComponent (*editor);
+            zell::test::saveSnapshot (image, "editor-" + juce::String (percent) + "-" + (purple ? "purple" : "black"));
+            SCOPED_TRACE (percent);
+
+            // The plate below the knobs: purple is bluer than it is red, black is grey.
+            const auto [red, blue] = redAndBlue (image, { 60, 470, 60, 20 }, scale);
+            if (purple)
+                EXPECT_GT (blue, red * 1.3f);
+            else
+                EXPECT_LT (blue, red * 1.15f);
+            if (percent != 100)
+                EXPECT_LT (zell::test::meanDifferenceToScale (image, shots[100]), 0.045f) << "not the 100 % editor drawn to scale";
         }
+    }
 }
 } // namespace

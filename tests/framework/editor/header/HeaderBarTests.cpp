@@ -356,19 +356,25 @@ TEST_F (HeaderBarTest, MenuItemsDoNothingOnceTheHeaderIsGone)
     EXPECT_FLOAT_EQ (processor->gainValue(), 8.5f);
 }
 
-TEST_F (HeaderBarTest, SnapshotsAtOneAndTwoTimesTheDesignSize)
+TEST_F (HeaderBarTest, SnapshotsAtOneAndTwoTimesTheDesignSizeShowTheSameShellToScale)
 {
     presets().loadPreset (1);
     processor->setGain (4.0f);
+    juce::Image atDesignSize;
     for (auto scale : { 1.0f, 2.0f })
     {
         processor->setUiScale (scale);
         openEditor();
         pumpMessages (300); // chip animations and the edited poll
         const auto image = renderComponent (*editor);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt (820 * scale));
         saveSnapshot (image, "editor-shell-" + juce::String (juce::roundToInt (scale * 100)));
         closeEditor();
+        // The header bar, 52 px high at the design size.
+        const auto header = image.getClippedImage ({ 0, 0, image.getWidth(), juce::roundToInt (52 * scale) });
+        if (scale == 1.0f)
+            atDesignSize = header;
+        else
+            EXPECT_LT (meanDifferenceToScale (header, atDesignSize), 0.03f) << "not the header drawn twice as large";
     }
 }
 } // namespace

@@ -318,6 +318,22 @@ TEST_F (ZellEditorTest, TabFromTheEditorEntersTheControlsInJucesOrder)
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), controls[1]);
 }
 
+// The plug-in names its skin before the editor exists (the fixture sets it): opening applies it to
+// both themes and to the look-and-feel, whatever a widget or an earlier editor left in them.
+TEST_F (ZellEditorTest, OpeningAppliesTheSkinTheOverrideNames)
+{
+    ASSERT_TRUE (skinOverride().set);
+    currentTheme().text = juce::Colours::red;
+    currentTheme().panel = juce::Colours::red;
+    analyzerTheme().accent.primary = juce::Colours::green;
+    openEditor();
+    EXPECT_EQ (currentTheme().skin, skinOverride().skin);
+    EXPECT_EQ (currentTheme().text, juce::Colour (0xffedeaf2));
+    EXPECT_EQ (analyzerTheme().accent.primary, juce::Colour (0xffedeaf2));
+    EXPECT_EQ (editor->getLookAndFeel().findColour (juce::PopupMenu::backgroundColourId), currentTheme().panel);
+    EXPECT_NE (currentTheme().panel, juce::Colours::red);
+}
+
 TEST_F (ZellEditorTest, EditorsShareOneLookAndFeelThatIsJucesDefaultWhileAnyIsOpen)
 {
     ASSERT_EQ (ZellEditor::openEditorCount(), 0);
