@@ -1,6 +1,5 @@
 #include "tests/plugin/processor/PlainReferenceProcessor.h"
 
-#include "plugin/processor/FinishSample.h"
 #include "plugin/processor/dsp/filters/CrossoverBand.h"
 
 namespace quell::test
@@ -56,12 +55,13 @@ float PlainReferenceProcessor::processSample (juce::AudioBuffer<float>& main, co
             out = old + (out - old) * fadeWeight;
         }
         main.setSample (c, i,
-                        finishSample (out, y, gain, block.external ? detectorBand[c] : audioBand, controls.wide,
-                                      controls.mix, controls.listen, controls.outputGain));
+                        blendOutput (out, y, gain, block.external ? detectorBand[c] : audioBand, controls));
     }
 
+    DeepestChange sampleChange;
+    sampleChange.addDb (deepestDb);
     float record = 0.0f;
-    if (historyInterval.add (deepestDb, 1.0f, record))
+    if (historyInterval.add (sampleChange, record))
         writeHistoryRecord (record);
     return deepestDb;
 }

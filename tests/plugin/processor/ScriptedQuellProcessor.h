@@ -10,7 +10,7 @@ class ScriptedQuellProcessor : public QuellProcessor
 {
 public:
     using zell::ZellProcessor::firstBlockAfterReset;
-    using QuellProcessor::wideVectors;
+    using QuellProcessor::useAvx2Form;
 
     juce::uint32 nowMilliseconds() const override { return clockMs; }
 

@@ -1,50 +1,25 @@
 #pragma once
 
-#include <cmath>
-#include <type_traits>
-
-#include "plugin/processor/dsp/filters/DesignLanes.h"
+#include "framework/processor/dsp/Lanes.h"
 
 namespace quell
 {
+using zell::dsp::magnitude;
+using zell::dsp::select;
+
 // |H(j x)|² of H(s) = (b0 s² + b1 s + b2) / (s² + a1 s + a2), the quotient taken by Smith's division: no
-// overflow or loss for the large x of a Nyquist frequency far above the corner. On two values at once both of
-// its branches are worked out and each lane keeps its own.
+// overflow or loss for the large x of a Nyquist frequency far above the corner. Over the lane type (double, or
+// DoubleLanes for two designs at once): both of its branches are worked out and each lane keeps its own.
 template <typename T>
 inline T magnitudeSquaredOf (T b0, T b1, T b2, T a1, T a2, T x) noexcept
 {
     const T nr = b2 - b0 * x * x, ni = b1 * x;
     const T dr = a2 - x * x, di = a1 * x;
-    const auto byReal = [&] (T& re, T& im)
-    {
-        const T ratio = di / dr;
-        const T scale = dr + di * ratio;
-        re = (nr + ni * ratio) / scale;
-        im = (ni - nr * ratio) / scale;
-    };
-    const auto byImaginary = [&] (T& re, T& im)
-    {
-        const T ratio = dr / di;
-        const T scale = dr * ratio + di;
-        re = (nr * ratio + ni) / scale;
-        im = (ni * ratio - nr) / scale;
-    };
-    T re = 0.0, im = 0.0;
-    if constexpr (std::is_same_v<T, double>)
-    {
-        if (std::abs (dr) >= std::abs (di))
-            byReal (re, im);
-        else
-            byImaginary (re, im);
-    }
-    else
-    {
-        T re1 = 0.0, im1 = 0.0, re2 = 0.0, im2 = 0.0;
-        byReal (re1, im1);
-        byImaginary (re2, im2);
-        re = whereNotSmaller (dr, di, re1, re2);
-        im = whereNotSmaller (dr, di, im1, im2);
-    }
+    const T byReal = di / dr, realScale = dr + di * byReal;
+    const T byImaginary = dr / di, imaginaryScale = dr * byImaginary + di;
+    const auto realLarger = magnitude (dr) >= magnitude (di);
+    const T re = select (realLarger, (nr + ni * byReal) / realScale, (nr * byImaginary + ni) / imaginaryScale);
+    const T im = select (realLarger, (ni - nr * byReal) / realScale, (ni * byImaginary - nr) / imaginaryScale);
     return re * re + im * im;
 }
 

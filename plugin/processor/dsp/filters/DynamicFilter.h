@@ -37,7 +37,8 @@ struct DynamicFilter
     void reset() noexcept;
 
     // Filters one sample of a channel with a linear gain for the band. The filter only cuts: gains above 1 act
-    // as 1 and gains below 0.0001 (-80 dB) as 0.0001.
+    // as 1 and gains below 0.0001 (-80 dB) as 0.0001. The plain form the equivalence test runs; the signal path
+    // works the coefficients out with DynamicFilterSections.
     double process (int channel, double x, float gain) noexcept
     {
         // Written so that a NaN gain lands on the floor rather than in the state.
