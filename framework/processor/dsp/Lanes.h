@@ -181,11 +181,4 @@ inline DoubleLanes squareRoot (DoubleLanes x) noexcept { return _mm_sqrt_pd (x.v
 
 inline DoubleLanes roundedToFloat (DoubleLanes x) noexcept { return _mm_cvtps_pd (_mm_cvtpd_ps (x.v)); }
 
-// The maths library's exponential, sine and cosine, on each lane.
-inline double exponential (double x) noexcept { return std::exp (x); }
-inline double sine (double x) noexcept { return std::sin (x); }
-inline double cosine (double x) noexcept { return std::cos (x); }
-inline DoubleLanes exponential (DoubleLanes x) noexcept { return DoubleLanes::of (std::exp (x.lane (0)), std::exp (x.lane (1))); }
-inline DoubleLanes sine (DoubleLanes x) noexcept { return DoubleLanes::of (std::sin (x.lane (0)), std::sin (x.lane (1))); }
-inline DoubleLanes cosine (DoubleLanes x) noexcept { return DoubleLanes::of (std::cos (x.lane (0)), std::cos (x.lane (1))); }
 } // namespace zell::dsp

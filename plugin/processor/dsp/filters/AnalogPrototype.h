@@ -1,26 +1,16 @@
 #pragma once
 
-#include "framework/processor/dsp/Lanes.h"
-
 namespace quell
 {
-using zell::dsp::magnitude;
-using zell::dsp::select;
-
-// |H(j x)|² of H(s) = (b0 s² + b1 s + b2) / (s² + a1 s + a2), the quotient taken by Smith's division: no
-// overflow or loss for the large x of a Nyquist frequency far above the corner. Over the lane type (double, or
-// DoubleLanes for two designs at once): both of its branches are worked out and each lane keeps its own.
+// |H(j x)|² of H(s) = (b0 s² + b1 s + b2) / (s² + a1 s + a2), as |N|² / |D|²: sums of squares, so nothing
+// cancels, and no overflow for any x a design reaches (a Nyquist frequency a few thousand times the corner at
+// most). Over the lane type: double, or DoubleLanes for two designs at once.
 template <typename T>
 inline T magnitudeSquaredOf (T b0, T b1, T b2, T a1, T a2, T x) noexcept
 {
     const T nr = b2 - b0 * x * x, ni = b1 * x;
     const T dr = a2 - x * x, di = a1 * x;
-    const T byReal = di / dr, realScale = dr + di * byReal;
-    const T byImaginary = dr / di, imaginaryScale = dr * byImaginary + di;
-    const auto realLarger = magnitude (dr) >= magnitude (di);
-    const T re = select (realLarger, (nr + ni * byReal) / realScale, (nr * byImaginary + ni) / imaginaryScale);
-    const T im = select (realLarger, (ni - nr * byReal) / realScale, (ni * byImaginary - nr) / imaginaryScale);
-    return re * re + im * im;
+    return (nr * nr + ni * ni) / (dr * dr + di * di);
 }
 
 // A second-order analog transfer function H(s) = (b0 s² + b1 s + b2) / (s² + a1 s + a2), with s normalised so

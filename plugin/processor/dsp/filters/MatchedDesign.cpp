@@ -2,15 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include "plugin/processor/dsp/filters/SeriesMath.h"
+
 namespace quell
 {
 namespace
 {
 using zell::dsp::anyOf;
-using zell::dsp::cosine;
-using zell::dsp::exponential;
 using zell::dsp::maxOf;
-using zell::dsp::sine;
+using zell::dsp::select;
 using zell::dsp::squareRoot;
 
 template <typename T>
@@ -24,14 +24,14 @@ struct Coefficients
 template <typename T>
 void matchedPoles (T w0, T zeta, T& a1, T& a2) noexcept
 {
-    const T r = exponential (-zeta * w0);
-    a1 = -2.0 * r * cosine (w0 * squareRoot (maxOf (1.0 - zeta * zeta, T (0.0))));
+    const T r = seriesExp (-zeta * w0);
+    a1 = -2.0 * r * seriesCos (w0 * squareRoot (maxOf (1.0 - zeta * zeta, T (0.0))));
     a2 = r * r;
     const auto overDamped = zeta > T (1.0);
     if (anyOf (overDamped))
     {
         const T d = zeta + squareRoot (maxOf (zeta * zeta - 1.0, T (0.0)));
-        const T p = exponential (-w0 / d), q = exponential (-w0 * d);
+        const T p = seriesExp (-w0 / d), q = seriesExp (-w0 * d);
         a1 = select (overDamped, -(p + q), a1);
         a2 = select (overDamped, p * q, a2);
     }
@@ -54,7 +54,7 @@ Coefficients<T> design (const Coefficients<T>& prototype, T frequency, double sa
     const T A1 = (1.0 - a1 + a2) * (1.0 - a1 + a2);
     const T A2 = -4.0 * a2;
 
-    const T sinMatch = sine (pi * matchFrequency / sampleRate);
+    const T sinMatch = seriesSin (pi * matchFrequency / sampleRate);
     const T phi1 = sinMatch * sinMatch;
     const T phi0 = 1.0 - phi1;
     const T phi2 = 4.0 * phi0 * phi1;
