@@ -211,7 +211,7 @@ inline bool QuellProcessor::controlsSteady() const noexcept
            !outputGainSmoother.isSmoothing() && gainComputer.switchHold == 0;
 }
 
-inline SampleControls QuellProcessor::nextControls() noexcept
+forcedinline SampleControls QuellProcessor::nextControls() noexcept
 {
     SampleControls controls;
     controls.wide = wideSmoother.getNextValue();

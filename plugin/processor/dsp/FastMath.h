@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include "framework/processor/dsp/Lanes.h"
 
 // Logarithm and power of two for the per-sample path, where the maths library's versions are the
@@ -17,7 +19,7 @@ using zell::dsp::truncated;
 // degree-7 polynomial in (m - 1), evaluated in Estrin's form to keep the chain short. Off by less than 4e-7
 // (2e-6 dB), without a division.
 template <typename T>
-inline T fastLog2 (T x) noexcept
+forcedinline T fastLog2 (T x) noexcept
 {
     T m = 0.0f;
     T exponent = exponentOf (x, m);
@@ -36,7 +38,7 @@ inline T fastLog2 (T x) noexcept
 // 2^x for x from -126 to 0: the integer part into the exponent, the fraction through the series of
 // e^(f ln 2) to its seventh term. Exactly 1 at 0.
 template <typename T>
-inline T fastExp2 (T x) noexcept
+forcedinline T fastExp2 (T x) noexcept
 {
     // Truncation and a step down instead of std::floor, which is a library call without SSE4.1.
     T whole = truncated (x);

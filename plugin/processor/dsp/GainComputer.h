@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <juce_core/juce_core.h>
+
 #include "framework/processor/dsp/Lanes.h"
 #include "plugin/processor/dsp/detector/DetectorCoefficients.h"
 
@@ -24,7 +26,7 @@ struct GainComputerSettings
 // The soft knee, 6 dB wide with slope 0.8 (5 : 1): the gain change in dB (0 or negative) for a level overDb
 // above the threshold.
 template <typename T>
-inline T softKneeGainDb (T overDb) noexcept
+forcedinline T softKneeGainDb (T overDb) noexcept
 {
     constexpr float halfKneeDb = 3.0f; // 6 dB knee
     constexpr float slope = 0.8f;      // 1 - 1/5
@@ -36,14 +38,14 @@ inline T softKneeGainDb (T overDb) noexcept
 
 // The reduction to aim for, in dB: the knee's, never more than Range and never negative.
 template <typename T>
-inline T targetReductionDb (T overDb, float rangeDb) noexcept
+forcedinline T targetReductionDb (T overDb, float rangeDb) noexcept
 {
     return maxOf (T (0.0f), minOf (T (rangeDb), -softKneeGainDb (overDb)));
 }
 
 // The target for a channel's level and the linked level, in dB, blended by "Stereo Link".
 template <typename T>
-inline T targetReductionDb (T levelDb, T linkedDb, const GainComputerSettings& settings) noexcept
+forcedinline T targetReductionDb (T levelDb, T linkedDb, const GainComputerSettings& settings) noexcept
 {
     const T over = T (1.0f - settings.link) * levelDb + T (settings.link) * linkedDb - T (settings.thresholdDb);
     return targetReductionDb (over, settings.rangeDb);

@@ -10,7 +10,7 @@ using zell::dsp::maxOf;
 
 // The squared reference of Relative detection: the largest of (0.9 RMS)², (0.3 widePeak)² and bandPeak².
 template <typename T>
-inline T referenceSquared (T peak, T widePeak, T meanSquare2) noexcept
+forcedinline T referenceSquared (T peak, T widePeak, T meanSquare2) noexcept
 {
     const T wide = T (0.3f) * widePeak;
     return maxOf (maxOf (T (0.81f) * meanSquare2, wide * wide), peak * peak);
@@ -21,7 +21,7 @@ inline T referenceSquared (T peak, T widePeak, T meanSquare2) noexcept
 // 20 log10 (peak / reference) = 10 log10 (2) × log2 (peak² / reference²). It agrees with Detector::process to well
 // within 0.001 dB; the floors and the -60 dB gate are the same.
 template <typename T>
-inline T levelFromValues (T peak, T widePeak, T meanSquare2, bool relative) noexcept
+forcedinline T levelFromValues (T peak, T widePeak, T meanSquare2, bool relative) noexcept
 {
     constexpr float tenLog10Of2 = 3.01029995663981f;
     const T floor = levelFloorDb;
@@ -43,7 +43,7 @@ inline T levelFromValues (T peak, T widePeak, T meanSquare2, bool relative) noex
 // (Absolute), is cutoffSquared; compared without a logarithm. Silence and gated levels count as below for any
 // cutoff above -60 dB.
 template <typename T>
-inline bool levelsAtOrBelow (T peak, T widePeak, T meanSquare2, bool relative, float cutoffSquared) noexcept
+forcedinline bool levelsAtOrBelow (T peak, T widePeak, T meanSquare2, bool relative, float cutoffSquared) noexcept
 {
     const T limit = relative ? T (cutoffSquared) * referenceSquared (peak, widePeak, meanSquare2) : T (cutoffSquared);
     return allOf (peak * peak <= limit);

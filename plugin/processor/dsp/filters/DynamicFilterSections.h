@@ -23,7 +23,7 @@ struct DynamicFilterSections
 
     // For a gain given by its eighth root: the bell's A is √gain = root⁴, the shelf's gain^(1/4) = root²
     // with √A = root, so no square root is needed.
-    static DynamicFilterSections forRoot (const DynamicFilter& filter, T root) noexcept
+    static forcedinline DynamicFilterSections forRoot (const DynamicFilter& filter, T root) noexcept
     {
         const T one = 1.0, two = 2.0, cosW0 = filter.cosW0, alpha = filter.alpha;
         const T rootSquared = root * root;
@@ -67,7 +67,7 @@ private:
 // sections' roots of it follow by squaring: one power of two for all of them. Limited to 80 dB as the filter
 // limits its gain. Over the lane type: float, or FloatLanes.
 template <typename T>
-inline T eighthRootOfGain (T reductionDb) noexcept
+forcedinline T eighthRootOfGain (T reductionDb) noexcept
 {
     constexpr float minusLog2TenOver160 = -0.0207620505930460f; // -log2 (10) / 20 / 8
     return fastExp2 (minOf (maxOf (reductionDb, T (0.0f)), T (80.0f)) * T (minusLog2TenOver160));
@@ -84,7 +84,7 @@ struct DynamicFilterRun
 
     // Samples begin to end, the root of sample j at roots[j × stride]; one sample past an odd end is worked out
     // too and must be readable.
-    void forRoots (const DynamicFilter& filter, const float* roots, int stride, int begin, int end) noexcept
+    forcedinline void forRoots (const DynamicFilter& filter, const float* roots, int stride, int begin, int end) noexcept
     {
         for (int j = begin; j < end; j += 2)
         {
