@@ -56,10 +56,11 @@ forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterRu
     if constexpr (NumChannels == 2)
     {
         const auto right = shared ? left : sections[1].at (j);
-        const DynamicFilterSections<DoubleLanes> both{
-            DoubleLanes::of (left.b0, right.b0), DoubleLanes::of (left.b1, right.b1),
-            DoubleLanes::of (left.b2, right.b2), DoubleLanes::of (left.a1, right.a1),
-            DoubleLanes::of (left.a2, right.a2) };
+        const DynamicFilterSections<DoubleLanes> both{ DoubleLanes::of (left.b0, right.b0),
+                                                       DoubleLanes::of (left.b1, right.b1),
+                                                       DoubleLanes::of (left.b2, right.b2),
+                                                       DoubleLanes::of (left.a1, right.a1),
+                                                       DoubleLanes::of (left.a2, right.a2) };
         const auto filtered = both.process (filter, 0, DoubleLanes::of ((double) y[0], (double) y[1]));
         out[0] = (float) filtered.lane (0);
         out[1] = (float) filtered.lane (1);
@@ -82,16 +83,16 @@ struct QuellProcessor::Chunk
     int numRecords = 0;
 
     static constexpr int stageLength = 2 * chunkLength + 4;
-    alignas (16) float band[stageLength];       // the detector's band samples
-    alignas (16) float peak[stageLength];       // the envelopes after each sample
+    alignas (16) float band[stageLength]; // the detector's band samples
+    alignas (16) float peak[stageLength]; // the envelopes after each sample
     alignas (16) float wide[stageLength];
     alignas (16) float meanSquare[stageLength];
-    alignas (16) float reduction[stageLength];  // the targets, then the smoothed reductions in dB
-    alignas (16) float root[stageLength];       // the gains' eighth roots
-    alignas (16) float gain[stageLength];       // the linear gains
+    alignas (16) float reduction[stageLength]; // the targets, then the smoothed reductions in dB
+    alignas (16) float root[stageLength];      // the gains' eighth roots
+    alignas (16) float gain[stageLength];      // the linear gains
     SampleControls controls[chunkLength];
     DynamicFilterRun sections[2], fadingSections[2]; // the dynamic filter's, the fading filter's
-    bool sharedSections = false; // both channels' gains equal over the run: one set of coefficients
+    bool sharedSections = false;                     // both channels' gains equal over the run: one set of coefficients
 };
 
 // The detector's input: the main input before the lookahead, or with "External Sidechain" on the key's
@@ -138,8 +139,8 @@ forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&chann
 // The detector over a run: its band samples and envelopes sample by sample, then the levels and the
 // reductions they aim for, four values at a time.
 template <int NumChannels>
-forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin,
-                                             int end, const BlockSettings& block) noexcept
+forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin, int end,
+                                             const BlockSettings& block) noexcept
 {
     if constexpr (NumChannels == 2)
     {
@@ -248,7 +249,8 @@ forcedinline void QuellProcessor::filterRun (Chunk& chunk, DeepestChange& change
         {
             if constexpr (NumChannels == 2)
             {
-                const auto bands = bandSample (highPassAudio, lowPassAudio, 0, DoubleLanes::of (y[0], y[1]), block.bandOn);
+                const auto bands =
+                    bandSample (highPassAudio, lowPassAudio, 0, DoubleLanes::of (y[0], y[1]), block.bandOn);
                 audioBand[0] = (float) bands.lane (0);
                 audioBand[1] = (float) bands.lane (1);
             }
@@ -329,8 +331,9 @@ forcedinline void QuellProcessor::processChunk (Chunk& chunk, DeepestChange& cha
 }
 
 template <int NumChannels, bool Ramping>
-forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
-                                      const BlockSettings& block) noexcept
+forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& main,
+                                                   const juce::AudioBuffer<float>* sidechain,
+                                                   const BlockSettings& block) noexcept
 {
     float* const channels[2] = { main.getWritePointer (0), NumChannels > 1 ? main.getWritePointer (1) : nullptr };
 

@@ -30,14 +30,32 @@ inline T select (bool mask, T yes, T no) noexcept
     return mask ? yes : no;
 }
 
-inline bool allOf (bool mask) noexcept { return mask; }
-inline bool anyOf (bool mask) noexcept { return mask; }
-inline float magnitude (float x) noexcept { return std::abs (x); }
-inline double magnitude (double x) noexcept { return std::abs (x); }
-inline double squareRoot (double x) noexcept { return std::sqrt (x); }
+inline bool allOf (bool mask) noexcept
+{
+    return mask;
+}
+inline bool anyOf (bool mask) noexcept
+{
+    return mask;
+}
+inline float magnitude (float x) noexcept
+{
+    return std::abs (x);
+}
+inline double magnitude (double x) noexcept
+{
+    return std::abs (x);
+}
+inline double squareRoot (double x) noexcept
+{
+    return std::sqrt (x);
+}
 
 // The value rounded to single precision, as the signal between two filters is.
-inline double roundedToFloat (double x) noexcept { return (double) (float) x; }
+inline double roundedToFloat (double x) noexcept
+{
+    return (double) (float) x;
+}
 
 // x = 2^exponent × mantissa with the mantissa in [1, 2), for a positive normal x; the exponent as a float.
 inline float exponentOf (float x, float& mantissa) noexcept
@@ -51,7 +69,10 @@ inline float exponentOf (float x, float& mantissa) noexcept
 }
 
 // The whole number towards zero, for values well inside the range of an int.
-inline float truncated (float x) noexcept { return (float) (int) x; }
+inline float truncated (float x) noexcept
+{
+    return (float) (int) x;
+}
 
 // p × 2^whole for a whole number from -126 to 127.
 inline float timesPowerOfTwo (float p, float whole) noexcept
@@ -73,8 +94,14 @@ struct FloatLanes
 {
     __m128 v;
 
-    FloatLanes (__m128 lanes) noexcept : v (lanes) {}
-    FloatLanes (float all) noexcept : v (_mm_set1_ps (all)) {}
+    FloatLanes (__m128 lanes) noexcept
+        : v (lanes)
+    {
+    }
+    FloatLanes (float all) noexcept
+        : v (_mm_set1_ps (all))
+    {
+    }
     static FloatLanes of (float a, float b, float c, float d) noexcept { return _mm_setr_ps (a, b, c, d); }
     static FloatLanes load (const float* p) noexcept { return _mm_loadu_ps (p); }
     void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
@@ -87,23 +114,59 @@ struct FloatLanes
     }
 };
 
-inline FloatLanes operator+ (FloatLanes a, FloatLanes b) noexcept { return _mm_add_ps (a.v, b.v); }
-inline FloatLanes operator- (FloatLanes a, FloatLanes b) noexcept { return _mm_sub_ps (a.v, b.v); }
-inline FloatLanes operator* (FloatLanes a, FloatLanes b) noexcept { return _mm_mul_ps (a.v, b.v); }
-inline FloatLanes operator/ (FloatLanes a, FloatLanes b) noexcept { return _mm_div_ps (a.v, b.v); }
-inline FloatLanes operator- (FloatLanes a) noexcept { return _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)); }
-inline FloatMask operator< (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
-inline FloatMask operator<= (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
-inline FloatMask operator> (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
-inline FloatMask operator>= (FloatLanes a, FloatLanes b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
-inline FloatMask operator&& (FloatMask a, FloatMask b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
-inline FloatMask operator! (FloatMask a) noexcept
+inline FloatLanes operator+ (FloatLanes a, FloatLanes b) noexcept
+{
+    return _mm_add_ps (a.v, b.v);
+}
+inline FloatLanes operator- (FloatLanes a, FloatLanes b) noexcept
+{
+    return _mm_sub_ps (a.v, b.v);
+}
+inline FloatLanes operator* (FloatLanes a, FloatLanes b) noexcept
+{
+    return _mm_mul_ps (a.v, b.v);
+}
+inline FloatLanes operator/ (FloatLanes a, FloatLanes b) noexcept
+{
+    return _mm_div_ps (a.v, b.v);
+}
+inline FloatLanes operator- (FloatLanes a) noexcept
+{
+    return _mm_xor_ps (a.v, _mm_set1_ps (-0.0f));
+}
+inline FloatMask operator<(FloatLanes a, FloatLanes b) noexcept
+{
+    return { _mm_cmplt_ps (a.v, b.v) };
+}
+inline FloatMask operator<= (FloatLanes a, FloatLanes b) noexcept
+{
+    return { _mm_cmple_ps (a.v, b.v) };
+}
+inline FloatMask operator> (FloatLanes a, FloatLanes b) noexcept
+{
+    return { _mm_cmpgt_ps (a.v, b.v) };
+}
+inline FloatMask operator>= (FloatLanes a, FloatLanes b) noexcept
+{
+    return { _mm_cmpge_ps (a.v, b.v) };
+}
+inline FloatMask operator&& (FloatMask a, FloatMask b) noexcept
+{
+    return { _mm_and_ps (a.v, b.v) };
+}
+inline FloatMask operator!(FloatMask a) noexcept
 {
     return { _mm_xor_ps (a.v, _mm_castsi128_ps (_mm_set1_epi32 (-1))) };
 }
 
-inline bool allOf (FloatMask mask) noexcept { return _mm_movemask_ps (mask.v) == 0xf; }
-inline bool anyOf (FloatMask mask) noexcept { return _mm_movemask_ps (mask.v) != 0; }
+inline bool allOf (FloatMask mask) noexcept
+{
+    return _mm_movemask_ps (mask.v) == 0xf;
+}
+inline bool anyOf (FloatMask mask) noexcept
+{
+    return _mm_movemask_ps (mask.v) != 0;
+}
 
 inline FloatLanes select (FloatMask mask, FloatLanes yes, FloatLanes no) noexcept
 {
@@ -112,9 +175,18 @@ inline FloatLanes select (FloatMask mask, FloatLanes yes, FloatLanes no) noexcep
 
 // maxps and minps give their second operand unless the first is the larger (smaller): std::max's and std::min's
 // choice once the operands are swapped.
-inline FloatLanes maxOf (FloatLanes a, FloatLanes b) noexcept { return _mm_max_ps (b.v, a.v); }
-inline FloatLanes minOf (FloatLanes a, FloatLanes b) noexcept { return _mm_min_ps (b.v, a.v); }
-inline FloatLanes magnitude (FloatLanes x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v); }
+inline FloatLanes maxOf (FloatLanes a, FloatLanes b) noexcept
+{
+    return _mm_max_ps (b.v, a.v);
+}
+inline FloatLanes minOf (FloatLanes a, FloatLanes b) noexcept
+{
+    return _mm_min_ps (b.v, a.v);
+}
+inline FloatLanes magnitude (FloatLanes x) noexcept
+{
+    return _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);
+}
 
 inline FloatLanes exponentOf (FloatLanes x, FloatLanes& mantissa) noexcept
 {
@@ -126,7 +198,10 @@ inline FloatLanes exponentOf (FloatLanes x, FloatLanes& mantissa) noexcept
     return _mm_cvtepi32_ps (exponent);
 }
 
-inline FloatLanes truncated (FloatLanes x) noexcept { return _mm_cvtepi32_ps (_mm_cvttps_epi32 (x.v)); }
+inline FloatLanes truncated (FloatLanes x) noexcept
+{
+    return _mm_cvtepi32_ps (_mm_cvttps_epi32 (x.v));
+}
 
 inline FloatLanes timesPowerOfTwo (FloatLanes p, FloatLanes whole) noexcept
 {
@@ -145,8 +220,14 @@ struct DoubleLanes
 {
     __m128d v;
 
-    DoubleLanes (__m128d lanes) noexcept : v (lanes) {}
-    DoubleLanes (double both) noexcept : v (_mm_set1_pd (both)) {}
+    DoubleLanes (__m128d lanes) noexcept
+        : v (lanes)
+    {
+    }
+    DoubleLanes (double both) noexcept
+        : v (_mm_set1_pd (both))
+    {
+    }
     static DoubleLanes of (double first, double second) noexcept { return _mm_setr_pd (first, second); }
     static DoubleLanes load (const double* p) noexcept { return _mm_loadu_pd (p); }
     void store (double* p) const noexcept { _mm_storeu_pd (p, v); }
@@ -159,26 +240,65 @@ struct DoubleLanes
     }
 };
 
-inline DoubleLanes operator+ (DoubleLanes a, DoubleLanes b) noexcept { return _mm_add_pd (a.v, b.v); }
-inline DoubleLanes operator- (DoubleLanes a, DoubleLanes b) noexcept { return _mm_sub_pd (a.v, b.v); }
-inline DoubleLanes operator* (DoubleLanes a, DoubleLanes b) noexcept { return _mm_mul_pd (a.v, b.v); }
-inline DoubleLanes operator/ (DoubleLanes a, DoubleLanes b) noexcept { return _mm_div_pd (a.v, b.v); }
-inline DoubleLanes operator- (DoubleLanes a) noexcept { return _mm_xor_pd (a.v, _mm_set1_pd (-0.0)); }
-inline DoubleMask operator< (DoubleLanes a, DoubleLanes b) noexcept { return { _mm_cmplt_pd (a.v, b.v) }; }
-inline DoubleMask operator> (DoubleLanes a, DoubleLanes b) noexcept { return { _mm_cmpgt_pd (a.v, b.v) }; }
-inline DoubleMask operator>= (DoubleLanes a, DoubleLanes b) noexcept { return { _mm_cmpge_pd (a.v, b.v) }; }
+inline DoubleLanes operator+ (DoubleLanes a, DoubleLanes b) noexcept
+{
+    return _mm_add_pd (a.v, b.v);
+}
+inline DoubleLanes operator- (DoubleLanes a, DoubleLanes b) noexcept
+{
+    return _mm_sub_pd (a.v, b.v);
+}
+inline DoubleLanes operator* (DoubleLanes a, DoubleLanes b) noexcept
+{
+    return _mm_mul_pd (a.v, b.v);
+}
+inline DoubleLanes operator/ (DoubleLanes a, DoubleLanes b) noexcept
+{
+    return _mm_div_pd (a.v, b.v);
+}
+inline DoubleLanes operator- (DoubleLanes a) noexcept
+{
+    return _mm_xor_pd (a.v, _mm_set1_pd (-0.0));
+}
+inline DoubleMask operator<(DoubleLanes a, DoubleLanes b) noexcept
+{
+    return { _mm_cmplt_pd (a.v, b.v) };
+}
+inline DoubleMask operator> (DoubleLanes a, DoubleLanes b) noexcept
+{
+    return { _mm_cmpgt_pd (a.v, b.v) };
+}
+inline DoubleMask operator>= (DoubleLanes a, DoubleLanes b) noexcept
+{
+    return { _mm_cmpge_pd (a.v, b.v) };
+}
 
-inline bool anyOf (DoubleMask mask) noexcept { return _mm_movemask_pd (mask.v) != 0; }
+inline bool anyOf (DoubleMask mask) noexcept
+{
+    return _mm_movemask_pd (mask.v) != 0;
+}
 
 inline DoubleLanes select (DoubleMask mask, DoubleLanes yes, DoubleLanes no) noexcept
 {
     return _mm_or_pd (_mm_and_pd (mask.v, yes.v), _mm_andnot_pd (mask.v, no.v));
 }
 
-inline DoubleLanes maxOf (DoubleLanes a, DoubleLanes b) noexcept { return _mm_max_pd (b.v, a.v); }
-inline DoubleLanes magnitude (DoubleLanes x) noexcept { return _mm_andnot_pd (_mm_set1_pd (-0.0), x.v); }
-inline DoubleLanes squareRoot (DoubleLanes x) noexcept { return _mm_sqrt_pd (x.v); }
+inline DoubleLanes maxOf (DoubleLanes a, DoubleLanes b) noexcept
+{
+    return _mm_max_pd (b.v, a.v);
+}
+inline DoubleLanes magnitude (DoubleLanes x) noexcept
+{
+    return _mm_andnot_pd (_mm_set1_pd (-0.0), x.v);
+}
+inline DoubleLanes squareRoot (DoubleLanes x) noexcept
+{
+    return _mm_sqrt_pd (x.v);
+}
 
-inline DoubleLanes roundedToFloat (DoubleLanes x) noexcept { return _mm_cvtps_pd (_mm_cvtpd_ps (x.v)); }
+inline DoubleLanes roundedToFloat (DoubleLanes x) noexcept
+{
+    return _mm_cvtps_pd (_mm_cvtpd_ps (x.v));
+}
 
 } // namespace zell::dsp

@@ -18,10 +18,22 @@ inline T flushTinyState (T v) noexcept
     return select (magnitude (v) < T (tinySectionState), T (0.0), v);
 }
 
-inline double loadState (const double& state) noexcept { return state; }
-inline DoubleLanes loadState (const double (&state)[2]) noexcept { return DoubleLanes::load (state); }
-inline void storeState (double& state, double v) noexcept { state = v; }
-inline void storeState (double (&state)[2], DoubleLanes v) noexcept { v.store (state); }
+inline double loadState (const double& state) noexcept
+{
+    return state;
+}
+inline DoubleLanes loadState (const double (&state)[2]) noexcept
+{
+    return DoubleLanes::load (state);
+}
+inline void storeState (double& state, double v) noexcept
+{
+    state = v;
+}
+inline void storeState (double (&state)[2], DoubleLanes v) noexcept
+{
+    v.store (state);
+}
 
 // FlushTiny off leaves the state exactly as the arithmetic makes it, for a filter that only ever runs
 // with denormals off (the block path's own measurements).

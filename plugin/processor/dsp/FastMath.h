@@ -45,8 +45,8 @@ forcedinline T fastExp2 (T x) noexcept
     whole = select (whole > x, whole - T (1.0f), whole);
     const T f = x - whole;
     T p = 1.52527338e-5f;
-    for (const float c : { 0.000154035304f, 0.00133335581f, 0.00961812911f, 0.0555041087f, 0.240226507f,
-                           0.693147181f, 1.0f })
+    for (const float c :
+         { 0.000154035304f, 0.00133335581f, 0.00961812911f, 0.0555041087f, 0.240226507f, 0.693147181f, 1.0f })
         p = T (c) + f * p;
     return timesPowerOfTwo (p, whole);
 }

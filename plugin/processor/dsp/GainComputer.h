@@ -32,8 +32,7 @@ forcedinline T softKneeGainDb (T overDb) noexcept
     constexpr float slope = 0.8f;      // 1 - 1/5
     const T shifted = overDb + T (halfKneeDb);
     const T inKnee = T (-slope) * shifted * shifted / T (4.0f * halfKneeDb);
-    return select (overDb > T (halfKneeDb), T (-slope) * overDb,
-                   select (overDb >= T (-halfKneeDb), inKnee, T (0.0f)));
+    return select (overDb > T (halfKneeDb), T (-slope) * overDb, select (overDb >= T (-halfKneeDb), inKnee, T (0.0f)));
 }
 
 // The reduction to aim for, in dB: the knee's, never more than Range and never negative.

@@ -54,8 +54,7 @@ float PlainReferenceProcessor::processSample (juce::AudioBuffer<float>& main, co
             const float old = (float) fadingFilter.process (c, y, gain);
             out = old + (out - old) * fadeWeight;
         }
-        main.setSample (c, i,
-                        blendOutput (out, y, gain, block.external ? detectorBand[c] : audioBand, controls));
+        main.setSample (c, i, blendOutput (out, y, gain, block.external ? detectorBand[c] : audioBand, controls));
     }
 
     DeepestChange sampleChange;

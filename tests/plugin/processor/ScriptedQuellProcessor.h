@@ -9,8 +9,8 @@ namespace quell::test
 class ScriptedQuellProcessor : public QuellProcessor
 {
 public:
-    using zell::ZellProcessor::firstBlockAfterReset;
     using QuellProcessor::useAvx2Form;
+    using zell::ZellProcessor::firstBlockAfterReset;
 
     juce::uint32 nowMilliseconds() const override { return clockMs; }
 

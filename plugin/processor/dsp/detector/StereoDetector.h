@@ -15,7 +15,9 @@ class StereoDetector
 {
 public:
     explicit StereoDetector (const Detector& d) noexcept
-        : history0 (histories (d, 0)), history1 (histories (d, 1)), history2 (histories (d, 2))
+        : history0 (histories (d, 0))
+        , history1 (histories (d, 1))
+        , history2 (histories (d, 2))
         , peaks (FloatLanes::of (d.bandPeak[0], d.bandPeak[1], d.widePeak[0], d.widePeak[1]))
         , meanSquare1 (FloatLanes::of (d.meanSquare1[0], d.meanSquare1[1], 0.0f, 0.0f))
         , meanSquare2 (FloatLanes::of (d.meanSquare2[0], d.meanSquare2[1], 0.0f, 0.0f))

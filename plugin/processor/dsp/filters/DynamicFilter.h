@@ -16,7 +16,7 @@ struct DynamicFilter
     double cosW0 = 0.0;
     double alpha = 0.0;
     bool isBell = false;
-    float bandFrom = -1.0f, bandTo = -1.0f; // setBand's last edges; -1 until the first design
+    float bandFrom = -1.0f, bandTo = -1.0f;           // setBand's last edges; -1 until the first design
     double s1[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } }; // [section][channel]
     double s2[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } };
 

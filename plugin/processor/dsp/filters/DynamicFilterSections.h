@@ -84,7 +84,8 @@ struct DynamicFilterRun
 
     // Samples begin to end, the root of sample j at roots[j × stride]; one sample past an odd end is worked out
     // too and must be readable.
-    forcedinline void forRoots (const DynamicFilter& filter, const float* roots, int stride, int begin, int end) noexcept
+    forcedinline void forRoots (const DynamicFilter& filter, const float* roots, int stride, int begin,
+                                int end) noexcept
     {
         for (int j = begin; j < end; j += 2)
         {

@@ -92,15 +92,14 @@ Biquad designMatchedBiquad (const AnalogPrototype& prototype, double frequency, 
 }
 
 std::pair<Biquad, Biquad> designBoth (const AnalogPrototype& first, double firstFrequency,
-                                      const AnalogPrototype& second, double secondFrequency,
-                                      double sampleRate) noexcept
+                                      const AnalogPrototype& second, double secondFrequency, double sampleRate) noexcept
 {
     const auto both = [&] (double AnalogPrototype::*member) { return DoubleLanes::of (first.*member, second.*member); };
     const auto frequencies = DoubleLanes::of (firstFrequency, secondFrequency);
-    const auto c = design<DoubleLanes> ({ both (&AnalogPrototype::b0), both (&AnalogPrototype::b1),
-                                          both (&AnalogPrototype::b2), both (&AnalogPrototype::a1),
-                                          both (&AnalogPrototype::a2) },
-                                        frequencies, sampleRate, frequencies);
+    const auto c =
+        design<DoubleLanes> ({ both (&AnalogPrototype::b0), both (&AnalogPrototype::b1), both (&AnalogPrototype::b2),
+                               both (&AnalogPrototype::a1), both (&AnalogPrototype::a2) },
+                             frequencies, sampleRate, frequencies);
     const auto lane = [&c] (int i)
     { return toBiquad (c.b0.lane (i), c.b1.lane (i), c.b2.lane (i), c.a1.lane (i), c.a2.lane (i)); };
     return { lane (0), lane (1) };

@@ -22,7 +22,8 @@ inline constexpr double largestAngle = 3.2;
 template <int Count>
 struct Alternating
 {
-    constexpr explicit Alternating (int first) : c()
+    constexpr explicit Alternating (int first)
+        : c()
     {
         double factorial = 1.0;
         for (int n = 2; n <= first; ++n)
@@ -42,8 +43,8 @@ template <typename T, typename C>
 inline T estrin16 (const C (&c)[16], T u) noexcept
 {
     const T u2 = u * u, u4 = u2 * u2, u8 = u4 * u4;
-    T level1[8] = { c[0] + c[1] * u,   c[2] + c[3] * u,   c[4] + c[5] * u,   c[6] + c[7] * u,
-                    c[8] + c[9] * u,   c[10] + c[11] * u, c[12] + c[13] * u, c[14] + c[15] * u };
+    T level1[8] = { c[0] + c[1] * u, c[2] + c[3] * u,   c[4] + c[5] * u,   c[6] + c[7] * u,
+                    c[8] + c[9] * u, c[10] + c[11] * u, c[12] + c[13] * u, c[14] + c[15] * u };
     T level2[4] = { level1[0] + level1[1] * u2, level1[2] + level1[3] * u2, level1[4] + level1[5] * u2,
                     level1[6] + level1[7] * u2 };
     const T low = level2[0] + level2[1] * u4, high = level2[2] + level2[3] * u4;

@@ -90,11 +90,11 @@ TEST (VectorForms, DetectorLevelsInBothModes)
     for (const bool relative : { false, true })
         for (size_t i = 0; i < n; i += 4)
         {
-            const auto vector = lanes (quell::levelFromValues (quad (peak + i), quad (wide + i), quad (meanSquare + i),
-                                                               relative));
+            const auto vector =
+                lanes (quell::levelFromValues (quad (peak + i), quad (wide + i), quad (meanSquare + i), relative));
             for (size_t k = 0; k < 4; ++k)
-                ASSERT_TRUE (sameBits (vector[k], quell::levelFromValues (peak[i + k], wide[i + k],
-                                                                          meanSquare[i + k], relative)))
+                ASSERT_TRUE (sameBits (vector[k],
+                                       quell::levelFromValues (peak[i + k], wide[i + k], meanSquare[i + k], relative)))
                     << (relative ? "relative" : "absolute") << " level of " << peak[i + k] << ", " << wide[i + k]
                     << ", " << meanSquare[i + k];
         }
@@ -203,8 +203,7 @@ TEST (VectorForms, TheShortcutBelowTheKneeTakesOnlyLevelsWhoseTargetsAreZero)
                     const auto level = quell::levelFromValues (quad (peak), quad (wide), quad (meanSquare), relative);
                     const FloatLanes linked =
                         _mm_max_ps (level.v, _mm_shuffle_ps (level.v, level.v, _MM_SHUFFLE (2, 3, 0, 1)));
-                    const auto targets =
-                        lanes (quell::targetReductionDb (level, linked, { effective, 24.0f, link }));
+                    const auto targets = lanes (quell::targetReductionDb (level, linked, { effective, 24.0f, link }));
                     for (const float t : targets)
                         ASSERT_EQ (t, 0.0f) << (relative ? "relative" : "absolute") << ", threshold " << threshold;
                 }
@@ -251,11 +250,14 @@ TEST (VectorForms, StereoDetectorAndFiltersKeepBothChannelsExactlyAsTheScalarFor
 
         const float gains[2] = { 0.5f + 0.5f * std::abs (band[0]), 0.7f };
         const auto left = quell::DynamicFilterSections<double>::forRoot (shelf[0], std::pow ((double) gains[0], 0.125));
-        const auto right = quell::DynamicFilterSections<double>::forRoot (shelf[0], std::pow ((double) gains[1], 0.125));
+        const auto right =
+            quell::DynamicFilterSections<double>::forRoot (shelf[0], std::pow ((double) gains[1], 0.125));
         const double y[2] = { left.process (shelf[0], 0, (double) x[0]), right.process (shelf[0], 1, (double) x[1]) };
-        const quell::DynamicFilterSections<DoubleLanes> lanes{
-            DoubleLanes::of (left.b0, right.b0), DoubleLanes::of (left.b1, right.b1), DoubleLanes::of (left.b2, right.b2),
-            DoubleLanes::of (left.a1, right.a1), DoubleLanes::of (left.a2, right.a2) };
+        const quell::DynamicFilterSections<DoubleLanes> lanes{ DoubleLanes::of (left.b0, right.b0),
+                                                               DoubleLanes::of (left.b1, right.b1),
+                                                               DoubleLanes::of (left.b2, right.b2),
+                                                               DoubleLanes::of (left.a1, right.a1),
+                                                               DoubleLanes::of (left.a2, right.a2) };
         const auto out = lanes.process (shelf[1], 0, DoubleLanes::of (x[0], x[1]));
         ASSERT_EQ (y[0], out.lane (0)) << "sample " << n;
         ASSERT_EQ (y[1], out.lane (1)) << "sample " << n;
