@@ -5,6 +5,9 @@
 //   editorCpu/<scale %>/<audio>   the editor's share of a core over 10 s in a real window at the
 //                                 display rate: the voice playing (2), silence playing (1), or the
 //                                 transport stopped, no blocks at all (0)
+//   editorPicture/<scale %>       one full frame after a fixed input and fixed frame times, written to
+//                                 <build>/snapshots/editor-picture-<scale>.png: two builds given the same
+//                                 input draw the same frame, so their pictures can be compared pixel by pixel
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -15,6 +18,7 @@
 #include <thread>
 
 #include "bench/SibilantSignal.h"
+#include "framework/editor/compat/VBlankAttachment.h"
 #include "plugin/editor/QuellEditor.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "tests/support/GuiTestSupport.h"
@@ -187,6 +191,53 @@ void editorCpu (benchmark::State& state)
     state.counters["corePercent"] = 100.0 * cpu / 10.0;
 }
 
+// Two seconds of the voice through the processor, two blocks per display frame, and every frame's
+// update called with a fixed time step: the frame depends on nothing but the input.
+void playFixedFrames (quell::QuellEditor& editor, quell::QuellProcessor& processor)
+{
+    const auto signal = zell::bench::makeSibilantPattern (sampleRate, 2);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    // Longer than the longest frame step after the window's own frames, so the first step is fixed too.
+    juce::Thread::sleep (200);
+    const double start = zell::VBlankAttachment::nowSeconds();
+    int position = 0;
+    for (int frame = 1; frame <= 120; ++frame)
+    {
+        for (int b = 0; b < 2; ++b, position += blockSize)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, signal, ch, position, blockSize);
+            processor.processBlock (block, midi);
+        }
+        const double t = start + frame / 48000.0 * 2 * blockSize;
+        editor.screen.updateFrame (t);
+        editor.screen.getAnalyzer().updateFrame (t);
+        editor.outputStrip.updateFrame (t);
+    }
+}
+
+void editorPicture (benchmark::State& state)
+{
+    initialiseJuce();
+    const float scale = (float) state.range (0) / 100.0f;
+    RunningDeesser deesser (Audio::stopped);
+    auto editor = openEditor (deesser.processor, scale);
+    zell::test::DesktopWindow window (*editor);
+    playFixedFrames (*editor, deesser.processor);
+    juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        editor->paintEntireComponent (g, true);
+    }
+    juce::File file (juce::String (ZELL_SNAPSHOT_DIR) + "/editor-picture-" + juce::String (state.range (0)) + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (frame, out);
+}
+
 void scales (benchmark::internal::Benchmark* b)
 {
     b->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
@@ -204,3 +255,4 @@ void cpuCases (benchmark::internal::Benchmark* b)
 BENCHMARK (editorSteadyFrame)->Apply (scales)->MinTime (2.0);
 BENCHMARK (editorFirstFrame)->Apply (scales)->Iterations (20);
 BENCHMARK (editorCpu)->Apply (cpuCases);
+BENCHMARK (editorPicture)->Apply (scales)->MinTime (1.0);
