@@ -217,13 +217,27 @@ void playFixedFrames (quell::QuellEditor& editor, quell::QuellProcessor& process
     }
 }
 
+// The pointer goes to the screen's corner, outside the window, so no control is hovered.
+void movePointerAway()
+{
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, 0, 0);
+        XSync (display, False);
+        XCloseDisplay (display);
+    }
+}
+
 void editorPicture (benchmark::State& state)
 {
     initialiseJuce();
+    movePointerAway();
     const float scale = (float) state.range (0) / 100.0f;
     RunningDeesser deesser (Audio::stopped);
     auto editor = openEditor (deesser.processor, scale);
     zell::test::DesktopWindow window (*editor);
+    // Knobs glide to their values and the header's slower timers (the A/B state) run first.
+    zell::test::pumpMessages (1500);
     playFixedFrames (*editor, deesser.processor);
     juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     for (auto _ : state)

@@ -58,6 +58,7 @@ private:
     juce::RangedAudioParameter* parameterFor (Zone zone) noexcept;
     juce::Rectangle<int> readoutBounds() const;
     void repaintPlot();
+    void shadeBackground (float scale, juce::Range<float> band);
 
     QuellProcessor& processor;
     juce::RangedAudioParameter* fromParameter = nullptr;
@@ -82,6 +83,8 @@ private:
     juce::Image background;
     juce::Rectangle<int> backgroundSize; // what the background was rendered for, at backgroundScale
     float backgroundScale = 0.0f;
+    juce::Image shadedBackground;   // the background with the band's shade
+    juce::Range<float> shadedBand;  // the band's edges in shadedBackground; empty: to be made
     double lastFrameTime = 0.0;
     zell::VBlankAttachment vblank;
 
