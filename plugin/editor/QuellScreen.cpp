@@ -250,7 +250,14 @@ void QuellScreen::paintOverChildren (juce::Graphics& g)
         captionY = y + 2.0f;
         lx -= 12.0f;
     }
-    zell::drawScreenText (g, thresholdCaption (geo), { lx, captionY, 120.0f, 16.0f }, lineHot ? 0.95f : 0.6f, 11.5f,
+    // Made only when the number changes: a frame of the moving spectrum repaints it with the same text.
+    if (caption.isEmpty() || geo.shownThreshold() != captionThreshold || geo.relative != captionRelative)
+    {
+        caption = thresholdCaption (geo);
+        captionThreshold = geo.shownThreshold();
+        captionRelative = geo.relative;
+    }
+    zell::drawScreenText (g, caption, { lx, captionY, 120.0f, 16.0f }, lineHot ? 0.95f : 0.6f, 11.5f,
                           juce::Justification::centredRight, lineHot ? 3 : 2);
 
     zell::drawReadoutBox (g, { plotArea.getX() + 60.0f, plotArea.getY() + 12.0f, 132.0f, 46.0f }, "GR",

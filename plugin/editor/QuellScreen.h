@@ -78,6 +78,9 @@ private:
     float dragValue = 0.0f;
     ReductionHold reductionHold;
     juce::String reductionText;
+    juce::String caption; // the threshold line's caption, for captionThreshold and captionRelative
+    float captionThreshold = 0.0f;
+    bool captionRelative = false;
     int reductionTenths = 0; // the number reductionText shows, in tenths of a dB
     float wheelRemainder = 0.0f;
     juce::Image background;
