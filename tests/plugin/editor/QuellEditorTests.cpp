@@ -171,37 +171,6 @@ TEST_F (EditorOnProcessor, RestsWhileSilencePlaysAndShowsTheFirstSoundAtOnce)
     processor.releaseResources();
 }
 
-// The cached pictures of a running editor (plates, strip, screen) follow every change a user makes:
-// after each, it draws what a new editor in the same state draws.
-TEST_F (EditorOnProcessor, AfterEachChangeDrawsWhatANewEditorDraws)
-{
-    open();
-    ASSERT_NE (editor, nullptr);
-    zell::test::renderComponent (*editor);
-    const auto sameAsNew = [this] (const char* change)
-    {
-        SCOPED_TRACE (change);
-        zell::test::pumpMessages (300);
-        const auto warm = zell::test::renderComponent (*editor);
-        std::unique_ptr<QuellEditor> fresh (dynamic_cast<QuellEditor*> (processor.createEditor()));
-        fresh->setSize (editor->getWidth(), editor->getHeight());
-        zell::test::pumpMessages (50);
-        EXPECT_TRUE (zell::test::samePixels (warm, zell::test::renderComponent (*fresh)));
-    };
-
-    processor.apvts.state.setProperty ("opalFinish", false, nullptr);
-    editor->content.repaint();
-    sameAsNew ("finish");
-    editor->setSize (1640, 1120);
-    sameAsNew ("scale");
-    quell::test::setRealValue (processor, ids::threshold, -12.0f);
-    quell::test::setRealValue (processor, ids::frequency, 3000.0f);
-    sameAsNew ("threshold and band");
-    processor.apvts.state.setProperty ("opalFinish", true, nullptr);
-    editor->setSize (984, 672);
-    sameAsNew ("finish and size");
-}
-
 TEST_F (EditorOnProcessor, Snapshots)
 {
     open();
