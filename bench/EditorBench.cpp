@@ -176,16 +176,9 @@ void scales (benchmark::internal::Benchmark* b)
     b->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 }
 
-void cpuCases (benchmark::internal::Benchmark* b)
-{
-    for (const int scale : { 100, 200 })
-        for (const auto audio : { Audio::voice, Audio::silence, Audio::stopped })
-            b->Args ({ scale, (int) audio });
-    b->Iterations (1)->Unit (benchmark::kMillisecond);
-}
 } // namespace
 
 BENCHMARK (editorSteadyFrame)->Apply (scales)->MinTime (2.0);
 BENCHMARK (editorFirstFrame)->Apply (scales)->Iterations (20);
-BENCHMARK (editorCpu)->Apply (cpuCases);
+BENCHMARK (editorCpu)->Apply (zell::bench::cpuCases);
 BENCHMARK (editorPicture)->Apply (scales)->MinTime (1.0);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -53,6 +54,15 @@ enum class Audio
     silence,
     voice
 };
+
+// The share-of-a-core cases: each scale with the voice, silence and the transport stopped.
+inline void cpuCases (benchmark::internal::Benchmark* b)
+{
+    for (const int scale : { 100, 200 })
+        for (const auto audio : { Audio::voice, Audio::silence, Audio::stopped })
+            b->Args ({ scale, (int) audio });
+    b->Iterations (1)->Unit (benchmark::kMillisecond);
+}
 
 // Blocks of the voice (or silence) through a processor at their real pace, from a thread of its own;
 // with the transport stopped no thread runs.

@@ -66,13 +66,6 @@ void hostedEditorCpu (benchmark::State& state)
     state.counters["corePercent"] = 10.0 * cpu;
 }
 
-void cpuCases (benchmark::internal::Benchmark* b)
-{
-    for (const int scale : { 100, 200 })
-        for (const auto audio : { Audio::voice, Audio::silence, Audio::stopped })
-            b->Args ({ scale, (int) audio });
-    b->Iterations (1)->Unit (benchmark::kMillisecond);
-}
 } // namespace
 
-BENCHMARK (hostedEditorCpu)->Apply (cpuCases);
+BENCHMARK (hostedEditorCpu)->Apply (zell::bench::cpuCases);
