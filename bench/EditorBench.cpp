@@ -5,119 +5,42 @@
 //   editorCpu/<scale %>/<audio>   the editor's share of a core over 10 s in a real window at the
 //                                 display rate: the voice playing (2), silence playing (1), or the
 //                                 transport stopped, no blocks at all (0)
+//   editorPicture/<scale %>       one full frame after a fixed input and fixed frame times, written to
+//                                 <build>/snapshots/editor-picture-<scale>.png: two builds given the same
+//                                 input draw the same frame, so their pictures can be compared pixel by pixel
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
-#include "bench/SibilantSignal.h"
+#include "framework/editor/compat/VBlankAttachment.h"
 #include "plugin/editor/QuellEditor.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "tests/support/GuiTestSupport.h"
 
-// Last: Xlib's macros clash with JUCE's headers.
-#include <X11/Xlib.h>
+// Last: it brings Xlib, whose macros clash with JUCE's headers.
+#include "bench/EditorBenchSupport.h"
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
+using zell::bench::Audio;
+using zell::bench::initialiseJuce;
+constexpr double sampleRate = zell::bench::editorSampleRate;
+constexpr int blockSize = zell::bench::editorBlockSize;
 
-int ignoreXError (Display*, XErrorEvent*)
+// The processor, prepared, with an audio thread that plays the voice (or silence) through it.
+struct RunningDeesser
 {
-    return 0;
-}
-
-// Windows closed while the server still sends events for them raise X errors; the handler goes in
-// before JUCE's GUI starts.
-[[maybe_unused]] const bool xErrorHandlerInstalled = (XSetErrorHandler (ignoreXError), true);
-
-void initialiseJuce()
-{
-    // Never destroyed: the benchmark library ends the process after JUCE's own statics are gone.
-    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (initialiser);
-}
-
-// The message loop as a host runs it: blocked in the system's wait until a message, a timer or an X
-// event is due (the tests' pump polls, which would be measured instead of the editor).
-void runMessageLoop (double seconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 1000.0 * seconds;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        juce::dispatchNextMessageOnSystemQueue (false);
-}
-
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-enum class Audio
-{
-    stopped,
-    silence,
-    voice
-};
-
-// The processor with an audio thread that plays the voice (or silence) through it in real time.
-class RunningDeesser
-{
-public:
     explicit RunningDeesser (Audio audioToPlay)
-        : signal (zell::bench::makeSibilantPattern (sampleRate, 2))
-        , playSibilance (audioToPlay == Audio::voice)
     {
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
-        if (audioToPlay != Audio::stopped)
-            audio = std::thread ([this] { run(); });
+        audio = std::make_unique<zell::bench::AudioThread> (processor, audioToPlay);
     }
 
-    ~RunningDeesser()
-    {
-        stop = true;
-        if (audio.joinable())
-            audio.join();
-    }
+    ~RunningDeesser() { audio.reset(); }
 
     quell::QuellProcessor processor;
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        const auto period = std::chrono::duration<double> (blockSize / sampleRate);
-        auto next = std::chrono::steady_clock::now();
-        int position = 0;
-        while (!stop)
-        {
-            block.clear();
-            if (playSibilance)
-            {
-                if (position + blockSize > signal.getNumSamples())
-                    position = 0;
-                for (int ch = 0; ch < 2; ++ch)
-                    block.copyFrom (ch, 0, signal, ch, position, blockSize);
-                position += blockSize;
-            }
-            processor.processBlock (block, midi);
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
-            std::this_thread::sleep_until (next);
-        }
-    }
-
-    juce::AudioBuffer<float> signal;
-    const bool playSibilance;
-    std::atomic<bool> stop{ false };
-    std::thread audio;
+    std::unique_ptr<zell::bench::AudioThread> audio;
 };
 
 std::unique_ptr<quell::QuellEditor> openEditor (quell::QuellProcessor& processor, float scale)
@@ -141,7 +64,7 @@ void editorSteadyFrame (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        runMessageLoop (1.0 / 60.0);
+        zell::bench::runHostLoop (1.0 / 60.0);
         state.ResumeTiming();
         juce::Graphics g (frame);
         editor->paintEntireComponent (g, true);
@@ -176,15 +99,76 @@ void editorCpu (benchmark::State& state)
     RunningDeesser deesser ((Audio) state.range (1));
     auto editor = openEditor (deesser.processor, scale);
     zell::test::DesktopWindow window (*editor);
-    runMessageLoop (3.0); // meters and spectrum come to rest with silence
+    zell::bench::runHostLoop (3.0); // meters and spectrum come to rest with silence
     double cpu = 0.0;
     for (auto _ : state)
     {
-        const double start = threadCpuSeconds();
-        runMessageLoop (10.0);
-        cpu = threadCpuSeconds() - start;
+        const double start = zell::bench::threadCpuSeconds();
+        zell::bench::runHostLoop (10.0);
+        cpu = zell::bench::threadCpuSeconds() - start;
     }
     state.counters["corePercent"] = 100.0 * cpu / 10.0;
+}
+
+// Two seconds of the voice through the processor, two blocks per display frame, and every frame's
+// update called with a fixed time step: the frame depends on nothing but the input.
+void playFixedFrames (quell::QuellEditor& editor, quell::QuellProcessor& processor)
+{
+    const auto signal = zell::bench::makeSibilantPattern (sampleRate, 2);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    // Longer than the longest frame step after the window's own frames, so the first step is fixed too.
+    juce::Thread::sleep (200);
+    const double start = zell::VBlankAttachment::nowSeconds();
+    int position = 0;
+    for (int frame = 1; frame <= 120; ++frame)
+    {
+        for (int b = 0; b < 2; ++b, position += blockSize)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, signal, ch, position, blockSize);
+            processor.processBlock (block, midi);
+        }
+        const double t = start + frame / 48000.0 * 2 * blockSize;
+        editor.screen.updateFrame (t);
+        editor.screen.getAnalyzer().updateFrame (t);
+        editor.outputStrip.updateFrame (t);
+    }
+}
+
+// The pointer goes to the screen's corner, outside the window, so no control is hovered.
+void movePointerAway()
+{
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, 0, 0);
+        XSync (display, False);
+        XCloseDisplay (display);
+    }
+}
+
+void editorPicture (benchmark::State& state)
+{
+    initialiseJuce();
+    movePointerAway();
+    const float scale = (float) state.range (0) / 100.0f;
+    RunningDeesser deesser (Audio::stopped);
+    auto editor = openEditor (deesser.processor, scale);
+    zell::test::DesktopWindow window (*editor);
+    // Knobs glide to their values and the header's slower timers (the A/B state) run first.
+    zell::test::pumpMessages (1500);
+    playFixedFrames (*editor, deesser.processor);
+    juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        editor->paintEntireComponent (g, true);
+    }
+    juce::File file (juce::String (ZELL_SNAPSHOT_DIR) + "/editor-picture-" + juce::String (state.range (0)) + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (frame, out);
 }
 
 void scales (benchmark::internal::Benchmark* b)
@@ -192,15 +176,9 @@ void scales (benchmark::internal::Benchmark* b)
     b->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 }
 
-void cpuCases (benchmark::internal::Benchmark* b)
-{
-    for (const int scale : { 100, 200 })
-        for (const auto audio : { Audio::voice, Audio::silence, Audio::stopped })
-            b->Args ({ scale, (int) audio });
-    b->Iterations (1)->Unit (benchmark::kMillisecond);
-}
 } // namespace
 
 BENCHMARK (editorSteadyFrame)->Apply (scales)->MinTime (2.0);
 BENCHMARK (editorFirstFrame)->Apply (scales)->Iterations (20);
-BENCHMARK (editorCpu)->Apply (cpuCases);
+BENCHMARK (editorCpu)->Apply (zell::bench::cpuCases);
+BENCHMARK (editorPicture)->Apply (scales)->MinTime (1.0);

@@ -5,6 +5,7 @@
 #include "framework/editor/shell/HelpText.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/opal/GlassPrimitives.h"
+#include "framework/editor/opal/PlateRenderer.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 
@@ -121,9 +122,18 @@ void QuellPlate::resized()
 
 void QuellPlate::paint (juce::Graphics& g)
 {
+    // Nothing on the plate moves: its controls are children of their own. The layer reaches as far
+    // as the plate's shadow.
+    const auto f = finish();
+    const auto area = bandFor (getWidth(), getHeight()).expanded (zell::opal::plateShadowMargin).getIntersection (getLocalBounds());
+    stillLayer.paint (g, *this, area, (juce::int64) f, [this, f] (juce::Graphics& layer) { paintStill (layer, f); });
+}
+
+void QuellPlate::paintStill (juce::Graphics& g, zell::opal::Finish f)
+{
     const auto band = bandFor (getWidth(), getHeight());
-    zell::opal::paintPlate (plateCache, g, *this, band, (int) finish(), plateSeed);
-    if (band.isEmpty() || !g.getClipBounds().intersects (band))
+    zell::opal::paintPlate (plateCache, g, *this, band, (int) f, plateSeed);
+    if (band.isEmpty())
         return;
 
     const float px = (float) band.getX(), py = (float) band.getY(), pw = (float) band.getWidth();

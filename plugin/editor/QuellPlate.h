@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/controls/Knob.h"
+#include "framework/editor/look/CachedLayer.h"
 #include "framework/editor/opal/ChoiceAttachment.h"
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/GlassDropdown.h"
@@ -43,12 +44,14 @@ public:
 
 private:
     zell::opal::Finish finish() const;
+    void paintStill (juce::Graphics& g, zell::opal::Finish f);
 
     zell::opal::ChoiceAttachment modeAttachment, detectionAttachment;
     zell::opal::SwitchAttachment externalScAttachment;
     juce::ParameterAttachment listenAttachment;
     juce::RangedAudioParameter* listenParameter = nullptr;
     zell::opal::PlateCache plateCache;
+    zell::CachedLayer stillLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellPlate)
 };

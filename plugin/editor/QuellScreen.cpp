@@ -1,6 +1,7 @@
 #include "plugin/editor/QuellScreen.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
 #include "framework/editor/controls/FrameSmoother.h"
@@ -165,15 +166,35 @@ void QuellScreen::paint (juce::Graphics& g)
         renderBackground (s);
         backgroundSize = getLocalBounds();
         backgroundScale = s;
+        shadedBand = {};
     }
-    zell::drawCachedImage (g, *this, background, { 0.0f, 0.0f }, s);
 
+    // The band's shade goes into a copy of the background, made again only when an edge moves: a
+    // frame copies one image instead of shading the band on every repaint.
     const auto geo = geometry();
-    const float xFrom = geo.fromX();
-    const float xTo = geo.toEdgeX();
+    const juce::Range<float> band (geo.fromX(), geo.toEdgeX());
+    if (band != shadedBand)
+        shadeBackground (s, band);
+    zell::drawCachedImage (g, *this, shadedBackground, { 0.0f, 0.0f }, s);
+}
+
+void QuellScreen::shadeBackground (float scale, juce::Range<float> band)
+{
+    if (shadedBackground.getBounds() != background.getBounds())
+        shadedBackground = juce::Image (juce::Image::RGB, background.getWidth(), background.getHeight(), false);
+    {
+        const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (shadedBackground, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < background.getHeight(); ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (background.getWidth() * from.pixelStride));
+    }
+    juce::Graphics g (shadedBackground);
+    g.addTransform (juce::AffineTransform::scale (scale));
     g.setColour (bandShade);
-    g.fillRect (juce::Rectangle<float> (xFrom, plotArea.getY(), std::min (plotArea.getRight(), xTo) - xFrom,
+    g.fillRect (juce::Rectangle<float> (band.getStart(), plotArea.getY(),
+                                        std::min (plotArea.getRight(), band.getEnd()) - band.getStart(),
                                         plotArea.getHeight()));
+    shadedBand = band;
 }
 
 void QuellScreen::renderBackground (float scale)
@@ -229,7 +250,14 @@ void QuellScreen::paintOverChildren (juce::Graphics& g)
         captionY = y + 2.0f;
         lx -= 12.0f;
     }
-    zell::drawScreenText (g, thresholdCaption (geo), { lx, captionY, 120.0f, 16.0f }, lineHot ? 0.95f : 0.6f, 11.5f,
+    // Made only when the number changes: a frame of the moving spectrum repaints it with the same text.
+    if (caption.isEmpty() || geo.shownThreshold() != captionThreshold || geo.relative != captionRelative)
+    {
+        caption = thresholdCaption (geo);
+        captionThreshold = geo.shownThreshold();
+        captionRelative = geo.relative;
+    }
+    zell::drawScreenText (g, caption, { lx, captionY, 120.0f, 16.0f }, lineHot ? 0.95f : 0.6f, 11.5f,
                           juce::Justification::centredRight, lineHot ? 3 : 2);
 
     zell::drawReadoutBox (g, { plotArea.getX() + 60.0f, plotArea.getY() + 12.0f, 132.0f, 46.0f }, "GR",

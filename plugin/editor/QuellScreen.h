@@ -58,6 +58,7 @@ private:
     juce::RangedAudioParameter* parameterFor (Zone zone) noexcept;
     juce::Rectangle<int> readoutBounds() const;
     void repaintPlot();
+    void shadeBackground (float scale, juce::Range<float> band);
 
     QuellProcessor& processor;
     juce::RangedAudioParameter* fromParameter = nullptr;
@@ -77,11 +78,16 @@ private:
     float dragValue = 0.0f;
     ReductionHold reductionHold;
     juce::String reductionText;
+    juce::String caption; // the threshold line's caption, for captionThreshold and captionRelative
+    float captionThreshold = 0.0f;
+    bool captionRelative = false;
     int reductionTenths = 0; // the number reductionText shows, in tenths of a dB
     float wheelRemainder = 0.0f;
     juce::Image background;
     juce::Rectangle<int> backgroundSize; // what the background was rendered for, at backgroundScale
     float backgroundScale = 0.0f;
+    juce::Image shadedBackground;   // the background with the band's shade
+    juce::Range<float> shadedBand;  // the band's edges in shadedBackground; empty: to be made
     double lastFrameTime = 0.0;
     zell::VBlankAttachment vblank;
 

@@ -31,6 +31,23 @@ void SpectrumAnalyzer::setHover (std::optional<float> x)
     hover = x;
 }
 
+bool SpectrumAnalyzer::isShowingNow()
+{
+    // Whether a window is minimised is a round trip to the X server: asked twice a second, not every frame.
+    constexpr int framesBetweenChecks = 30;
+    if (!isVisible() || getPeer() == nullptr)
+    {
+        framesToShowingCheck = 0;
+        return false;
+    }
+    if (--framesToShowingCheck <= 0)
+    {
+        showing = isShowing();
+        framesToShowingCheck = framesBetweenChecks;
+    }
+    return showing;
+}
+
 ShownCurves SpectrumAnalyzer::curvesShown() const noexcept
 {
     return shownCurves (analyzerViewMode.load(), pre.fifo != nullptr, post.fifo != nullptr);
@@ -39,7 +56,7 @@ ShownCurves SpectrumAnalyzer::curvesShown() const noexcept
 bool SpectrumAnalyzer::updateFrame (double timestampSeconds)
 {
     const auto dt = frameDeltaSeconds (lastFrameTime, timestampSeconds);
-    if (!isShowing())
+    if (!isShowingNow())
         return false;
 
     bool changed = false;

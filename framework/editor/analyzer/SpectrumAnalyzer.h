@@ -59,6 +59,7 @@ private:
     void paintChannel (juce::Graphics& g, const Channel& channel, juce::Rectangle<float> area,
                        juce::Range<float> levels);
     ShownCurves curvesShown() const noexcept;
+    bool isShowingNow();
 
     std::optional<float> hover;
     FrameSmoother hoverFade{ 0.0f, 0.0f, 120.0f };
@@ -79,6 +80,8 @@ public:
 private:
     int numBins = 0;
     bool lastFrameChanged = false;
+    bool showing = false;
+    int framesToShowingCheck = 0;
     double lastFrameTime = 0.0;
     // The view mode and range of the picture on screen.
     int paintedMode = analyzerPrePost;

@@ -14,7 +14,7 @@ float clampToRange (float scale, float minScale, float maxScale)
 
 float imageCacheScale (juce::Graphics& g, const juce::Component& component, float minScale, float maxScale)
 {
-    const auto scale = clampToRange (g.getInternalContext().getPhysicalPixelScaleFactor(), minScale, maxScale);
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     // The enclosing editor; the component itself never counts.
     LiveResizeState* editor = nullptr;
@@ -22,8 +22,9 @@ float imageCacheScale (juce::Graphics& g, const juce::Component& component, floa
         editor = dynamic_cast<LiveResizeState*> (c);
 
     if (editor == nullptr)
-        return scale;
+        return clampToRange (scale, minScale, maxScale);
 
+    // The context's own scale is kept, not a caller's clamped one: callers clamp to ranges of their own.
     if (!editor->liveResize || editor->frozenPixelScale <= 0.0f)
         editor->frozenPixelScale = scale;
 

@@ -159,8 +159,24 @@ juce::Colour OutputStrip::readoutColour() const
 
 void OutputStrip::paint (juce::Graphics& g)
 {
-    using namespace colours;
     const auto finish = getFinish ? getFinish() : Finish::purple;
+    stillLayer.paint (g, *this, getLocalBounds(), (juce::int64) finish, [this, finish] (juce::Graphics& layer)
+                      { paintStill (layer, finish); });
+
+    // The live parts. The lamps too: on the plate's edge they blend differently once cached.
+    drawValueText (g, readoutArea, readoutText(), 13.5f, {}, 1.0f, juce::Justification::centred, readoutColour());
+    for (const auto x : lampX)
+        paintLamp (g, x, lampY, lampRadius, false);
+    for (int c = 0; c < 2; ++c)
+        if (ballistics.channels[c].clipped)
+            paintLamp (g, lampX[c], lampY, lampRadius, true);
+
+    paintBars (g);
+}
+
+void OutputStrip::paintStill (juce::Graphics& g, Finish finish)
+{
+    using namespace colours;
     const auto w = (float) getWidth();
     const auto mid = w / 2.0f;
 
@@ -172,8 +188,6 @@ void OutputStrip::paint (juce::Graphics& g)
     paintEngravedLabel (g, label, mid, 27.2f, 11.5f, 0.92f, 65.6f);
 
     paintGlassWell (g, readoutArea, finish);
-    for (const auto x : lampX)
-        paintLamp (g, x, lampY, lampRadius, false);
     paintGlassWell (g, meterArea, finish);
 
     g.setFont (robotoCondensedFont (11.0f, 3, true));
@@ -203,14 +217,6 @@ void OutputStrip::paint (juce::Graphics& g)
 
     paintEngravedLabel (g, "L", lampX[0], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
     paintEngravedLabel (g, "R", lampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
-
-    // The live parts.
-    drawValueText (g, readoutArea, readoutText(), 13.5f, {}, 1.0f, juce::Justification::centred, readoutColour());
-    for (int c = 0; c < 2; ++c)
-        if (ballistics.channels[c].clipped)
-            paintLamp (g, lampX[c], lampY, lampRadius, true);
-
-    paintBars (g);
 }
 
 void OutputStrip::paintBars (juce::Graphics& g)

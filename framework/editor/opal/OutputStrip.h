@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/controls/Knob.h"
+#include "framework/editor/look/CachedLayer.h"
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/MeterBallistics.h"
 #include "framework/editor/opal/PlateCache.h"
@@ -42,6 +43,7 @@ public:
 
 private:
     void paintBars (juce::Graphics& g);
+    void paintStill (juce::Graphics& g, Finish finish);
 
     LevelMeterSource& meter;
     std::vector<Knob*> knobs;
@@ -50,6 +52,7 @@ private:
     juce::Rectangle<float> meterArea;
     juce::Rectangle<float> readoutArea;
     PlateCache plateCache;
+    CachedLayer stillLayer;
     VBlankAttachment vblank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputStrip)

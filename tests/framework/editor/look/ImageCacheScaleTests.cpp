@@ -59,6 +59,20 @@ TEST (ImageCacheScale, HoldsTheFrozenScaleOnlyWhileALiveResizeRuns)
     EXPECT_FLOAT_EQ (scaleAt (1.0f, screen), 3.5f);
 }
 
+TEST (ImageCacheScale, OneCallersRangeDoesNotClampAnothers)
+{
+    EditorLike editor;
+    juce::Component plate, screen;
+    editor.addChildComponent (plate);
+    editor.addChildComponent (screen);
+
+    juce::Image image (juce::Image::ARGB, 4, 4, true);
+    juce::Graphics g (image);
+    EXPECT_FLOAT_EQ (imageCacheScale (g, plate, 2.0f, 4.0f), 2.0f);
+    editor.liveResize = true;
+    EXPECT_FLOAT_EQ (imageCacheScale (g, screen, 1.0f, 4.0f), 1.0f) << "a cache at the device's own scale";
+}
+
 TEST (ImageCacheScale, TheComponentItselfAndOtherTreesFreezeNothing)
 {
     EditorLike editor, otherEditor;

@@ -1,0 +1,71 @@
+// The editor's cost as a host sees it: the built "Motes De-esser.vst3" loaded through JUCE's VST3
+// hosting, its view opened in a real top-level X window, the processor fed in real time from an audio
+// thread of its own, and the host's message loop blocked in the system's wait until the next event,
+// as a host's own loop is. Measured is the CPU time of the message thread (where the plug-in paints
+// and talks to X11) over 10 s of wall time after a 1.5 s settle. Needs an X display (xvfb-run).
+//   hostedEditorCpu/<scale %>/<audio>   voice playing (2), silence playing (1), transport stopped (0)
+// ZELL_BENCH_BUNDLE names another bundle to measure (an earlier build, for a before/after run).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "tests/host/HostedEditorWindow.h"
+#include "tests/host/HostedPlugin.h"
+
+// Last: it brings Xlib, whose macros clash with JUCE's headers.
+#include "bench/EditorBenchSupport.h"
+
+namespace
+{
+using zell::bench::Audio;
+using zell::bench::AudioThread;
+using zell::bench::runHostLoop;
+using zell::bench::threadCpuSeconds;
+constexpr double sampleRate = zell::bench::editorSampleRate;
+constexpr int blockSize = zell::bench::editorBlockSize;
+
+juce::String bundlePath()
+{
+    if (const auto* chosen = std::getenv ("ZELL_BENCH_BUNDLE"); chosen != nullptr && *chosen != 0)
+        return chosen;
+    return MOTES_DEESSER_BUNDLE;
+}
+
+void hostedEditorCpu (benchmark::State& state)
+{
+    zell::bench::initialiseJuce();
+    const auto scale = (int) state.range (0);
+    juce::String error;
+    auto hosted = zell::test::HostedPlugin::load (bundlePath(), sampleRate, blockSize, error);
+    if (hosted == nullptr)
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+    hosted->playHead.playing = (Audio) state.range (1) != Audio::stopped;
+
+    double cpu = 0.0;
+    {
+        zell::test::HostedEditorWindow window (hosted->instance());
+        if (window.editor() == nullptr)
+        {
+            state.SkipWithError ("no editor");
+            return;
+        }
+        window.setHostSize (820 * scale / 100, 560 * scale / 100);
+        AudioThread audio (hosted->instance(), (Audio) state.range (1));
+        runHostLoop (1.5);
+        for (auto _ : state)
+        {
+            const double start = threadCpuSeconds();
+            runHostLoop (10.0);
+            cpu = threadCpuSeconds() - start;
+        }
+        state.counters["width"] = window.size().getWidth();
+    }
+    state.counters["corePercent"] = 10.0 * cpu;
+}
+
+} // namespace
+
+BENCHMARK (hostedEditorCpu)->Apply (zell::bench::cpuCases);

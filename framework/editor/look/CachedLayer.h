@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace zell
+{
+// The still part of a component's picture (plates, wells, scales, labels), drawn once into an image at
+// the window's own pixels and from then on copied pixel for pixel, never resampled. The image keeps
+// the area's offset from the device pixel grid, so everything in it lands where direct drawing would
+// have put it. Drawn again when the area, the scale, that offset or the owner's key changes.
+class CachedLayer
+{
+public:
+    // Paints area (in the component's coordinates) from the layer; draw paints it with the
+    // component's coordinates when the layer is stale. key stands for everything else the picture
+    // depends on (a finish, a text). Leaves the context's opacity at 1.
+    void paint (juce::Graphics& g, const juce::Component& component, juce::Rectangle<int> area, juce::int64 key,
+                const std::function<void (juce::Graphics&)>& draw);
+
+    // Forgets the picture: the next paint draws it again.
+    void invalidate() noexcept { image = {}; }
+
+    // How many times the layer has been drawn, for tests.
+    int renders() const noexcept { return renderCount; }
+
+private:
+    juce::Image image;
+    juce::Rectangle<int> drawnArea;
+    float drawnScale = 0.0f;
+    juce::Point<float> drawnPhase;
+    juce::int64 drawnKey = 0;
+    int renderCount = 0;
+};
+} // namespace zell
