@@ -136,7 +136,7 @@ void editorSteadyFrame (benchmark::State& state)
     // On the desktop, so the display-rate callbacks run and the analyzer, meters and readout move.
     zell::test::DesktopWindow window (*editor);
     juce::Image frame (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
-    zell::test::pumpMessages (1500);
+    zell::test::pumpFrames (*editor, 90); // warmed up: curves, meters and readout running
 
     for (auto _ : state)
     {
