@@ -59,7 +59,7 @@ void editorSteadyFrame (benchmark::State& state)
     // On the desktop, so the display-rate callbacks run and the analyzer, meters and readout move.
     zell::test::DesktopWindow window (*editor);
     juce::Image frame (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
-    zell::test::pumpMessages (1500);
+    zell::test::pumpFrames (*editor, 90); // warmed up: curves, meters and readout running
 
     for (auto _ : state)
     {
@@ -156,7 +156,7 @@ void editorPicture (benchmark::State& state)
     auto editor = openEditor (deesser.processor, scale);
     zell::test::DesktopWindow window (*editor);
     // Knobs glide to their values and the header's slower timers (the A/B state) run first.
-    zell::test::pumpMessages (1500);
+    zell::test::pumpPastTimer (1500);
     playFixedFrames (*editor, deesser.processor);
     juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     for (auto _ : state)

@@ -42,7 +42,6 @@ protected:
         for (const auto& p : properties)
             xml->setAttribute (p.name, p.value.toString());
         plugin->setPluginChunk (HostedPlugin::xmlToChunk (*xml));
-        HostedPlugin::pumpMessages (50);
     }
 
     juce::String rootProperty (const juce::String& name)
@@ -51,26 +50,45 @@ protected:
         return xml == nullptr ? juce::String ("(no state)") : xml->getStringAttribute (name, "(absent)");
     }
 
-    // Audio through the plug-in in real time while the editor runs: a block, then the message loop.
+    // Audio through the plug-in in real time while the editor runs, as a host's audio callback
+    // plays it: each block once its time has come, the message loop running in between. The
+    // editor's frames keep the same clock, so what it shows follows the audio however loaded the
+    // machine is.
     void play (const juce::AudioBuffer<float>* signal, double seconds)
     {
-        juce::AudioBuffer<float> block (2, blockSize);
         const auto blocks = (int) (seconds * sampleRate / blockSize);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         for (int b = 0; b < blocks; ++b)
         {
-            block.clear();
-            if (signal != nullptr)
-            {
-                const int start = (int) ((position * blockSize) % (signal->getNumSamples() - blockSize));
-                for (int ch = 0; ch < 2; ++ch)
-                    block.copyFrom (ch, 0, *signal, ch, start, blockSize);
-            }
-            ++position;
-            plugin->process (block);
-            zell::test::pumpMessages (10);
+            const auto due = start + 1000.0 * b * blockSize / sampleRate;
+            zell::test::pumpUntil ([due] { return juce::Time::getMillisecondCounterHiRes() >= due; });
+            playBlock (signal);
         }
     }
 
+    // Plays for the given time, then on, a tenth of a second at a time, until the condition holds or
+    // the patience is used up; says which.
+    bool playUntil (const juce::AudioBuffer<float>* signal, double seconds, const std::function<bool()>& condition)
+    {
+        play (signal, seconds);
+        for (int i = 0; i < zell::test::patienceMilliseconds / 100 && !condition(); ++i)
+            play (signal, 0.1);
+        return condition();
+    }
+
+    void playBlock (const juce::AudioBuffer<float>* signal)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        block.clear();
+        if (signal != nullptr)
+        {
+            const int start = (int) ((position * blockSize) % (signal->getNumSamples() - blockSize));
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, *signal, ch, start, blockSize);
+        }
+        ++position;
+        plugin->process (block);
+    }
     juce::int64 position = 0;
 };
 
@@ -106,7 +124,7 @@ TEST_F (DeesserEditorInHost, ViewConstraintsHoldTheAspectAndTheLimits)
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
         window.setHostSize (c.width, c.height);
         // The view snaps to its aspect once the host stops resizing.
-        zell::test::pumpUntil ([&] { return window.size() == c.expected; }, 2000);
+        zell::test::pumpUntil ([&] { return window.size() == c.expected; });
         EXPECT_EQ (window.size().toString(), c.expected.toString());
     }
 }
@@ -117,7 +135,7 @@ TEST_F (DeesserEditorInHost, StateKeepsScaleAndFinishAcrossCloseSaveRestoreAndRe
         HostedEditorWindow window (plugin->instance());
         ASSERT_NE (window.editor(), nullptr);
         window.setHostSize (1230, 840);
-        zell::test::pumpMessages (400);
+        window.waitUntil ([&] { return rootProperty ("uiScale") == "1.5"; });
     }
     EXPECT_EQ (rootProperty ("uiScale"), "1.5");
     restoreWithRootProperties ({ { "opalFinish", false } });
@@ -227,7 +245,7 @@ TEST_F (DeesserEditorInHost, ClosingTheEditorMidDragEndsTheGesture)
         EXPECT_EQ (gestures.begins, 1);
         EXPECT_EQ (gestures.ends, 0);
     }
-    zell::test::pumpMessages (50);
+    zell::test::pumpUntil ([&] { return gestures.ends > 0; });
     EXPECT_EQ (gestures.ends, 1) << "the host would stay inside the gesture";
     EXPECT_GT (real ("Frequency From"), 5600.0f);
 }
@@ -246,14 +264,19 @@ TEST_F (DeesserEditorInHost, ReadoutShowsTheReductionWhileSibilanceRunsAndSettle
     const auto idle = readoutOf (window.capture());
 
     const auto signal = zell::bench::makeSibilantPattern (sampleRate, 2);
-    play (&signal, 1.5);
-    const auto running = readoutOf (window.capture());
-    EXPECT_FALSE (zell::test::samePixels (idle, running)) << "the readout should show the reduction";
+    juce::Image running;
+    EXPECT_TRUE (playUntil (&signal, 1.5,
+                            [&]
+                            {
+                                running = readoutOf (window.capture());
+                                return !zell::test::samePixels (idle, running);
+                            }))
+        << "the readout should show the reduction";
     zell::test::saveSnapshot (running, "host-readout-running");
 
     // Silence: after 1.5 s the held reduction leaves the window, within a quarter second more.
-    play (nullptr, 2.0);
-    EXPECT_TRUE (zell::test::samePixels (idle, readoutOf (window.capture()))) << "the readout should settle at 0.0";
+    EXPECT_TRUE (playUntil (nullptr, 1.75, [&] { return zell::test::samePixels (idle, readoutOf (window.capture())); }))
+        << "the readout should settle at 0.0";
 }
 
 // Whole-editor screenshots as a host shows them, with a sibilant voice running.

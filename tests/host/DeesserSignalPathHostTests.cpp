@@ -23,7 +23,7 @@ void setLookahead (HostedPlugin& plugin, float ms, double sampleRate)
     juce::AudioBuffer<float> block (plugin.instance().getTotalNumInputChannels(), blockSize);
     block.clear();
     plugin.process (block);
-    HostedPlugin::pumpMessages();
+    HostedPlugin::dispatchPending();
     plugin.prepare (sampleRate, blockSize);
 }
 

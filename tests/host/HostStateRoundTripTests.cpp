@@ -114,7 +114,7 @@ protected:
         const auto& parameters = plugin.instance().getParameters();
         for (int i = 0; i < parameters.size(); ++i)
             plugin.setParameter (*parameters[i], offDefault (*parameters[i], i));
-        HostedPlugin::pumpMessages();
+        HostedPlugin::dispatchPending();
 
         auto xml = HostedPlugin::chunkToXml (plugin.getPluginChunk());
         ASSERT_NE (xml, nullptr);

@@ -57,7 +57,7 @@ HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& pluginToShow)
     window->setTopLeftPosition (0, 0);
     window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window->setVisible (true);
-    pumpUntil ([this] { return window->isShowing() && hostEditor->getWidth() > 10; }, 3000);
+    pumpUntil ([this] { return window->isShowing() && hostEditor->getWidth() > 10; });
     // Input goes to whatever window is under the pointer: the plug-in's must be there, mapped at the
     // view's size, before any is sent.
     pluginWindow = std::make_unique<PluginWindowInput> (*hostEditor);
@@ -66,9 +66,9 @@ HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& pluginToShow)
         {
             return pluginWindow->isValid() &&
                    pluginWindow->size() == juce::Point<int> (hostEditor->getWidth(), hostEditor->getHeight());
-        },
-        5000);
-    pumpMessages (300);
+        });
+    // And painted: the view shows more than one colour.
+    waitUntil ([this] { return pluginWindow->painted(); });
 }
 
 HostedEditorWindow::~HostedEditorWindow()
@@ -86,14 +86,14 @@ HostedEditorWindow::~HostedEditorWindow()
     // The view goes while its window is still on the desktop, as a host closes it; the embedding
     // component needs its peer until then. JUCE's embedding queues calls to itself from its X events
     // without a guard, so those run first.
-    pumpMessages (200);
+    dispatchPending();
     pluginWindow.reset();
     hostEditor.reset();
-    pumpMessages (20);
+    dispatchPending();
     if (window != nullptr)
         window->removeFromDesktop();
     window.reset();
-    pumpMessages (100);
+    dispatchPending();
     if (display != nullptr)
         XCloseDisplay (asDisplay (display));
     for (auto* parameter : plugin.getParameters())
@@ -108,13 +108,14 @@ juce::Rectangle<int> HostedEditorWindow::size() const
 void HostedEditorWindow::setHostSize (int width, int height)
 {
     hostEditor->setSize (width, height);
-    pumpMessages (50);
+    // The view answers with its constraints and the embedded window follows what the host settles on.
+    waitUntil ([this]
+               { return pluginWindow->size() == juce::Point<int> (hostEditor->getWidth(), hostEditor->getHeight()); });
 }
 
 juce::Image HostedEditorWindow::capture()
 {
     send();
-    pumpMessages (30);
     auto* peer = window->getPeer();
     const auto bounds = size();
     if (peer == nullptr || bounds.isEmpty())
@@ -149,7 +150,18 @@ void HostedEditorWindow::send()
     XSync (asDisplay (display), False);
     if (pluginWindow != nullptr)
         pluginWindow->nudge();
-    pumpMessages (20);
+    dispatchPending();
+}
+
+void HostedEditorWindow::clickDone()
+{
+    // The server stamps input with its own clock, which does not run ahead of ours.
+    newClickAfter = juce::Time::getMillisecondCounterHiRes() + juce::MouseEvent::getDoubleClickTimeout() + 50.0;
+}
+
+void HostedEditorWindow::waitForANewClick()
+{
+    pumpUntil ([this] { return juce::Time::getMillisecondCounterHiRes() > newClickAfter; });
 }
 
 bool HostedEditorWindow::waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
@@ -175,6 +187,7 @@ void HostedEditorWindow::moveTo (juce::Point<int> p)
 
 void HostedEditorWindow::press (int button)
 {
+    waitForANewClick();
     XTestFakeButtonEvent (asDisplay (display), (unsigned) button, True, 0);
     heldButtons |= 1 << button;
     send();
@@ -192,12 +205,13 @@ void HostedEditorWindow::click (juce::Point<int> p)
     moveTo (p);
     press();
     release();
-    pumpMessages (500); // the next click is a new click
+    clickDone();
 }
 
 void HostedEditorWindow::doubleClick (juce::Point<int> p)
 {
     moveTo (p);
+    waitForANewClick();
     auto* xd = asDisplay (display);
     for (int i = 0; i < 2; ++i)
     {
@@ -205,7 +219,7 @@ void HostedEditorWindow::doubleClick (juce::Point<int> p)
         XTestFakeButtonEvent (xd, 1, False, 0);
     }
     send();
-    pumpMessages (480); // the next click is a new click
+    clickDone();
 }
 
 void HostedEditorWindow::drag (juce::Point<int> from, juce::Point<int> to, int steps)
@@ -218,12 +232,12 @@ void HostedEditorWindow::drag (juce::Point<int> from, juce::Point<int> to, int s
     {
         const int changes = parameterActivity.changes;
         moveTo (from + (to - from) * i / steps);
-        waitUntil ([&] { return parameterActivity.changes > changes; }, 1000);
+        waitUntil ([&] { return parameterActivity.changes > changes; });
     }
     const int ends = parameterActivity.ends;
     release();
     waitUntil ([&] { return parameterActivity.ends > ends; });
-    pumpMessages (480); // the next press is not the second of a double-click
+    clickDone();
 }
 
 void HostedEditorWindow::wheel (juce::Point<int> p, int clicks)

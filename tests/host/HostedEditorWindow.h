@@ -57,10 +57,10 @@ public:
     void typeKey (unsigned long keysym, bool shift = false);
 
     // Runs the message loop until the condition holds or the time is up; says which.
-    bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+    bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = patienceMilliseconds);
     // The same, with nothing sent to the plug-in meanwhile: only what the plug-in does of itself counts,
     // as in a host that gives it no further input.
-    bool waitUntilUntouched (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+    bool waitUntilUntouched (const std::function<bool()>& condition, int timeoutMilliseconds = patienceMilliseconds);
 
 private:
     // What the host has seen of the plug-in's parameters since the window opened, all together.
@@ -75,6 +75,10 @@ private:
     // The server has handled what was sent, and the plug-in is told to read it.
     void send();
     juce::Point<int> toRoot (juce::Point<int> p) const;
+    // A press after a click waits until it cannot be that click's second (the double-click timeout
+    // has passed), as a user's next click would; nothing waits when no press follows.
+    void clickDone();
+    void waitForANewClick();
 
     struct Window;
     juce::AudioPluginInstance& plugin;
@@ -84,5 +88,6 @@ private:
     std::unique_ptr<PluginWindowInput> pluginWindow;
     void* display = nullptr;
     int heldButtons = 0; // bit n: button n pressed and not released
+    double newClickAfter = 0.0;
 };
 } // namespace zell::test

@@ -1,5 +1,7 @@
 #include "tests/host/HostedPlugin.h"
 
+#include "tests/support/GuiTestSupport.h"
+
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -54,7 +56,7 @@ HostedPlugin::~HostedPlugin()
         plugin->setPlayHead (nullptr);
         plugin.reset();
     }
-    pumpMessages();
+    dispatchPending();
 }
 
 juce::AudioProcessor::BusesLayout HostedPlugin::makeLayout (const juce::AudioChannelSet& main,
@@ -94,7 +96,7 @@ void HostedPlugin::prepare (double sampleRate, int blockSize)
     plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
     plugin->prepareToPlay (sampleRate, blockSize);
     prepared = true;
-    pumpMessages();
+    dispatchPending();
 }
 
 void HostedPlugin::release()
@@ -181,7 +183,7 @@ void HostedPlugin::setPluginChunk (const juce::MemoryBlock& chunk)
     juce::MemoryBlock wrapped;
     juce::AudioProcessor::copyXmlToBinary (wrapper, wrapped);
     plugin->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
-    pumpMessages();
+    dispatchPending();
 }
 
 std::unique_ptr<juce::XmlElement> HostedPlugin::chunkToXml (const juce::MemoryBlock& chunk)
@@ -258,19 +260,18 @@ std::vector<HostedPlugin::ProgramList> HostedPlugin::programLists()
     return lists;
 }
 
-void HostedPlugin::pumpMessages (int milliseconds)
+void HostedPlugin::dispatchPending()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    zell::test::dispatchPending();
 }
 
 int HostedPlugin::latencySamples (int awaited)
 {
     // A latency change reaches the host from the plug-in's own message thread, which a loaded machine may
-    // hold back for a while: wait for the awaited value, within reason, before reading.
-    constexpr int patienceMs = 2000;
-    pumpMessages();
-    for (int waited = 0; awaited >= 0 && plugin->getLatencySamples() != awaited && waited < patienceMs; waited += 10)
-        pumpMessages();
+    // hold back for a while: wait for the awaited value before reading.
+    dispatchPending();
+    if (awaited >= 0)
+        pumpUntil ([&] { return plugin->getLatencySamples() == awaited; });
     return plugin->getLatencySamples();
 }
 } // namespace zell::test

@@ -78,9 +78,10 @@ public:
     // IAudioProcessor::setProcessing, as a host calls it around a transport stop and start.
     bool setProcessing (bool processing);
 
-    // Lets the plug-in's deferred notifications (latency, parameter info) reach the host side.
-    static void pumpMessages (int milliseconds = 10);
-    // The latency the host has been told, once it is awaited (or after a while); -1 awaits nothing.
+    // Handles what the host's message loop has pending: the plug-in's notifications (latency,
+    // parameter info) that have arrived.
+    static void dispatchPending();
+    // The latency the host has been told, once it is awaited (or the wait gave up); -1 awaits nothing.
     int latencySamples (int awaited = -1);
 
     TestPlayHead playHead;

@@ -153,6 +153,9 @@ void PluginWindowInput::nudge()
     XFlush (d);
 }
 
+// Between two askings: the plug-in gets a round of its own with the server.
+constexpr int pollMilliseconds = 10;
+
 bool PluginWindowInput::waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
     // The condition may read the window back from the server (a capture): it is asked only between rounds of
@@ -166,8 +169,22 @@ bool PluginWindowInput::waitUntil (const std::function<bool()>& condition, int t
         if (juce::Time::getMillisecondCounterHiRes() >= end)
             return false;
         nudge();
-        pumpMessages (20);
+        dispatchPending();
+        juce::Thread::sleep (pollMilliseconds);
     }
+}
+
+bool PluginWindowInput::painted()
+{
+    const auto shot = capture();
+    if (!shot.isValid())
+        return false;
+    const auto first = shot.getPixelAt (0, 0);
+    const auto steps = std::min (shot.getWidth(), shot.getHeight());
+    for (int i = 1; i < steps; ++i)
+        if (shot.getPixelAt (i * shot.getWidth() / steps, i * shot.getHeight() / steps) != first)
+            return true;
+    return false;
 }
 
 juce::Image PluginWindowInput::capture()

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "tests/support/GuiTestSupport.h"
+
 namespace zell::test
 {
 // The X window a hosted plug-in's view put inside the host's editor, reached through the X server
@@ -32,6 +34,8 @@ public:
 
     // The window's pixels, as far as they are on the screen.
     juce::Image capture();
+    // The view has drawn: its window shows more than one colour down its diagonal.
+    bool painted();
 
     // The plug-in's copy of JUCE reads its X connection only when the socket has data. Its own round
     // trips (painting, pointer queries) pull events that already arrived into Xlib's queue, where they
@@ -41,7 +45,7 @@ public:
 
     // Runs the message loop until the condition holds or the time is up, nudging the plug-in's
     // window meanwhile; says which.
-    bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+    bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = patienceMilliseconds);
 
     PluginWindowInput (const PluginWindowInput&) = delete;
     PluginWindowInput& operator= (const PluginWindowInput&) = delete;

@@ -50,9 +50,8 @@ protected:
         hostEditor->setTopLeftPosition (0, 0);
         window = std::make_unique<DesktopWindow> (container, 1800, 1000);
         // Attached and shown at the size the host gave it; slow under a loaded display server.
-        EXPECT_TRUE (
-            waitFor ([this] { return pluginWindow().isValid() && pluginWindow().size() == hostSize(); }, 8000));
-        pumpMessages (200);
+        EXPECT_TRUE (waitFor ([this] { return pluginWindow().isValid() && pluginWindow().size() == hostSize(); }));
+        EXPECT_TRUE (waitFor ([this] { return pluginWindow().painted(); })) << "the view never painted";
         return *hostEditor;
     }
 
@@ -64,11 +63,11 @@ protected:
             // JUCE 7's embedding component answers each change of the plug-in's window with an
             // asynchronous call to itself that does not survive its deletion. Let go of the
             // plug-in's window first, as its destructor would, and let those calls run.
-            waitFor ([this] { return pluginWindow().size() == hostSize(); }, 3000);
+            waitFor ([this] { return pluginWindow().size() == hostSize(); });
             for (auto* child : hostEditor->getChildren())
                 if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
                     embedding->removeClient();
-            pumpMessages (100);
+            dispatchPending();
         }
         input.reset();
         if (hostEditor != nullptr)
@@ -76,9 +75,9 @@ protected:
             hosted->instance().editorBeingDeleted (hostEditor.get());
             hostEditor.reset();
         }
-        pumpMessages (50);
+        dispatchPending();
         window.reset();
-        pumpMessages (20);
+        dispatchPending();
     }
 
     PluginWindowInput& pluginWindow()
@@ -100,7 +99,7 @@ protected:
 
     // What the plug-in does with the input and the sizes it was given shows a little later; the
     // plug-in's window is nudged meanwhile, so events waiting in its queue are read.
-    bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds)
+    bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = patienceMilliseconds)
     {
         return pluginWindow().waitUntil (condition, timeoutMilliseconds);
     }
@@ -126,7 +125,7 @@ protected:
     void clickDesign (juce::Point<int> p, bool alt = false)
     {
         pluginWindow().click (p, alt);
-        pumpMessages (20);
+        dispatchPending();
     }
 
     float bypassValue() { return hosted->instance().getBypassParameter()->getValue(); }
@@ -178,9 +177,9 @@ TEST_F (TestPluginEditorHost, ViewConstraintsGiveTheFixedAspectAndTheLimits)
     {
         SCOPED_TRACE (juce::String (c.asked.x) + " x " + juce::String (c.asked.y));
         editor.setSize (c.asked.x, c.asked.y);
-        pumpMessages (100);
+        waitFor ([&] { return hostSize() == c.given; });
         EXPECT_EQ (hostSize(), c.given);
-        EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == c.given; }, 1000))
+        EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == c.given; }))
             << pluginWindow().size().toString();
         EXPECT_NEAR (storedScale(), (float) c.given.x / 820.0f, 0.002f) << "every size is in the state the host saves";
     }
@@ -196,23 +195,27 @@ TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptC
         {
             const auto shot = pluginWindow().capture();
             return shot.isValid() && shot.getPixelAt (400, 51) != shot.getPixelAt (400, 300);
-        },
-        3000));
+        }));
 
     // A host that sizes the plug-in's window without asking first. The content is centred at once
     // (the editor tests watch that); 180 ms after the last resize the width, which changed more,
     // sets the size.
     resizeEmbeddingWindow ({ 1000, 560 });
-    ASSERT_TRUE (waitFor ([&] { return juce::approximatelyEqual (storedScale(), 1.0f); }, 1000))
+    ASSERT_TRUE (waitFor ([&] { return juce::approximatelyEqual (storedScale(), 1.0f); }))
         << "the host's size reached the editor";
-    EXPECT_TRUE (waitFor ([&] { return hostSize() == Size (1000, 683); }, 1500)) << hostSize().toString();
-    EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == Size (1000, 683); }, 1000));
+    EXPECT_TRUE (waitFor ([&] { return hostSize() == Size (1000, 683); })) << hostSize().toString();
+    EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == Size (1000, 683); }));
     EXPECT_NEAR (storedScale(), 1000.0f / 820.0f, 0.002f);
 
     // Within 0.4 % of the design aspect the host's size stays, the content centred in it:
     // 1230 x 840 at 150 %, one pixel of background at either side.
     resizeEmbeddingWindow ({ 1232, 840 });
-    pumpMessages (600);
+    ASSERT_TRUE (waitFor ([&]
+                          { return pluginWindow().size() == Size (1232, 840) && juce::approximatelyEqual (storedScale(), 1.5f); }));
+    // What it would ask for it asks once the resize has settled (180 ms after the last): nothing may
+    // come in three times that.
+    const auto settled = juce::Time::getMillisecondCounterHiRes() + 540.0;
+    waitFor ([&] { return hostSize() != Size (1000, 683) || juce::Time::getMillisecondCounterHiRes() > settled; });
     EXPECT_EQ (pluginWindow().size(), Size (1232, 840));
     EXPECT_EQ (hostSize(), Size (1000, 683)) << "the plug-in asked the host for nothing";
     EXPECT_NEAR (storedScale(), 1.5f, 1e-4f);
@@ -223,7 +226,7 @@ TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptC
         shot = pluginWindow().capture();
         return shot.getWidth() == 1232 && shot.getPixelAt (5, 77) != shot.getPixelAt (0, 77);
     };
-    ASSERT_TRUE (waitFor (headerLineDrawn, 1500)) << "the header's bottom line at 150 %";
+    ASSERT_TRUE (waitFor (headerLineDrawn)) << "the header's bottom line at 150 %";
     saveSnapshot (shot, "host-near-aspect");
     const auto background = shot.getPixelAt (5, 300);
     EXPECT_EQ (shot.getPixelAt (0, 77), background) << "a bar at the left";
@@ -234,7 +237,7 @@ TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptC
 TEST_F (TestPluginEditorHost, ClosingAndReopeningKeepsTheSize)
 {
     openEditor().setSize (1025, 700);
-    EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == Size (1025, 700); }, 2000));
+    EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == Size (1025, 700); }));
     closeEditor();
     const auto storedAfterClose = storedScale();
     EXPECT_FLOAT_EQ (storedAfterClose, 1.25f) << "closing the view must not change the stored size";
@@ -258,18 +261,18 @@ TEST_F (TestPluginEditorHost, ClicksReachTheChipsAndTheHeader)
     openEditor();
     const auto bypassed = [this] { return bypassValue() >= 0.5f; };
     const auto loaded = [this] (const char* name)
-    { return waitFor ([this, name] { return stateAttribute ("presetName").toString() == name; }, 3000); };
+    { return waitFor ([this, name] { return stateAttribute ("presetName").toString() == name; }); };
 
     EXPECT_FALSE (bypassed());
     clickDesign ({ 764, 545 }); // Bypass
-    EXPECT_TRUE (waitFor (bypassed, 3000)) << "the host sees the bypass parameter change";
+    EXPECT_TRUE (waitFor (bypassed)) << "the host sees the bypass parameter change";
     clickDesign ({ 764, 545 });
-    EXPECT_TRUE (waitFor ([&] { return !bypassed(); }, 3000));
+    EXPECT_TRUE (waitFor ([&] { return !bypassed(); }));
 
     clickDesign ({ 764, 545 }, true); // Alt: bypass at matched loudness
-    EXPECT_TRUE (waitFor (bypassed, 3000));
+    EXPECT_TRUE (waitFor (bypassed));
     clickDesign ({ 764, 545 }, true);
-    EXPECT_TRUE (waitFor ([&] { return !bypassed(); }, 3000));
+    EXPECT_TRUE (waitFor ([&] { return !bypassed(); }));
 
     clickDesign ({ 533, 25 }); // next preset
     EXPECT_TRUE (loaded ("Alpha"));
@@ -292,15 +295,14 @@ TEST_F (TestPluginEditorHost, PresetBrowserOpensAndItsKeysWorkInTheBundle)
     };
 
     clickDesign ({ 396, 25 }); // the preset field
-    ASSERT_TRUE (waitFor (panelShown, 3000));
-    pumpMessages (100);
+    ASSERT_TRUE (waitFor (panelShown));
     saveSnapshot (pluginWindow().capture(), "host-preset-browser");
 
     clickDesign ({ 210 + 87 + 35, 48 + 392 + 14 }); // "Init"
-    EXPECT_TRUE (waitFor ([this] { return stateAttribute ("presetName").toString() == "Init"; }, 3000));
+    EXPECT_TRUE (waitFor ([this] { return stateAttribute ("presetName").toString() == "Init"; }));
 
     clickDesign ({ 100, 300 }); // elsewhere: closes
-    EXPECT_TRUE (waitFor ([&] { return !panelShown(); }, 3000)) << "the panel is gone";
+    EXPECT_TRUE (waitFor ([&] { return !panelShown(); })) << "the panel is gone";
 
     restoreWithScale (2.0f);
     closeEditor();

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/HostedEditorWindow.h"
 #include "tests/host/HostedPlugin.h"
+#include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSignals.h"
 
 #ifdef ZELL_TEST_PLUGIN_BUNDLE
@@ -399,12 +401,16 @@ TEST_F (TestPluginHost, StateChunkIsTheValueTreeInJucesBinaryXmlAndRestoresTheBy
 }
 // Undo belongs to the user: host automation, which arrives on the audio thread, must neither join
 // the last gesture's undo step nor be moved back by Undo, however often the state copies the
-// automated value (on its timer, and on each save).
+// automated value (on its timer, and on each save). The editor is open, as it is while a user drags
+// and undoes: the host's thread then runs the plug-in's messages too, so every call but the audio
+// thread's comes from that one thread, as the VST3 threading rules have it.
 TEST_F (TestPluginHost, AutomationOfAnotherParameterStaysOutOfTheUndoHistory)
 {
     ASSERT_NE (hosted, nullptr);
     auto* automated = hosted->findParameter ("P2");
     ASSERT_NE (automated, nullptr);
+    zell::test::HostedEditorWindow window (hosted->instance());
+    ASSERT_NE (window.editor(), nullptr);
 
     const auto chunkValue = [this] (const juce::String& id)
     {
@@ -423,41 +429,38 @@ TEST_F (TestPluginHost, AutomationOfAnotherParameterStaysOutOfTheUndoHistory)
         xml.setAttribute ("id", "p1");
         xml.setAttribute ("value", value);
         hosted->setPluginChunk (HostedPlugin::xmlToChunk (xml));
-        for (int i = 0; i < 200 && std::abs (chunkValue ("p1") - p1Percent) > 1e-3; ++i)
-            HostedPlugin::pumpMessages (10);
-        return std::abs (chunkValue ("p1") - p1Percent) <= 1e-3;
+        return zell::test::pumpUntil ([&] { return std::abs (chunkValue ("p1") - p1Percent) <= 1e-3; });
     };
 
     ASSERT_TRUE (command ("gesture", 80.0f, 0.8f)) << "the user's drag";
 
     // A host's audio thread: automation moves P2 before each block, over many of the state's
     // timer periods, and ends on 0.3.
-    std::atomic<bool> stop{ false };
+    // Blocks come at about 3 ms each, so the 400 span a dozen of the state's timer periods.
+    std::atomic<int> blocksDone{ 0 };
     std::thread audio (
         [&]
         {
             juce::AudioBuffer<float> buffer (2, blockSize);
-            for (int block = 0; !stop.load() || block < 400; ++block)
+            for (int block = 0; block < 400; ++block)
             {
                 automated->setValue (block < 300 ? 0.55f + 0.4f * (float) (block % 50) / 50.0f : 0.3f);
                 buffer.clear();
                 hosted->process (buffer);
+                blocksDone = block + 1;
                 std::this_thread::sleep_for (std::chrono::milliseconds (3));
             }
         });
-    for (int i = 0; i < 12; ++i)
-    {
-        HostedPlugin::pumpMessages (100);
-        if (i == 5)
-            hosted->getPluginChunk(); // a save while automation runs
-    }
-    stop = true;
+    zell::test::pumpUntil ([&] { return blocksDone.load() >= 150; });
+    hosted->getPluginChunk(); // a save while automation runs
+    const auto audioDone = zell::test::pumpUntil ([&] { return blocksDone.load() == 400; });
     audio.join();
-    HostedPlugin::pumpMessages (700);
+    ASSERT_TRUE (audioDone);
+    zell::test::pumpUntil ([&] { return std::abs (chunkValue ("p2") - 30.0) <= 1e-3; });
     EXPECT_NEAR (chunkValue ("p2"), 30.0, 1e-3) << "the state carries the automated value";
 
     EXPECT_TRUE (command ("undo", 50.0f)) << "undo takes the gesture back";
-    HostedPlugin::pumpMessages (100);
+    zell::test::dispatchPending();
     EXPECT_NEAR (chunkValue ("p1"), 50.0, 1e-3);
     EXPECT_NEAR (chunkValue ("p2"), 30.0, 1e-3) << "and leaves P2 where automation put it";
     command ("undo", 50.0f);

@@ -79,21 +79,17 @@ inline std::vector<float> sibilantVoice (int samples, double sampleRate, float h
     return out;
 }
 
-// Plays a signal into an analyzer FIFO from its own thread, one block at a time. Lossless by
-// default: it waits while the FIFO is disabled or holds `queueLimit` samples already, so a test sees
-// every sample and each display frame gets about a frame's worth. With a real-time
-// rate it behaves like a host's audio thread instead: a block every blockSize / rate seconds,
-// pushed whatever the reader does (the FIFO drops what does not fit, or all of it while disabled).
+// Plays a signal into an analyzer FIFO from its own thread, one block at a time, losslessly: it
+// waits while the FIFO is disabled or holds `queueLimit` samples already, so a test sees every sample
+// and each display frame gets about a frame's worth.
 class FifoFeeder
 {
 public:
-    FifoFeeder (AnalyzerFifo& fifoToFeed, std::vector<float> signalToPlay, int blockSize, bool loop = false,
-                double realTimeRate = 0.0)
+    FifoFeeder (AnalyzerFifo& fifoToFeed, std::vector<float> signalToPlay, int blockSize, bool loop = false)
         : fifo (fifoToFeed)
         , signal (std::move (signalToPlay))
         , block (1, blockSize)
         , looping (loop)
-        , rate (realTimeRate)
         , thread ([this] { run(); })
     {
     }
@@ -116,18 +112,11 @@ private:
     {
         const auto n = block.getNumSamples();
         size_t position = 0;
-        const auto blockTime = std::chrono::duration<double> (rate > 0.0 ? n / rate : 0.0);
-        auto nextBlock = std::chrono::steady_clock::now();
         while (!stopping)
         {
             if (!looping && position + (size_t) n > signal.size())
                 break;
-            if (rate > 0.0)
-            {
-                nextBlock += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockTime);
-                std::this_thread::sleep_until (nextBlock);
-            }
-            else if (!fifo.enabled.load() || fifo.fifo.getNumReady() >= queueLimit || fifo.fifo.getFreeSpace() < n)
+            if (!fifo.enabled.load() || fifo.fifo.getNumReady() >= queueLimit || fifo.fifo.getFreeSpace() < n)
             {
                 std::this_thread::yield();
                 continue;
@@ -147,7 +136,6 @@ private:
     juce::AudioBuffer<float> block;
     static constexpr int queueLimit = 2048;
     bool looping;
-    double rate;
     std::atomic<bool> stopping{ false }, done{ false };
     std::atomic<long long> pushed{ 0 };
     std::thread thread;

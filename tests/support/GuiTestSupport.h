@@ -20,19 +20,20 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 // that JUCE's own hit-testing, drag and double-click detection decide where it goes.
 namespace zell::test
 {
-// Runs the message loop for about this long.
-inline void pumpMessages (int milliseconds)
+// How long a wait for a condition lasts before the test fails: long enough for a loaded machine or a
+// sanitizer's slowdown, as a wait ends as soon as its condition holds.
+constexpr int patienceMilliseconds = 20000;
+
+// Handles every message that is pending (and whatever those post in turn) and returns once none is.
+inline void dispatchPending()
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    do
+    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
     {
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounterHiRes() < end);
+    }
 }
 
 // Runs the message loop until the condition holds or the time is up; says which.
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000)
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = patienceMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
     while (!condition())
@@ -43,6 +44,43 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMillis
             juce::Thread::sleep (1);
     }
     return true;
+}
+
+// Runs the message loop until the window system has given the component's window this many display
+// frames (JUCE's vertical-blank callbacks, after which it paints what was asked to be repainted), so
+// everything driven by frames has run at least that often; false when they did not come in time.
+inline bool pumpFrames (juce::Component& component, int frames)
+{
+    int seen = 0;
+    const juce::VBlankAttachment counter (&component, [&seen] { ++seen; });
+    return pumpUntil ([&seen, frames] { return seen >= frames; });
+}
+
+// Runs the message loop until a timer of this interval, started now, has fired. JUCE runs due timers
+// in the order they fall due, so any timer started before with an interval no longer than this has
+// fired by then, however late a loaded machine runs them: the wait for a check that a timer changed
+// nothing.
+inline bool pumpPastTimer (int intervalMilliseconds)
+{
+    struct Once : juce::Timer
+    {
+        void timerCallback() override
+        {
+            fired = true;
+            stopTimer();
+        }
+        bool fired = false;
+    } timer;
+    timer.startTimer (intervalMilliseconds);
+    return pumpUntil ([&timer] { return timer.fired; });
+}
+
+// What the last step set going has run and shown: the messages it posted, then two frames of the
+// component's window. A check that something did not happen comes after this.
+inline bool settle (juce::Component& shown)
+{
+    dispatchPending();
+    return pumpFrames (shown, 2);
 }
 
 // Whether two images have the same format, size and bytes at every pixel.
@@ -112,14 +150,15 @@ public:
         content.setTopLeftPosition (40, 40);
         content.addToDesktop (0);
         content.setVisible (true);
-        pumpUntil ([this] { return content.isShowing(); }, 2000);
-        pumpMessages (30);
+        pumpUntil ([this] { return content.isShowing(); });
+        // Its first frames: mapped, exposed and painted.
+        pumpFrames (content, 2);
     }
 
     ~DesktopWindow()
     {
         content.removeFromDesktop();
-        pumpMessages (10);
+        dispatchPending();
     }
 
     juce::ComponentPeer* peer() const { return content.getPeer(); }
@@ -129,7 +168,7 @@ public:
     bool activate()
     {
         content.toFront (true);
-        return pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 2000);
+        return pumpUntil ([] { return juce::Process::isForegroundProcess(); });
     }
 
     DesktopWindow (const DesktopWindow&) = delete;

@@ -19,7 +19,7 @@ inline bool focusWindow (juce::Component& c)
     if (peer == nullptr)
         return false;
     peer->grabFocus();
-    return pumpUntil ([peer] { return peer->isFocused(); }, 2000);
+    return pumpUntil ([peer] { return peer->isFocused(); });
 }
 
 inline juce::Component* findOpenMenuWindow()
@@ -31,7 +31,7 @@ inline juce::Component* findOpenMenuWindow()
     return nullptr;
 }
 
-inline juce::Component* waitForOpenMenuWindow (int timeoutMilliseconds = 2000)
+inline juce::Component* waitForOpenMenuWindow (int timeoutMilliseconds = patienceMilliseconds)
 {
     pumpUntil ([] { return findOpenMenuWindow() != nullptr; }, timeoutMilliseconds);
     return findOpenMenuWindow();
@@ -83,7 +83,7 @@ inline bool chooseMenuItem (juce::Component& menuWindow, const juce::String& tit
 inline void dismissMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpUntil ([] { return findOpenMenuWindow() == nullptr; }, 2000);
-    pumpMessages (20);
+    pumpUntil ([] { return findOpenMenuWindow() == nullptr; });
+    dispatchPending();
 }
 } // namespace zell::test

@@ -79,7 +79,7 @@ TEST (GuiTestSupport, InputReachesTheComponentUnderThePointerThroughTheRealWindo
     EXPECT_TRUE (holder.child.shiftOnWheel);
 
     holder.child.grabKeyboardFocus();
-    pumpMessages (20);
+    EXPECT_TRUE (pumpUntil ([&] { return holder.child.hasKeyboardFocus (false); }));
     EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::upKey)));
     ASSERT_EQ (holder.child.keys.size(), 1);
     EXPECT_EQ (holder.child.keys[0].getKeyCode(), juce::KeyPress::upKey);

@@ -60,7 +60,7 @@ TEST_F (EditorOnProcessor, LaysOutTheBodyInDesignUnitsAtEveryScale)
     {
         SCOPED_TRACE (scale);
         editor->setSize (juce::roundToInt (820 * scale), juce::roundToInt (560 * scale));
-        zell::test::pumpMessages (30);
+        zell::test::dispatchPending();
         EXPECT_EQ (editor->content.getBounds(), juce::Rectangle<int> (0, 0, 820, 560));
         EXPECT_EQ (editor->screen.getBounds(), juce::Rectangle<int> (0, 52, 820, 476));
         EXPECT_EQ (editor->plate.getBounds(), juce::Rectangle<int> (0, 52, 820, 476));
@@ -113,7 +113,7 @@ TEST_F (EditorOnProcessor, SettingsMenuOffersTheColourAndTheSpectrum)
     EXPECT_GT (spectrum->subMenu->getNumItems(), 5);
 
     // Black: both plates take it from the state at once; undo leaves it.
-    zell::test::pumpMessages (150);
+    zell::test::pumpUntil ([this] { return quell::test::stateHoldsParameters (processor); });
     processor.undoManager.clearUndoHistory();
     ASSERT_TRUE (black->action);
     black->action();
@@ -163,7 +163,7 @@ TEST_F (EditorOnProcessor, AColourChosenAfterAHostRestoreIsKept)
 TEST_F (EditorOnProcessor, RestsWhileSilencePlaysAndShowsTheFirstSoundAtOnce)
 {
     constexpr double rate = 48000.0;
-    constexpr int block = 480; // 10 ms, played in real time
+    constexpr int block = 480; // 10 ms, a display frame after each
     processor.prepareToPlay (rate, block);
     open();
     zell::test::PaintCounter counter (*editor);
@@ -178,11 +178,11 @@ TEST_F (EditorOnProcessor, RestsWhileSilencePlaysAndShowsTheFirstSoundAtOnce)
                 for (int ch = 0; ch < 2; ++ch)
                     buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * phase));
             processor.processBlock (buffer, midi);
-            zell::test::pumpMessages (10);
+            zell::test::pumpFrames (*editor, 1);
         }
     };
 
-    play (0.0f, 150); // the opening paints and animations settle
+    play (0.0f, 100); // the opening paints and animations settle
     ASSERT_GT (counter.paints, 0) << "the counter never saw the editor paint";
     counter.paints = 0;
     play (0.0f, 100);
@@ -223,7 +223,7 @@ TEST_F (EditorOnProcessor, SnapshotsShowTheWholeEditorToScaleInTheChosenFinish)
         {
             processor.apvts.state.setProperty ("opalFinish", purple, nullptr);
             editor->setSize (juce::roundToInt (820 * scale), juce::roundToInt (560 * scale));
-            zell::test::pumpMessages (100);
+            zell::test::settle (*editor);
             const auto percent = juce::roundToInt (scale * 100);
             const auto image = shots[percent] = zell::test::renderComponent (*editor);
             zell::test::saveSnapshot (image, "editor-" + juce::String (percent) + "-" + (purple ? "purple" : "black"));

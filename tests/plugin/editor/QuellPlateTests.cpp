@@ -125,7 +125,7 @@ TEST_F (PlateOnProcessor, ListenKeyTogglesAsOneUndoStepAndFollowsAutomation)
     input->click (centreOf (plate->listenKey));
     EXPECT_FLOAT_EQ (realValue (processor, ids::listen), 0.0f);
 
-    zell::test::pumpMessages (150);
+    zell::test::pumpUntil ([this] { return quell::test::stateHoldsParameters (processor); });
     processor.undoManager.undo();
     EXPECT_FLOAT_EQ (realValue (processor, ids::listen), 1.0f) << "each click is one undo step";
 

@@ -69,7 +69,7 @@ TEST_F (ScreenOnProcessor, DraggingTheSBeadIsOneGestureAndOneUndoStepWithShiftFi
     input->dragFromTo (fromBead(), fromBead() + juce::Point<float> (68.0f, 0.0f), 10, shift);
     EXPECT_NEAR (realValue (processor, ids::frequency) / before, std::pow (100.0f, 0.015f), 1.0e-3f);
 
-    zell::test::pumpMessages (20);
+    zell::test::dispatchPending();
     processor.undoManager.undo();
     EXPECT_NEAR (realValue (processor, ids::frequency), before, 0.5f) << "one undo step per drag";
     processor.undoManager.undo();
@@ -129,7 +129,7 @@ TEST_F (ScreenOnProcessor, DoubleClickResetsToTheDefaultAsAStepOfItsOwn)
         EXPECT_EQ (gestures.begins, gestures.ends);
         EXPECT_EQ (gestures.maxDepth, 1) << "the reset opened inside the press's gesture";
 
-        zell::test::pumpMessages (20);
+        zell::test::dispatchPending();
         processor.undoManager.undo();
         EXPECT_NEAR (realValue (processor, c.id), c.moved, 0.01f) << "the reset is one undo step of its own";
     }
@@ -224,13 +224,15 @@ TEST_F (ScreenOnProcessor, HoverSetsTheCursorAndTheHelpTextOfItsZone)
     // Over the line in Absolute detection the text changes with the mode at the next frame.
     input->move ({ xOf (9000.0f), screen->thresholdY() });
     setRealValue (processor, ids::detection, 0.0f);
-    zell::test::pumpUntil ([this] { return zell::getHelpText (*screen).startsWith ("Threshold:"); }, 1000);
+    zell::test::pumpUntil ([this] { return zell::getHelpText (*screen).startsWith ("Threshold:"); });
     input->move ({ xOf (9000.0f), screen->thresholdY() });
     EXPECT_TRUE (zell::getHelpText (*screen).startsWith ("Threshold: drag the dashed line"))
         << zell::getHelpText (*screen);
 }
 
-// The readout with a sibilant voice running through the processor block by block, in real time.
+// The readout with a sibilant voice running through the processor block by block, a display frame
+// after each block at the time its audio took: the frames' clock runs with the audio, however fast
+// the machine is.
 TEST_F (ScreenOnProcessor, ReadoutShowsTheDeepestReductionOfTheLastWindowAndSettles)
 {
     constexpr double rate = 48000.0;
@@ -240,6 +242,7 @@ TEST_F (ScreenOnProcessor, ReadoutShowsTheDeepestReductionOfTheLastWindowAndSett
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     float deepest = 0.0f;
+    auto frameTime = zell::VBlankAttachment::nowSeconds();
     const auto play = [&] (bool sibilant, int blocks)
     {
         for (int b = 0; b < blocks; ++b)
@@ -250,7 +253,7 @@ TEST_F (ScreenOnProcessor, ReadoutShowsTheDeepestReductionOfTheLastWindowAndSett
                     buffer.copyFrom (ch, 0, signal, ch, b * block, block);
             processor.processBlock (buffer, midi);
             deepest = std::min (deepest, processor.gainReductionDb.load());
-            zell::test::pumpMessages (10);
+            screen->updateFrame (frameTime += block / rate);
         }
     };
     play (true, 200); // 2 s: five bursts

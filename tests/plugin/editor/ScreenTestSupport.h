@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/processor/base/Identifiers.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "tests/support/GestureCounter.h"
 #include "tests/support/GuiTestSupport.h"
@@ -35,11 +36,26 @@ inline void setRealValue (QuellProcessor& processor, const juce::String& id, flo
     parameter.endChangeGesture();
 }
 
+// The value-tree state holds every parameter's value: its 10 Hz timer has copied them into its tree.
+inline bool stateHoldsParameters (QuellProcessor& processor)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            const auto child = processor.apvts.state.getChildWithProperty (zell::ids::id, parameter->getParameterID());
+            if (child.isValid() && !juce::approximatelyEqual ((float) child.getProperty (zell::ids::value),
+                                                              parameter->convertFrom0to1 (parameter->getValue())))
+                return false;
+        }
+    return true;
+}
+
 // The undo history ends here: what a test does next is the next step. The value-tree state copies
 // parameter values into its tree on a 10 Hz timer, so that runs first.
 inline void startFreshHistory (QuellProcessor& processor)
 {
-    zell::test::pumpMessages (150);
+    zell::test::dispatchPending();
+    zell::test::pumpUntil ([&] { return stateHoldsParameters (processor); });
     processor.undoManager.clearUndoHistory();
 }
 

@@ -26,21 +26,20 @@ std::vector<float> withHighShelf (std::vector<float> signal, float gain)
 class SpectrumAnalyzerSnapshotTest : public zell::test::SpectrumAnalyzerFixture
 {
 protected:
-    // Runs the analyzer for a while, then until the voice is at the given point of its cycle (the S
-    // is from 0.6 to 1), and freezes the picture there.
-    void freezeAt (double cyclePoint, int warmUpMs = 1500)
+    // Runs the analyzer for 1.5 s of frames, then until the voice is at the given point of its cycle
+    // (the S is from 0.6 to 1), and freezes the picture there.
+    void freezeAt (zell::SpectrumAnalyzer& analyzer, double cyclePoint)
     {
-        zell::test::pumpMessages (warmUpMs);
+        runFrames (analyzer, 90);
         const auto target = (long long) (cyclePoint * sibilancePeriod);
-        ASSERT_TRUE (zell::test::pumpUntil (
-            [&]
-            {
-                const auto at = postFeed->samplesPushed() % sibilancePeriod;
-                return at >= target && at < target + 1024;
-            },
-            2000));
+        ASSERT_TRUE (runFramesUntil (analyzer,
+                                     [&]
+                                     {
+                                         const auto at = samplesPlayed % sibilancePeriod;
+                                         return at >= target && at < target + samplesPerFrame;
+                                     }));
         zell::analyzerFrozen = true;
-        zell::test::pumpMessages (40);
+        runFrames (analyzer, 2);
     }
 };
 } // namespace
@@ -52,9 +51,9 @@ TEST_F (SpectrumAnalyzerSnapshotTest, PinkNoisePreAndPost)
     zell::test::DesktopWindow window (screen);
     const auto noise = zell::test::pinkNoise ((int) analyzerRate * 2);
     play (noise, withHighShelf (noise, 0.5f));
-    zell::test::pumpMessages (1500);
+    runFrames (screen.analyzer, 90);
     zell::analyzerFrozen = true;
-    zell::test::pumpMessages (40);
+    runFrames (screen.analyzer, 2);
 
     zell::test::saveSnapshot (zell::test::renderComponent (screen), "analyzer-pink-noise-pre-post");
     zell::test::saveSnapshot (zell::test::renderComponent (screen, 2.0f), "analyzer-pink-noise-pre-post-200");
@@ -72,7 +71,7 @@ TEST_F (SpectrumAnalyzerSnapshotTest, SibilantVoicePreAndPostAndPostOnly)
     zell::test::DesktopWindow window (screen);
     play (zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate),
           zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate, 0.2f));
-    freezeAt (0.8);
+    freezeAt (screen.analyzer, 0.8);
 
     zell::test::saveSnapshot (zell::test::renderComponent (screen), "analyzer-sibilant-pre-post");
     zell::test::saveSnapshot (zell::test::renderComponent (screen, 2.0f), "analyzer-sibilant-pre-post-200");
@@ -97,7 +96,7 @@ TEST_F (SpectrumAnalyzerSnapshotTest, FrozenWithThePeakTrace)
     play (zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate),
           zell::test::sibilantVoice (zell::test::voiceLength, analyzerRate, 0.5f));
     screen.analyzer.setHover (400.0f);
-    freezeAt (0.5);
+    freezeAt (screen.analyzer, 0.5);
     ASSERT_GT (screen.analyzer.peakTraceVisibility(), 0.99f);
 
     zell::test::saveSnapshot (zell::test::renderComponent (screen), "analyzer-frozen-peak-trace");

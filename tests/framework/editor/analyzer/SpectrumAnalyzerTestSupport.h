@@ -10,8 +10,8 @@
 #include "tests/support/AnalyzerSignals.h"
 #include "tests/support/GuiTestSupport.h"
 
-// What the analyzer's view tests share: the screen it sits on, two feeds played like a host's audio
-// thread, and the process-wide view settings put back before and after each test.
+// What the analyzer's view tests share: the screen it sits on, two feeds played in lockstep frame by
+// frame, and the process-wide view settings put back before and after each test.
 namespace zell::test
 {
 constexpr double analyzerRate = 48000.0;
@@ -79,6 +79,11 @@ inline float preOverPostIn (const SpectrumAnalyzer& analyzer, float fromHz, floa
 class SpectrumAnalyzerFixture : public ::testing::Test
 {
 protected:
+    // A display frame's worth of audio at 60 frames a second, pushed in two blocks as a host's
+    // audio thread would.
+    static constexpr int samplesPerFrame = (int) (analyzerRate / 60.0);
+    static constexpr int blockSize = samplesPerFrame / 2;
+
     SpectrumAnalyzerFixture()
     {
         resetAnalyzerSettings();
@@ -86,33 +91,72 @@ protected:
         postFifo->sampleRate = analyzerRate;
     }
 
-    ~SpectrumAnalyzerFixture() override
-    {
-        stopPlaying();
-        resetAnalyzerSettings();
-    }
+    ~SpectrumAnalyzerFixture() override { resetAnalyzerSettings(); }
 
-    // Plays the two signals, looped, in 512-sample blocks in real time, as a host's audio thread
-    // does: pushed whether or not an analyzer reads.
+    // The two signals, looped, from one feeder: each frame pushes the same stretch of both into
+    // their feeds, whether or not the analyzer reads them (a disabled feed drops it, a full one
+    // keeps what fits), and then runs the analyzer's frame 1/60 s after the last. Frames and their
+    // times are counted, not waited for, so a frame sees the same audio however fast the machine.
     void play (std::vector<float> preSignal, std::vector<float> postSignal)
     {
-        stopPlaying();
-        preFeed = std::make_unique<FifoFeeder> (*preFifo, std::move (preSignal), 512, true, analyzerRate);
-        postFeed = std::make_unique<FifoFeeder> (*postFifo, std::move (postSignal), 512, true, analyzerRate);
+        preSignalPlaying = std::move (preSignal);
+        postSignalPlaying = std::move (postSignal);
+        samplesPlayed = 0;
     }
 
     // Two different pink noises.
     void playPinkNoise() { play (pinkNoise ((int) analyzerRate, 3), pinkNoise ((int) analyzerRate, 4)); }
 
-    void stopPlaying()
+    void stopPlaying() { play ({}, {}); }
+
+    // One frame after a frame's worth of audio; true when the analyzer asked for a repaint.
+    bool runFrame (SpectrumAnalyzer& analyzer)
     {
-        preFeed.reset();
-        postFeed.reset();
+        for (int b = 0; b < samplesPerFrame / blockSize; ++b)
+        {
+            pushBlock (*preFifo, preSignalPlaying);
+            pushBlock (*postFifo, postSignalPlaying);
+            samplesPlayed += blockSize;
+        }
+        // From now on: frames the window system ran before (at the moment they ran) come earlier.
+        frameTime = frameTime > 0.0 ? frameTime + 1.0 / 60.0 : VBlankAttachment::nowSeconds();
+        return analyzer.updateFrame (frameTime);
+    }
+
+    void runFrames (SpectrumAnalyzer& analyzer, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            runFrame (analyzer);
+    }
+
+    // Frames until the condition holds, at most the given number; says whether it held.
+    template <typename Condition>
+    bool runFramesUntil (SpectrumAnalyzer& analyzer, Condition&& condition, int maxFrames = 600)
+    {
+        for (int i = 0; i < maxFrames && !condition(); ++i)
+            runFrame (analyzer);
+        return condition();
     }
 
     // 128 KB of samples each: kept off the stack.
     std::unique_ptr<AnalyzerFifo> preFifo = std::make_unique<AnalyzerFifo>();
     std::unique_ptr<AnalyzerFifo> postFifo = std::make_unique<AnalyzerFifo>();
-    std::unique_ptr<FifoFeeder> preFeed, postFeed;
+    // Samples of each signal played so far, the same for both.
+    long long samplesPlayed = 0;
+
+private:
+    void pushBlock (AnalyzerFifo& fifo, const std::vector<float>& signal)
+    {
+        if (signal.empty())
+            return;
+        // A looped signal wraps sample by sample, so the loop point adds no click of its own.
+        for (int i = 0; i < blockSize; ++i)
+            block.setSample (0, i, signal[(size_t) ((samplesPlayed + i) % (long long) signal.size())]);
+        fifo.push (block);
+    }
+
+    std::vector<float> preSignalPlaying, postSignalPlaying;
+    juce::AudioBuffer<float> block{ 1, blockSize };
+    double frameTime = 0.0;
 };
 } // namespace zell::test

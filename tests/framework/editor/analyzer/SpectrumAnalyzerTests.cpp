@@ -76,22 +76,21 @@ Look lookOf (int brightness)
 
 class SpectrumAnalyzerTest : public zell::test::SpectrumAnalyzerFixture
 {
-};
-
-// Runs the message loop until every shown curve is up, then a little longer so the curves settle,
-// however slowly a loaded machine delivers the frames.
-void waitUntilRunning (const SpectrumAnalyzer& analyzer)
-{
-    const auto running = [&]
+protected:
+    // Frames until every shown curve is up, then 300 ms of frames more so the curves settle.
+    void waitUntilRunning (SpectrumAnalyzer& analyzer)
     {
-        const auto shown = zell::shownCurves (zell::analyzerViewMode.load(), analyzer.preChannel().fifo != nullptr,
-                                              analyzer.postChannel().fifo != nullptr);
-        return (!shown.pre || analyzer.preChannel().engine.alive > 0.0f) &&
-               (!shown.post || analyzer.postChannel().engine.alive > 0.0f);
-    };
-    EXPECT_TRUE (zell::test::pumpUntil (running, 3000)) << "the analyzer never started";
-    zell::test::pumpMessages (300);
-}
+        const auto running = [&]
+        {
+            const auto shown = zell::shownCurves (zell::analyzerViewMode.load(), analyzer.preChannel().fifo != nullptr,
+                                                  analyzer.postChannel().fifo != nullptr);
+            return (!shown.pre || analyzer.preChannel().engine.alive > 0.0f) &&
+                   (!shown.post || analyzer.postChannel().engine.alive > 0.0f);
+        };
+        EXPECT_TRUE (runFramesUntil (analyzer, running)) << "the analyzer never started";
+        runFrames (analyzer, 18);
+    }
+};
 } // namespace
 
 TEST_F (SpectrumAnalyzerTest, EachViewModeDrawsItsCurvesInTheirStyle)
@@ -155,24 +154,23 @@ TEST_F (SpectrumAnalyzerTest, OffStopsBothFeedsOnTheNextFrameAndPaintsNothing)
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
     playPinkNoise();
-    ASSERT_TRUE (zell::test::pumpUntil ([&] { return backdrop.analyzer.postChannel().engine.alive > 0.0f; }));
+    ASSERT_TRUE (runFramesUntil (backdrop.analyzer, [&] { return backdrop.analyzer.postChannel().engine.alive > 0.0f; }));
 
     zell::analyzerViewMode = zell::analyzerOff;
-    backdrop.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    runFrame (backdrop.analyzer);
     ASSERT_FALSE (preFifo->enabled.load() || postFifo->enabled.load())
         << "a frame went by and the audio thread still feeds the analyzer";
 
-    // Let a block that was already being pushed land, then nothing more may come.
-    zell::test::pumpMessages (30);
+    // The audio goes on; none of it may come.
     const auto preQueued = preFifo->fifo.getNumReady(), postQueued = postFifo->fifo.getNumReady();
-    zell::test::pumpMessages (200);
+    runFrames (backdrop.analyzer, 12);
     EXPECT_EQ (preFifo->fifo.getNumReady(), preQueued);
     EXPECT_EQ (postFifo->fifo.getNumReady(), postQueued);
     EXPECT_TRUE (onlyInk (zell::test::renderComponent (backdrop))) << "curves painted while off";
 
     // Back on: both feeds again.
     zell::analyzerViewMode = zell::analyzerPrePost;
-    backdrop.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    runFrame (backdrop.analyzer);
     EXPECT_TRUE (preFifo->enabled.load() && postFifo->enabled.load());
 }
 
@@ -185,13 +183,13 @@ TEST_F (SpectrumAnalyzerTest, FreezeHoldsTheCurvesWhileTheHoverFadeStillMoves)
     waitUntilRunning (backdrop.analyzer);
 
     zell::analyzerFrozen = true;
-    zell::test::pumpMessages (50);
+    runFrames (backdrop.analyzer, 3);
     const auto& post = backdrop.analyzer.postChannel().engine;
     const auto display = post.display, peaks = post.peakDisplay;
     const auto before = zell::test::renderComponent (backdrop);
 
     backdrop.analyzer.setHover (300.0f);
-    zell::test::pumpMessages (800);
+    runFrames (backdrop.analyzer, 48);
     EXPECT_EQ (post.display, display) << "the curve moved while frozen";
     EXPECT_EQ (post.peakDisplay, peaks) << "the peak trace moved while frozen";
     EXPECT_GT (backdrop.analyzer.peakTraceVisibility(), 0.9f) << "the hover fade stood still while frozen";
@@ -201,9 +199,9 @@ TEST_F (SpectrumAnalyzerTest, FreezeHoldsTheCurvesWhileTheHoverFadeStillMoves)
 
     // Unfrozen, the next frame takes everything the feed still holds and the curve moves on.
     zell::analyzerFrozen = false;
-    backdrop.analyzer.updateFrame (zell::VBlankAttachment::nowSeconds());
+    runFrame (backdrop.analyzer);
     EXPECT_LT (postFifo->fifo.getNumReady(), 4096) << "the first frame after the freeze left the held audio";
-    EXPECT_TRUE (zell::test::pumpUntil ([&] { return post.display != display; }));
+    EXPECT_TRUE (runFramesUntil (backdrop.analyzer, [&] { return post.display != display; }));
     EXPECT_GT (post.alive, 0.0f) << "the curve faded out after a long freeze";
 }
 
@@ -235,7 +233,7 @@ TEST_F (SpectrumAnalyzerTest, TheRangeItemsChangeThePicture)
     playPinkNoise();
     waitUntilRunning (backdrop.analyzer);
     zell::analyzerFrozen = true;
-    zell::test::pumpMessages (50);
+    runFrames (backdrop.analyzer, 3);
 
     const auto atDefault = zell::test::renderComponent (backdrop);
     zell::analyzerRange = 90.0f;
@@ -290,7 +288,7 @@ TEST_F (SpectrumAnalyzerTest, OnePixelWideGivesOneBinAndZeroWidthUpdatesNothing)
         Backdrop narrow (nullptr, postFifo.get(), 1, plotHeight);
         zell::test::DesktopWindow window (narrow);
         EXPECT_EQ (narrow.analyzer.displayBins(), 1);
-        EXPECT_TRUE (zell::test::pumpUntil ([&] { return narrow.analyzer.postChannel().engine.alive > 0.0f; }));
+        EXPECT_TRUE (runFramesUntil (narrow.analyzer, [&] { return narrow.analyzer.postChannel().engine.alive > 0.0f; }));
         EXPECT_EQ (narrow.analyzer.postChannel().engine.display.size(), 1u);
         EXPECT_GT (narrow.analyzer.postChannel().engine.display[0], zell::SpectrumEngine::floorDb);
         zell::test::renderComponent (narrow);
@@ -299,7 +297,7 @@ TEST_F (SpectrumAnalyzerTest, OnePixelWideGivesOneBinAndZeroWidthUpdatesNothing)
         Backdrop empty (nullptr, postFifo.get(), 40, plotHeight, 0);
         zell::test::DesktopWindow window (empty);
         ASSERT_TRUE (empty.analyzer.isShowing());
-        zell::test::pumpMessages (200);
+        runFrames (empty.analyzer, 12);
         EXPECT_TRUE (empty.analyzer.postChannel().engine.display.empty()) << "an analyzer of no width laid out bins";
         EXPECT_GT (postFifo->fifo.getNumReady(), 4800) << "an analyzer of no width read its feed";
     }
@@ -314,13 +312,7 @@ TEST_F (SpectrumAnalyzerTest, PeakTraceFadesInOverAbout120MsOfHover)
     waitUntilRunning (analyzer);
     zell::analyzerFrozen = true;
 
-    // Frames at 60 Hz from here on, driven directly so their times are exact.
-    auto t = zell::VBlankAttachment::nowSeconds();
-    const auto frames = [&] (int count)
-    {
-        for (int i = 0; i < count; ++i)
-            analyzer.updateFrame (t += 1.0 / 60.0);
-    };
+    const auto frames = [&] (int count) { runFrames (analyzer, count); };
     frames (10);
     EXPECT_EQ (analyzer.peakTraceVisibility(), 0.0f) << "peak trace visible without a hover";
     const auto withoutHover = zell::test::renderComponent (backdrop);
@@ -351,13 +343,8 @@ TEST_F (SpectrumAnalyzerTest, FramesAllocateNothingOnceRunning)
     waitUntilRunning (backdrop.analyzer);
     backdrop.analyzer.setHover (100.0f);
 
-    auto t = zell::VBlankAttachment::nowSeconds();
     zell::test::ScopedAllocationCounter counter;
-    for (int i = 0; i < 60; ++i)
-    {
-        backdrop.analyzer.updateFrame (t += 1.0 / 60.0);
-        juce::Thread::sleep (2);
-    }
+    runFrames (backdrop.analyzer, 60);
     EXPECT_EQ (counter.allocations(), 0u);
 }
 
@@ -396,9 +383,7 @@ TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoice
         playPinkNoise();
         waitUntilRunning (analyzer);
 
-        auto t = zell::VBlankAttachment::nowSeconds();
-        const auto frame = [&] { return analyzer.updateFrame (t += 1.0 / 60.0); };
-        juce::Thread::sleep (20);
+        const auto frame = [&] { return runFrame (analyzer); };
         ASSERT_TRUE (frame()) << "a running analyzer does not repaint";
 
         if (rest == Rest::dataStopped)
@@ -440,13 +425,11 @@ TEST_F (SpectrumAnalyzerTest, SwitchingOffWhileFrozenClearsThePicture)
     waitUntilRunning (backdrop.analyzer);
     zell::analyzerFrozen = true;
 
-    auto t = zell::VBlankAttachment::nowSeconds();
-    backdrop.analyzer.updateFrame (t += 1.0 / 60.0);
-    backdrop.analyzer.updateFrame (t += 1.0 / 60.0);
+    runFrames (backdrop.analyzer, 2);
     ASSERT_FALSE (onlyInk (zell::test::renderComponent (backdrop)));
 
     zell::analyzerViewMode = zell::analyzerOff;
-    EXPECT_TRUE (backdrop.analyzer.updateFrame (t += 1.0 / 60.0)) << "the frozen curves stay on screen";
+    EXPECT_TRUE (runFrame (backdrop.analyzer)) << "the frozen curves stay on screen";
     EXPECT_TRUE (onlyInk (zell::test::renderComponent (backdrop)));
 }
 

@@ -86,7 +86,8 @@ TEST (ControlSnapshots, ChipsAndIconButtonsInEveryState)
     input.move (board.getLocalPoint (&board.hovered, juce::Point<float> (14.0f, 14.0f)));
     EXPECT_TRUE (board.hovered.isHovered());
     board.focused.grabKeyboardFocus();
-    test::pumpMessages (30);
+    EXPECT_TRUE (test::pumpUntil ([&] { return board.focused.hasKeyboardFocus (false); }));
+    test::settle (board);
     const auto snapshot = test::renderComponent (board, 2.0f);
     test::saveSnapshot (snapshot, "controls-chips-and-icon-buttons");
 

@@ -72,7 +72,7 @@ TEST (IconButton, ReturnPressesAndIsAlwaysReportedAsUsed)
     button.onClick = [&] { ++clicks; };
 
     button.grabKeyboardFocus();
-    test::pumpMessages (20);
+    EXPECT_TRUE (test::pumpUntil ([&] { return button.hasKeyboardFocus (false); }));
     test::SyntheticInput input (button);
     EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (clicks, 1);

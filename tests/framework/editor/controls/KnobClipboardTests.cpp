@@ -229,7 +229,9 @@ TEST_F (KnobClipboardTest, PasteChecksTheClipboardAgainWhenChosen)
     ASSERT_NE (menu, nullptr);
     other.own ("no number here"); // changed while the menu was open
     ASSERT_TRUE (chooseMenuItem (*menu, "Paste value"));
-    pumpMessages (100);
+    // The choice runs once the menu has closed.
+    ASSERT_TRUE (pumpUntil ([] { return findOpenMenuWindow() == nullptr; }));
+    dispatchPending();
     EXPECT_EQ (gestures->begins.load(), 0);
     EXPECT_NEAR (real(), 0.0f, 1.0e-3f);
     dismissMenus();
@@ -241,12 +243,11 @@ TEST_F (KnobClipboardTest, CopyValuePutsTheValueTextOnTheClipboardForOtherApplic
     auto* menu = openMenu();
     ASSERT_NE (menu, nullptr);
     ASSERT_TRUE (chooseMenuItem (*menu, "Copy value"));
-    pumpMessages (50);
-    dismissMenus();
+    dismissMenus(); // the choice runs once the menu has closed
 
     auto reading = other.readAsync();
     ASSERT_TRUE (
-        pumpUntil ([&] { return reading.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 3000));
+        pumpUntil ([&] { return reading.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }));
     EXPECT_EQ (reading.get(), parameter().getText (normalised(), 32));
     EXPECT_EQ (gestures->begins.load(), 0) << "copying changes nothing";
 }

@@ -74,7 +74,7 @@ TEST_F (KnobDragTest, DragMathsFromThresholdToFineMode)
         }
         input->up (press + c.steps.back().offset);
         input->advanceTime (600);
-        pumpMessages (20); // the cursor's return to the dial arrives from the X server
+        settle (host); // the cursor's return to the dial arrives from the X server
 
         EXPECT_EQ (gestures->begins.load(), c.expectedGestures);
         EXPECT_EQ (gestures->ends.load(), c.expectedGestures);
@@ -388,7 +388,7 @@ TEST_F (KnobClickTest, AMenuResultAfterTheKnobIsGoneDoesNothing)
     for (auto& item : items)
         if (item.title == "Reset to default")
             item.handler->getActions().invoke (juce::AccessibilityActionType::press);
-    pumpMessages (50);
+    dispatchPending();
     dismissMenus();
     EXPECT_EQ (gestures->begins.load(), 0);
     EXPECT_NEAR (normalised(), 0.8f, tolerance);
@@ -421,7 +421,7 @@ TEST_F (KnobGestureTest, EveryActionIsOneCompleteGestureAndOneUndoStep)
         SCOPED_TRACE (c.name);
         setNormalised (0.7f);
         c.act();
-        pumpMessages (20);
+        dispatchPending();
         EXPECT_NE (normalised(), 0.7f) << "the action changed the value";
         EXPECT_EQ (gestures->begins.load(), 1);
         EXPECT_EQ (gestures->ends.load(), 1);
@@ -476,7 +476,7 @@ TEST_F (KnobFeedbackTest, HoverRaisesTheRimOnlyOnAnEnabledKnob)
 
     knob->setEnabled (false);
     input->move (dialCentre());
-    pumpMessages (200);
+    pumpFrames (host, 12);
     EXPECT_EQ (knob->getHoverAmount(), 0.0f);
 }
 
@@ -498,18 +498,18 @@ TEST_F (KnobFeedbackTest, ARestingKnobPaintsNothing)
     neighbour->setVisible (false);
     host.addAndMakeVisible (counting);
     ASSERT_TRUE (pumpUntil ([&] { return counting.paints > 0; }));
-    pumpMessages (100);
+    pumpFrames (host, 6);
 
     counting.paints = 0;
-    pumpMessages (300);
+    pumpFrames (host, 18);
     EXPECT_EQ (counting.paints, 0);
 
     counting.setValueFromGesture (0.9f, false);
     ASSERT_TRUE (pumpUntil ([&] { return counting.getDisplayValue() == counting.getValue(); }));
     EXPECT_GT (counting.paints, 3) << "the glide is animated";
-    pumpMessages (60);
+    pumpFrames (host, 4);
     counting.paints = 0;
-    pumpMessages (300);
+    pumpFrames (host, 18);
     EXPECT_EQ (counting.paints, 0) << "and stops once it has arrived";
 }
 } // namespace

@@ -47,7 +47,7 @@ protected:
         window.reset();
         knob.reset();
         neighbour.reset();
-        pumpMessages (10);
+        dispatchPending();
     }
 
     juce::RangedAudioParameter& parameter() const { return processor.parameter (parameterId()); }
@@ -61,7 +61,7 @@ protected:
         parameter().beginChangeGesture();
         parameter().setValueNotifyingHost (value);
         parameter().endChangeGesture();
-        pumpMessages (5);
+        dispatchPending();
         startCounting();
     }
 

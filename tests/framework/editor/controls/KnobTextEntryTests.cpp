@@ -166,7 +166,7 @@ TEST_F (KnobTextEntryTest, AClickInsideTheEntryKeepsItOpen)
     auto* entry = openByDoubleClick();
     ASSERT_NE (entry, nullptr);
     SyntheticInput (*entry).click (entry->getLocalBounds().getCentre().toFloat());
-    pumpMessages (80);
+    settle (host);
     EXPECT_EQ (knob->getTextEntry(), entry);
 }
 
@@ -178,7 +178,7 @@ TEST_F (KnobTextEntryTest, AStaleCloseRequestLeavesANewerEntryOpen)
     knob->showTextEntry();
     auto* newer = knob->getTextEntry();
     ASSERT_NE (newer, nullptr);
-    pumpMessages (80);
+    settle (host);
     EXPECT_EQ (knob->getTextEntry(), newer);
 }
 
@@ -204,12 +204,12 @@ TEST_F (KnobTextEntryTest, DestroyingTheKnobWithAnEntryAndAQueuedCloseIsSafe)
     knob->getTextEntry()->onReturnKey(); // applies, and queues the close
     input.reset();
     knob.reset();
-    pumpMessages (80);
+    dispatchPending();
     EXPECT_NEAR (real(), -3.0f, 1.0e-3f);
 
     // A click anywhere after the knob is gone reaches no stale watcher.
     SyntheticInput (host).click ({ 150, 150 });
-    pumpMessages (20);
+    dispatchPending();
 }
 } // namespace
 } // namespace zell::test

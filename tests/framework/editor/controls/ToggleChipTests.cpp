@@ -88,11 +88,11 @@ TEST (ToggleChip, AClickTogglesTheBoundParameterAsOneGestureAndOneUndoStep)
 
     // Each click is its own undo step.
     ASSERT_TRUE (processor.undoManager.undo());
-    test::pumpMessages (20);
+    test::dispatchPending();
     EXPECT_TRUE (bypass.get());
     EXPECT_TRUE (chip.on) << "the chip follows the parameter";
     ASSERT_TRUE (processor.undoManager.undo());
-    test::pumpMessages (20);
+    test::dispatchPending();
     EXPECT_FALSE (bypass.get());
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
@@ -109,7 +109,7 @@ TEST (ToggleChip, BoundChipStartsInTheParametersStateAndFollowsIt)
 
     // A change from elsewhere (automation, undo) moves the chip, which then fades.
     listen.setValueNotifyingHost (0.0f);
-    test::pumpMessages (20);
+    test::dispatchPending();
     EXPECT_FALSE (chip.on);
     EXPECT_EQ (chip.onAmount.target, 0.0f);
     EXPECT_EQ (chip.onAmount.current, 1.0f);
@@ -168,7 +168,7 @@ TEST (ToggleChip, ReturnAndAccessibilityPressToggle)
     chip.onToggle = [&] (bool) { ++toggles; };
 
     chip.grabKeyboardFocus();
-    test::pumpMessages (20);
+    EXPECT_TRUE (test::pumpUntil ([&] { return chip.hasKeyboardFocus (false); }));
     test::SyntheticInput input (chip);
     EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_TRUE (chip.on);
@@ -254,20 +254,20 @@ TEST (ToggleChip, RepaintsOnlyWhileItsFadesMove)
     for (int previous = -1, i = 0; i < 30 && chip.paints != previous; ++i)
     {
         previous = chip.paints;
-        test::pumpMessages (150);
+        test::pumpFrames (holder, 9);
     }
 
     const auto atRest = chip.paints;
-    test::pumpMessages (300);
+    test::pumpFrames (holder, 18);
     EXPECT_EQ (chip.paints, atRest) << "a resting chip repaints nothing";
 
     chip.toggle();
-    ASSERT_TRUE (test::pumpUntil ([&] { return chip.onAmount.current == 1.0f; }, 2000));
+    ASSERT_TRUE (test::pumpUntil ([&] { return chip.onAmount.current == 1.0f; }));
     EXPECT_GT (chip.paints, atRest + 3) << "the fade is drawn frame by frame";
 
-    test::pumpMessages (50);
+    test::pumpFrames (holder, 3);
     const auto settled = chip.paints;
-    test::pumpMessages (300);
+    test::pumpFrames (holder, 18);
     EXPECT_EQ (chip.paints, settled);
 }
 } // namespace zell

@@ -14,11 +14,11 @@ protected:
 
     bool waitForPrompt()
     {
-        return pumpUntil ([this] { return header().getPrompt() != nullptr; }, 1000);
+        return pumpUntil ([this] { return header().getPrompt() != nullptr; });
     }
     bool waitForNoPrompt()
     {
-        return pumpUntil ([this] { return header().getPrompt() == nullptr; }, 1000);
+        return pumpUntil ([this] { return header().getPrompt() == nullptr; });
     }
 };
 
@@ -82,10 +82,10 @@ TEST_F (HeaderBarTest, EditedMarkFollowsKnobChangesAndGoesAfterRevert)
     EXPECT_FALSE (field.edited);
 
     processor->setGain (7.0f); // no change message comes for a knob
-    EXPECT_TRUE (pumpUntil ([&] { return field.edited; }, 2000)) << "the 4 Hz poll shows the star";
+    EXPECT_TRUE (pumpUntil ([&] { return field.edited; })) << "the 4 Hz poll shows the star";
 
     presets().revert();
-    pumpMessages (20);
+    dispatchPending();
     EXPECT_FALSE (field.edited);
     EXPECT_FLOAT_EQ (processor->gainValue(), 2.0f);
 }
@@ -98,7 +98,7 @@ TEST_F (HeaderBarTest, UndoAndRedoFollowTheUndoManagerAndUndoAKnobChange)
     EXPECT_FALSE (h.redoButton.active);
 
     processor->setGain (7.0f);
-    pumpMessages (20);
+    dispatchPending();
     EXPECT_TRUE (h.undoButton.active);
     EXPECT_FALSE (h.redoButton.active);
 
@@ -266,7 +266,7 @@ TEST_F (HeaderBarTest, ClosingTheEditorWithAPromptOpenIsHarmless)
     click (header().saveButton);
     ASSERT_TRUE (waitForPrompt());
     closeEditor();
-    pumpMessages (50);
+    dispatchPending();
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
@@ -365,7 +365,9 @@ TEST_F (HeaderBarTest, SnapshotsAtOneAndTwoTimesTheDesignSizeShowTheSameShellToS
     {
         processor->setUiScale (scale);
         openEditor();
-        pumpMessages (300); // chip animations and the edited poll
+        // The edited poll shows the star, and the chips' animations have run out.
+        EXPECT_TRUE (pumpUntil ([this] { return header().presetField->edited; }));
+        pumpFrames (*editor, 30);
         const auto image = renderComponent (*editor);
         saveSnapshot (image, "editor-shell-" + juce::String (juce::roundToInt (scale * 100)));
         closeEditor();

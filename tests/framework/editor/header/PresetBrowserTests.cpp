@@ -28,7 +28,7 @@ protected:
 
     bool waitForClosed()
     {
-        return pumpUntil ([this] { return header().getBrowser() == nullptr; }, 1000);
+        return pumpUntil ([this] { return header().getBrowser() == nullptr; });
     }
 
     juce::StringArray rowTexts()
@@ -282,7 +282,7 @@ TEST_F (PresetBrowserTest, RenameAndDeleteActOnTheLoadedUserPreset)
     const auto index = indexOf ("Ours");
     ASSERT_GE (index, 0);
     again.performAction (3, index);
-    pumpMessages (20); // the list follows the change message
+    dispatchPending(); // the list follows the change message
     EXPECT_FALSE (userPresetFile ("Ours").existsAsFile());
     EXPECT_TRUE (platform::getHomeTrashFolder().getChildFile ("files/Ours.zellpreset").existsAsFile())
         << "the file is in the desktop trash";
@@ -302,12 +302,12 @@ TEST_F (PresetBrowserTest, UseCurrentSettingsAsDefaultLoadsItOnlyAfterASuccessfu
     browser.performAction (4, presets().currentIndex);
     EXPECT_FLOAT_EQ (processor->gainValue(), 7.0f) << "the user's settings stay";
     EXPECT_EQ (presets().getLoadedPresetName(), "Soft");
-    ASSERT_TRUE (pumpUntil ([this] { return modalAlert() != nullptr; }, 1000)) << "the user is told";
+    ASSERT_TRUE (pumpUntil ([this] { return modalAlert() != nullptr; })) << "the user is told";
     auto* alert = modalAlert();
     EXPECT_EQ (alert->getName(), "Default not saved");
     EXPECT_EQ (&alert->getLookAndFeel(), &editor->getLookAndFeel()) << "in the skin";
     alert->exitModalState (0);
-    pumpMessages (50);
+    dispatchPending();
 
     ASSERT_TRUE (blocker.deleteRecursively());
     browser.performAction (4, presets().currentIndex);
@@ -342,7 +342,7 @@ TEST_F (PresetBrowserTest, ClosesOnEscapeOnAClickElsewhereAndOnTheField)
     openBrowser();
     click (*header().presetField);
     EXPECT_EQ (header().getBrowser(), nullptr) << "the field closes it at once";
-    pumpMessages (50);
+    settle (*editor);
     EXPECT_EQ (header().getBrowser(), nullptr) << "and does not reopen it";
 
     openBrowser();
@@ -361,11 +361,11 @@ TEST_F (PresetBrowserTest, OutsideClicksLeaveItOpenWhileTheMoreMenuIsUp)
     input->click (editor->getLocalPoint (&key, key.getLocalBounds().getCentre().toFloat()));
     EXPECT_TRUE (browser.isMenuOpen());
     input->click ({ 20.0f, 400.0f });
-    pumpMessages (50);
+    settle (*editor);
     EXPECT_NE (header().getBrowser(), nullptr) << "the outside click did not close the panel";
 
     juce::PopupMenu::dismissAllActiveMenus();
-    EXPECT_TRUE (pumpUntil ([&] { return !browser.isMenuOpen(); }, 1000)) << "cleared whatever the result";
+    EXPECT_TRUE (pumpUntil ([&] { return !browser.isMenuOpen(); })) << "cleared whatever the result";
     EXPECT_NE (header().getBrowser(), nullptr);
 }
 // The panel opens at the top of the list, with the first section header in view, and scrolls

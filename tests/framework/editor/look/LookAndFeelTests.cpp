@@ -338,9 +338,9 @@ TEST (LookAndFeelSnapshots, PopupMenuAlertWindowAndTooltip)
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor));
     ASSERT_TRUE (test::pumpUntil ([&] { return otherDesktopWindow ({ &anchor }) != nullptr; }));
-    test::pumpMessages (100);
     auto* menuWindow = otherDesktopWindow ({ &anchor });
     ASSERT_NE (menuWindow, nullptr);
+    test::settle (*menuWindow);
     test::saveSnapshot (test::renderComponent (*menuWindow, 2.0f), "laf-popup-menu");
     // 30 px rows, a 9 px separator and the section header (JUCE makes it half as high again) inside a
     // 6 px border.
@@ -352,7 +352,8 @@ TEST (LookAndFeelSnapshots, PopupMenuAlertWindowAndTooltip)
     EXPECT_EQ (menuWindow->getChildren().getFirst()->getY(), 6);
     EXPECT_EQ (menuWindow->getHeight(), menuWindow->getChildren().getLast()->getBottom() + 6);
     juce::PopupMenu::dismissAllActiveMenus();
-    test::pumpMessages (50);
+    EXPECT_TRUE (test::pumpUntil ([&] { return otherDesktopWindow ({ &anchor }) == nullptr; }));
+    test::dispatchPending();
 
     // An alert window with a text field, as the preset prompts use.
     juce::AlertWindow alert ("Save preset", "Name the new preset", juce::MessageBoxIconType::NoIcon);
@@ -364,8 +365,11 @@ TEST (LookAndFeelSnapshots, PopupMenuAlertWindowAndTooltip)
     {
         test::DesktopWindow alertWindow (alert);
         if (auto* editor = alert.getTextEditor ("name"))
+        {
             editor->grabKeyboardFocus();
-        test::pumpMessages (50);
+            EXPECT_TRUE (test::pumpUntil ([editor] { return editor->hasKeyboardFocus (false); }));
+        }
+        test::settle (alert);
         test::saveSnapshot (test::renderComponent (alert, 2.0f), "laf-alert-window");
         EXPECT_EQ (alert.getTextEditor ("name")->getFont().getTypefacePtr().get(),
                    FontCache::getInstance().inter[0].get())
@@ -376,7 +380,7 @@ TEST (LookAndFeelSnapshots, PopupMenuAlertWindowAndTooltip)
     juce::TooltipWindow tooltip (nullptr, 0);
     tooltip.setLookAndFeel (lf.get());
     tooltip.displayTip ({ 200, 200 }, "Threshold: level above which sibilance is turned down");
-    test::pumpMessages (50);
+    test::settle (tooltip);
     test::saveSnapshot (test::renderComponent (tooltip, 2.0f), "laf-tooltip");
     EXPECT_EQ (tooltip.getHeight(), (int) std::ceil (12.5f) + 14);
     tooltip.hideTip();

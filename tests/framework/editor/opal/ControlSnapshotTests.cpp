@@ -143,8 +143,10 @@ TEST_P (ControlSnapshotTest, KnobsSwitchesKeysAndMeterStrip)
     auto& s = *scene;
     // The real pointer goes there too, or the X server's own crossing events would take the hover away.
     const auto hoverAt = s.hovered.getDialBounds().getCentre();
-    juce::Desktop::setMousePosition (s.hovered.localPointToGlobal (hoverAt).roundToInt());
-    pumpMessages (30);
+    const auto pointer = s.hovered.localPointToGlobal (hoverAt).roundToInt();
+    juce::Desktop::setMousePosition (pointer);
+    ASSERT_TRUE (pumpUntil ([&] { return juce::Desktop::getMousePosition() == pointer; }));
+    settle (s);
     SyntheticInput (s.hovered).move (hoverAt);
     s.focused.grabKeyboardFocus();
     ASSERT_TRUE (pumpUntil ([&] { return s.hovered.getHoverAmount() == 1.0f; }));
@@ -152,9 +154,9 @@ TEST_P (ControlSnapshotTest, KnobsSwitchesKeysAndMeterStrip)
 
     // Signal: a loud passage that has just eased off, with the hold lines above the bars.
     pushLevels (s.meter, 0.72f, 0.55f);
-    pumpMessages (60);
+    pumpFrames (s, 4);
     pushLevels (s.meter, 0.3f, 0.25f);
-    pumpMessages (400);
+    pumpFrames (s, 24);
     EXPECT_NE (s.strip.readoutText(), "-");
 
     for (const auto scale : { 1.0f, 2.0f })
@@ -175,7 +177,7 @@ TEST_P (ControlSnapshotTest, DropdownOpenAndClipping)
     s.mode.showPopup();
     const juce::Component::SafePointer<juce::Component> menu (waitForOpenMenuWindow());
     ASSERT_NE (menu.getComponent(), nullptr);
-    pumpMessages (50);
+    settle (s);
     ASSERT_NE (menu.getComponent(), nullptr) << "the menu stays open";
     saveSnapshot (renderComponent (*menu, 2.0f), "controls-" + finishName() + "-dropdown-menu");
     saveSnapshot (renderComponent (s.strip, 2.0f), "controls-" + finishName() + "-strip-clipping");

@@ -111,7 +111,7 @@ TEST_F (GlassDropdownTest, ArrowKeysStepOneChoiceAsOneUndoStepAndStopAtTheEnds)
 TEST_F (GlassDropdownTest, ReturnOpensThePopupAtLeastAsWideAsTheDropdownWithTheCurrentChoiceTicked)
 {
     mode().setValueNotifyingHost (1.0f);
-    pumpMessages (10);
+    dispatchPending();
     EXPECT_TRUE (key (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier));
     auto* menu = waitForOpenMenuWindow();
     ASSERT_NE (menu, nullptr);
@@ -151,7 +151,7 @@ TEST_F (GlassDropdownTest, AChoiceAfterTheDropdownIsGoneDoesNothing)
     for (auto& item : items)
         if (item.title == "Wide Band")
             item.handler->getActions().invoke (juce::AccessibilityActionType::press);
-    pumpMessages (50);
+    settle (host);
     EXPECT_EQ (mode().getIndex(), 0);
     EXPECT_EQ (gestures.begins.load(), 0);
     attachment.reset();
@@ -164,7 +164,7 @@ TEST_F (GlassDropdownTest, DisabledItIgnoresKeysAndOpensNothing)
     EXPECT_FALSE (key (juce::KeyPress::downKey));
     SyntheticInput (*dropdown).click ({ 40, 13 });
     dropdown->showPopup();
-    pumpMessages (80);
+    settle (host);
     EXPECT_EQ (findOpenMenuWindow(), nullptr);
     EXPECT_EQ (mode().getIndex(), 0);
 }
@@ -174,7 +174,7 @@ TEST_F (GlassDropdownTest, WithoutCallbacksItDoesNothing)
     GlassDropdown bare;
     EXPECT_TRUE (bare.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_FALSE (bare.keyPressed (juce::KeyPress (juce::KeyPress::downKey))) << "no index callbacks, no step";
-    pumpMessages (50);
+    settle (host);
     EXPECT_EQ (findOpenMenuWindow(), nullptr);
     EXPECT_EQ (bare.createAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(), "");
 }

@@ -241,7 +241,7 @@ protected:
         strip.setBounds (0, 0, 76, 440);
         window = std::make_unique<DesktopWindow> (strip);
         strip.setTopLeftPosition (700, 300);
-        pumpMessages (20);
+        settle (strip);
     }
 
     EditorTestProcessor processor;
@@ -262,11 +262,11 @@ TEST_F (OutputStripTest, ShowsTheKnobsAndItsHelp)
 
 TEST_F (OutputStripTest, ReadoutShowsDashThenThePeakAndTurnsRedAtClip)
 {
-    pumpMessages (100);
+    pumpFrames (strip, 6);
     EXPECT_EQ (strip.readoutText(), "-");
 
     pushFromAudioThread (meter, 0.0000001f, 0.0000001f); // -140 dB: still "-"
-    pumpMessages (60);
+    pumpFrames (strip, 4);
     EXPECT_EQ (strip.readoutText(), "-");
 
     pushFromAudioThread (meter, 0.5f, 0.25f);
@@ -289,7 +289,7 @@ TEST_F (OutputStripTest, AClickResetsThePeakAndTheLampsButNotOnTheKnobs)
     ASSERT_TRUE (pumpUntil ([this] { return strip.getBallistics().channels[0].clipped; }));
 
     SyntheticInput (output).click (output.getDialBounds().getCentre());
-    pumpMessages (30);
+    settle (strip);
     EXPECT_TRUE (strip.getBallistics().channels[0].clipped) << "a click on a knob is the knob's";
 
     SyntheticInput (strip).click ({ 40, 150 });

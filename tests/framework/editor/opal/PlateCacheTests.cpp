@@ -164,8 +164,9 @@ TEST (PaintPlate, RepaintsOfARealWindowDrawTheCachedImageAndRenderNothing)
     const auto paintsBefore = owner.paints;
     for (int i = 0; i < 3; ++i)
     {
+        const auto paints = owner.paints;
         owner.repaint();
-        test::pumpMessages (30);
+        ASSERT_TRUE (test::pumpUntil ([&] { return owner.paints > paints; }));
     }
     EXPECT_GT (owner.paints, paintsBefore);
     EXPECT_EQ (renderedImage (owner.cache), rendered);

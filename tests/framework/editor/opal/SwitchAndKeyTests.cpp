@@ -33,7 +33,7 @@ protected:
         key.onClick = [this] { ++keyPresses; };
         window = std::make_unique<DesktopWindow> (host, 200, 110);
         host.setTopLeftPosition (700, 420);
-        pumpMessages (20);
+        settle (host);
         processor.undoManager.clearUndoHistory();
     }
 

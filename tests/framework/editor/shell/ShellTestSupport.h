@@ -110,7 +110,7 @@ protected:
         editor = std::make_unique<ShellTestEditor> (*processor);
         window = std::make_unique<DesktopWindow> (*editor);
         input = std::make_unique<SyntheticInput> (*editor);
-        pumpMessages (50);
+        dispatchPending();
         return *editor;
     }
 
@@ -119,7 +119,7 @@ protected:
         input.reset();
         window.reset();
         editor.reset();
-        pumpMessages (10);
+        dispatchPending();
     }
 
     HeaderBar& header() { return editor->header; }
@@ -128,13 +128,13 @@ protected:
     void click (juce::Component& c, juce::ModifierKeys mods = SyntheticInput::left())
     {
         input->click (editor->getLocalPoint (&c, c.getLocalBounds().getCentre().toFloat()), mods);
-        pumpMessages (20);
+        dispatchPending();
     }
 
     void clickAt (juce::Component& c, juce::Point<float> local, juce::ModifierKeys mods = SyntheticInput::left())
     {
         input->click (editor->getLocalPoint (&c, local), mods);
-        pumpMessages (20);
+        dispatchPending();
     }
 
     // Keys go to the component that holds the focus in the window. Other tests' windows on the
@@ -147,14 +147,14 @@ protected:
             refocus();
             input->key (juce::KeyPress (0, {}, ch));
         }
-        pumpMessages (10);
+        dispatchPending();
     }
 
     void press (int keyCode)
     {
         refocus();
         input->key (juce::KeyPress (keyCode));
-        pumpMessages (20);
+        dispatchPending();
     }
 
     void refocus()

@@ -138,14 +138,14 @@ TEST_F (ZellEditorTest, MatchChipShowsTheReadoutFourTimesASecond)
 
     processor->matchEnabled = true;
     processor->matchGainDb = 1.26f;
-    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match +1.5"; }, 2000)) << chip.label;
+    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match +1.5"; })) << chip.label;
     EXPECT_TRUE (chip.on) << "Match turned on elsewhere is followed by the chip";
 
     processor->matchGainDb = -0.26f;
-    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match -0.5"; }, 2000)) << chip.label;
+    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match -0.5"; })) << chip.label;
 
     processor->matchEnabled = false;
-    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match" && !chip.on; }, 2000)) << chip.label;
+    EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match" && !chip.on; })) << chip.label;
 }
 
 TEST_F (ZellEditorTest, DeltaAndMatchOpenWithTheProcessorsState)
@@ -170,7 +170,7 @@ TEST_F (ZellEditorTest, EveryResizeIsStoredAsTheInterfaceScale)
 TEST_F (ZellEditorTest, AWrongAspectIsCentredAtOnceAndSnapped180msAfterTheLastResize)
 {
     openEditor();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->frozenPixelScale > 0.0f; }, 1000))
+    ASSERT_TRUE (pumpUntil ([&] { return editor->frozenPixelScale > 0.0f; }))
         << "the body paints through the image cache scale";
 
     editor->setSize (1000, 560);
@@ -183,16 +183,16 @@ TEST_F (ZellEditorTest, AWrongAspectIsCentredAtOnceAndSnapped180msAfterTheLastRe
     // The width changed more: the height follows it once the resize has rested for 180 ms
     // (JUCE's timers can run early on a loaded machine, so the time itself is not checked here).
     EXPECT_EQ (editor->getHeight(), 560) << "not at once";
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getHeight() != 560; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getHeight() != 560; }));
     EXPECT_EQ (editor->getHeight(), 683);
     EXPECT_EQ (editor->getWidth(), 1000);
-    EXPECT_TRUE (pumpUntil ([&] { return !editor->liveResize; }, 2000)) << "the resize settles after the snap";
+    EXPECT_TRUE (pumpUntil ([&] { return !editor->liveResize; })) << "the resize settles after the snap";
     EXPECT_NEAR (processor->getUiScale(), 1000.0f / 820.0f, 1e-4f);
 
     // Within 0.4 % of the design aspect the host's size is kept.
     editor->setSize (1232, 840);
     EXPECT_TRUE (editor->liveResize);
-    EXPECT_TRUE (pumpUntil ([&] { return !editor->liveResize; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return !editor->liveResize; }));
     EXPECT_EQ (editor->getWidth(), 1232);
     EXPECT_EQ (editor->getHeight(), 840);
 }
@@ -202,7 +202,7 @@ TEST_F (ZellEditorTest, ResizeBeforeAnyCachedPaintNeverSnaps)
     ShellTestEditor e (*processor); // never on screen, so nothing paints
     e.setSize (1000, 560);
     EXPECT_FALSE (e.liveResize);
-    pumpMessages (300);
+    pumpPastTimer (300); // past the 180 ms settle
     EXPECT_EQ (e.getHeight(), 560);
 }
 
@@ -232,7 +232,7 @@ TEST_F (ZellEditorTest, CornerDragKeepsTheAspectWhileAHostSizeIsTakenWithinTheLi
     ASSERT_NE (corner, nullptr);
     const auto start = editor->getLocalPoint (corner, corner->getLocalBounds().getCentre().toFloat());
     input->dragFromTo (start, start + juce::Point<float> (200.0f, 20.0f));
-    pumpMessages (20);
+    dispatchPending();
     EXPECT_GT (editor->getWidth(), 820);
     EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 820.0 / 560.0, 0.004);
 }
@@ -256,21 +256,21 @@ TEST_F (ZellEditorTest, AHostWindowOfAnotherSizeGetsOneNudgePerDistinctSize)
     e.addComponentListener (&counter);
 
     hostWindow.setSize (822, 561); // within 2 px: nothing to tell the host
-    pumpMessages (350);
+    pumpPastTimer (350); // past the host size check
     EXPECT_EQ (counter.resizes, 0);
 
     hostWindow.setSize (900, 560);
-    EXPECT_TRUE (pumpUntil ([&] { return counter.resizes > 0; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return counter.resizes > 0; }));
     EXPECT_EQ (counter.resizes, 2) << "one pixel taller and back, so the host hears the size again";
     EXPECT_EQ (e.getHeight(), 560);
 
     hostWindow.setSize (900, 560); // no change: no second nudge
     e.parentSizeChanged();
-    pumpMessages (350);
+    pumpPastTimer (350);
     EXPECT_EQ (counter.resizes, 2);
 
     hostWindow.setSize (700, 400);
-    EXPECT_TRUE (pumpUntil ([&] { return counter.resizes == 4; }, 2000)) << "a new size is nudged again";
+    EXPECT_TRUE (pumpUntil ([&] { return counter.resizes == 4; })) << "a new size is nudged again";
     e.removeComponentListener (&counter);
 }
 
@@ -279,7 +279,7 @@ TEST_F (ZellEditorTest, OpeningGivesNoControlTheFocus)
     openEditor();
     // What a host's window does when it is activated.
     editor->grabKeyboardFocus();
-    pumpMessages (20);
+    settle (*editor);
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     EXPECT_TRUE (focused == nullptr || focused == editor.get() || !editor->isParentOf (focused))
         << "focused: " << (focused != nullptr ? focused->getTitle() : juce::String());
