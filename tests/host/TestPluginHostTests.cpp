@@ -9,8 +9,6 @@
 #include "tests/host/HostedPlugin.h"
 #include "tests/support/TestSignals.h"
 
-#ifdef ZELL_TEST_PLUGIN_BUNDLE
-
 namespace
 {
 using zell::test::delayed;
@@ -464,5 +462,3 @@ TEST_F (TestPluginHost, AutomationOfAnotherParameterStaysOutOfTheUndoHistory)
     EXPECT_NEAR (chunkValue ("p2"), 30.0, 1e-3) << "nothing of the automation is left to undo";
 }
 } // namespace
-
-#endif
