@@ -9,9 +9,8 @@ build_dir=${ZELL_BUILD_DIR:-build/ci}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$build_dir" ${ZELL_JOBS:+-j "$ZELL_JOBS"}
 # CTest runs each test suite in one process; a suite that opens windows gets a virtual X server of
-# its own (tests/support), every other suite none. Each suite carries its own timeout. The outer
-# server is for anything else CTest runs. A few window tests wait on the X server and on timers and
-# can miss under heavy load: a failed test is run once more, and its failure is printed.
-xvfb-run -a -s "-screen 0 2560x1600x24" \
-    ctest --test-dir "$build_dir" --output-on-failure -j "${ZELL_JOBS:-$(nproc)}" \
+# its own (tests/support), every other suite none. Each suite carries its own timeout. A few window
+# tests wait on the X server and on timers and can miss under heavy load: a failed test is run once
+# more, and its failure is printed.
+ctest --test-dir "$build_dir" --output-on-failure -j "${ZELL_JOBS:-$(nproc)}" \
     --repeat until-pass:2
