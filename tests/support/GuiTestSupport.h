@@ -101,12 +101,6 @@ public:
 
     ~DesktopWindow()
     {
-        // JUCE remembers where the last synthetic event put the mouse and replays it when the next
-        // window shows: the next test of the process would start with a hover it never made.
-        if (auto* p = peer())
-            p->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { -10000.0f, -10000.0f }, {},
-                                 juce::MouseInputSource::defaultPressure,
-                                 juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
         content.removeFromDesktop();
         pumpMessages (10);
     }

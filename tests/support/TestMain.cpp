@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 // Last: Xlib defines macros (None, Bool) that clash with the headers above.
 #include <X11/Xlib.h>
@@ -12,33 +12,6 @@ int ignoreXError (Display*, XErrorEvent*)
 {
     return 0;
 }
-
-// The tests of a suite share one process and one X server: each starts with the pointer where a
-// fresh server puts it (the middle of the screen) and no key or button held.
-class FreshPointerPerTest : public ::testing::EmptyTestEventListener
-{
-public:
-    FreshPointerPerTest() : display (XOpenDisplay (nullptr)) {}
-    ~FreshPointerPerTest() override
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    void OnTestStart (const ::testing::TestInfo&) override
-    {
-        juce::ModifierKeys::currentModifiers = {};
-        if (display == nullptr)
-            return;
-        const auto screen = DefaultScreen (display);
-        XWarpPointer (display, 0, RootWindow (display, screen), 0, 0, 0, 0, DisplayWidth (display, screen) / 2,
-                      DisplayHeight (display, screen) / 2);
-        XSync (display, False);
-    }
-
-private:
-    Display* display;
-};
 
 // CTest's code for a run in which every test was skipped (SKIP_RETURN_CODE).
 constexpr int allSkipped = 77;
@@ -54,7 +27,6 @@ int main (int argc, char** argv)
         return RUN_ALL_TESTS();
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshPointerPerTest());
     const auto failed = RUN_ALL_TESTS();
     const auto& run = *::testing::UnitTest::GetInstance();
     if (failed == 0 && run.successful_test_count() == 0 && run.skipped_test_count() > 0)
