@@ -45,19 +45,11 @@ double runSignal (juce::AudioProcessor& processor, const juce::AudioBuffer<float
     juce::AudioBuffer<float> block (pattern.getNumChannels(), blockSize);
     juce::MidiBuffer midi;
     const auto total = (juce::int64) (signalSeconds * sampleRate);
-    const int patternLength = pattern.getNumSamples();
     const double start = threadCpuSeconds();
     for (juce::int64 position = 0; position + blockSize <= total; position += blockSize)
     {
         perBlock ((double) position / sampleRate);
-        const int offset = (int) (position % patternLength);
-        const int first = std::min (blockSize, patternLength - offset);
-        for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        {
-            block.copyFrom (ch, 0, pattern, ch, offset, first);
-            if (first < blockSize)
-                block.copyFrom (ch, first, pattern, ch, 0, blockSize - first);
-        }
+        zell::bench::copyLoopedBlock (pattern, position, block);
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
@@ -143,7 +135,6 @@ void deesserHeapAfterPrepare (benchmark::State& state)
 // the dynamic filter's band, at edges that change on every call as a sweep's do.
 void deesserRampRedesign (benchmark::State& state)
 {
-    const quell::CornerMatchedPrototype highPass{ quell::butterworthHighPass }, lowPass{ quell::butterworthLowPass };
     quell::DynamicFilter filter;
     filter.prepare (48000.0);
     double from = 3000.0, to = 12000.0;
@@ -151,7 +142,8 @@ void deesserRampRedesign (benchmark::State& state)
     {
         from = from < 8000.0 ? from * 1.0001 : 3000.0;
         to = to < 19000.0 ? to * 1.0001 : 12000.0;
-        benchmark::DoNotOptimize (quell::designBoth (highPass, from, lowPass, to, 48000.0));
+        benchmark::DoNotOptimize (
+            quell::designBoth (quell::butterworthHighPass, from, quell::butterworthLowPass, to, 48000.0));
         filter.setBand ((float) from, (float) to, true);
         benchmark::DoNotOptimize (filter.cosW0);
     }

@@ -64,22 +64,34 @@ struct PlateOwner : juce::Component
     }
 };
 
+// A plate owner drawn once into an image at the device scale, so that its cache is warm.
+struct CachedPlateTarget
+{
+    explicit CachedPlateTarget (float scale)
+        : target (juce::Image::ARGB, juce::roundToInt ((float) (plateWidth + 64) * scale),
+                  juce::roundToInt ((float) (plateHeight + 64) * scale), true)
+        , g (target)
+    {
+        owner.setSize (plateWidth + 64, plateHeight + 64);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        owner.paint (g); // renders once
+    }
+
+    PlateOwner owner;
+    juce::Image target;
+    juce::Graphics g;
+};
+
 // A repaint once the plate is cached: the blit of its image at the device scale.
 void BM_PaintCachedPlate (benchmark::State& state)
 {
     const auto scale = scaleOf (state);
-    PlateOwner owner;
-    owner.setSize (plateWidth + 64, plateHeight + 64);
-    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) owner.getWidth() * scale),
-                        juce::roundToInt ((float) owner.getHeight() * scale), true);
-    juce::Graphics g (target);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    owner.paint (g); // renders once
+    CachedPlateTarget plate (scale);
 
     for (auto _ : state)
     {
-        owner.paint (g);
-        benchmark::DoNotOptimize (target.getPixelData());
+        plate.owner.paint (plate.g);
+        benchmark::DoNotOptimize (plate.target.getPixelData());
     }
     state.SetLabel ("680 x 150 at scale " + std::to_string (scale).substr (0, 3));
 }
@@ -93,19 +105,13 @@ namespace
 void BM_PaintCachedPlateUnderAKnob (benchmark::State& state)
 {
     const auto scale = scaleOf (state);
-    PlateOwner owner;
-    owner.setSize (plateWidth + 64, plateHeight + 64);
-    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) owner.getWidth() * scale),
-                        juce::roundToInt ((float) owner.getHeight() * scale), true);
-    juce::Graphics g (target);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    owner.paint (g); // renders once
-    g.reduceClipRegion (300, 80, 64, 64);
+    CachedPlateTarget plate (scale);
+    plate.g.reduceClipRegion (300, 80, 64, 64);
 
     for (auto _ : state)
     {
-        owner.paint (g);
-        benchmark::DoNotOptimize (target.getPixelData());
+        plate.owner.paint (plate.g);
+        benchmark::DoNotOptimize (plate.target.getPixelData());
     }
     state.SetLabel ("64 x 64 of the plate at scale " + std::to_string (scale).substr (0, 3));
 }

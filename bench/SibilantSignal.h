@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -36,4 +37,18 @@ inline juce::AudioBuffer<float> makeSibilantPattern (double sampleRate, int chan
     return pattern;
 }
 
+// The block of the looped pattern that starts at position, in every channel of block.
+inline void copyLoopedBlock (const juce::AudioBuffer<float>& pattern, juce::int64 position,
+                             juce::AudioBuffer<float>& block)
+{
+    const int blockSize = block.getNumSamples();
+    const int offset = (int) (position % pattern.getNumSamples());
+    const int first = std::min (blockSize, pattern.getNumSamples() - offset);
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        block.copyFrom (ch, 0, pattern, ch, offset, first);
+        if (first < blockSize)
+            block.copyFrom (ch, first, pattern, ch, 0, blockSize - first);
+    }
+}
 } // namespace zell::bench

@@ -11,7 +11,7 @@ class PassThrough : public zell::ZellProcessor
 {
 public:
     PassThrough()
-        : ZellProcessor ({}, "ZellBench", {}, Options{ true })
+        : ZellProcessor ({}, "ZellBench", {}, Options().withSidechain())
     {
     }
 

@@ -15,8 +15,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The folder of command 1, which switches the benchmarks off: every option is set here again.
 build_dir=${ZELL_BUILD_DIR:-build/release}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELL_BUILD_TESTS=OFF -DZELL_BUILD_BENCH=ON
 cmake --build "$build_dir" --target zell_peer_bench
 core=${ZELL_BENCH_CORE:-$(( $(nproc) - 1 ))}
 exec taskset -c "$core" "$build_dir/bench/zell_peer_bench"

@@ -35,3 +35,11 @@ endif()
 function(zell_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
+
+# Stops the configure step when a folder of the tree has lost its sources: every folder that globs is
+# one the tree always has, so an empty list is a broken checkout, never a part to leave out.
+function(zell_require_sources list_var)
+    if(NOT ${list_var})
+        message(FATAL_ERROR "No sources found in ${CMAKE_CURRENT_SOURCE_DIR} (${list_var}): the checkout is incomplete.")
+    endif()
+endfunction()

@@ -145,12 +145,27 @@ struct Parameters
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+// A text naming infinity is refused by every reader; only decibels read minus infinity, as the
+// lowest float.
+bool namesInfinity (const juce::String& text)
 {
-    static Parameters parameters;
+    return text.toLowerCase().contains ("inf") || text.containsChar ((juce::juce_wchar) 0x221e);
+}
 
-    const auto text = textFrom (data, size);
+void expectDecibels (const juce::String& text)
+{
+    const auto compact = text.trim().replaceCharacter ((juce::juce_wchar) 0x2212, '-').removeCharacters (" \t");
+    const auto minusInfinity =
+        compact.toLowerCase().startsWith ("-inf") || compact.startsWith (juce::String::fromUTF8 ("-\xe2\x88\x9e"));
+    const auto got = zell::params::parseDecibels (text);
+    if (minusInfinity)
+        check (got == std::numeric_limits<float>::lowest(), "minus infinity is the lowest decibel value", text);
+    else
+        check (got == zell::params::parseNumber (text), "other decibel texts read as numbers", text);
+}
 
+void expectNumbers (const juce::String& text)
+{
     expectReading (zell::params::parseNumber (text), leadingNumber (text), 1.0, text);
 
     const auto lower = text.toLowerCase();
@@ -160,6 +175,21 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto lowerTrimmed = lower.trim();
     const auto seconds = lowerTrimmed.endsWith ("s") && !lowerTrimmed.endsWith ("ms");
     expectReading (zell::params::parseTime (text), leadingNumber (lowerTrimmed), seconds ? 1000.0 : 1.0, text);
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static Parameters parameters;
+
+    const auto text = textFrom (data, size);
+    expectDecibels (text);
+
+    if (namesInfinity (text))
+        check (!zell::params::parseNumber (text) && !zell::params::parseFrequency (text) &&
+                   !zell::params::parseTime (text),
+               "a text naming infinity is refused", text);
+    else
+        expectNumbers (text);
 
     for (auto& parameter : parameters.all)
     {

@@ -16,6 +16,8 @@ case "$target" in
     *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 
+scripts/install-deps.sh
+
 build_dir=${ZELL_FUZZ_BUILD_DIR:-build/fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -40,18 +40,10 @@ double runSignal (const juce::AudioBuffer<float>& pattern, double sampleRate, in
                   juce::AudioBuffer<float>& block, ProcessBlock&& processBlock)
 {
     const auto total = (juce::int64) (signalSeconds * sampleRate);
-    const int patternLength = pattern.getNumSamples();
     const double start = threadCpuSeconds();
     for (juce::int64 position = 0; position + blockSize <= total; position += blockSize)
     {
-        const int offset = (int) (position % patternLength);
-        const int first = std::min (blockSize, patternLength - offset);
-        for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        {
-            block.copyFrom (ch, 0, pattern, ch, offset, first);
-            if (first < blockSize)
-                block.copyFrom (ch, first, pattern, ch, 0, blockSize - first);
-        }
+        zell::bench::copyLoopedBlock (pattern, position, block);
         processBlock ((double) position / sampleRate);
     }
     return threadCpuSeconds() - start;

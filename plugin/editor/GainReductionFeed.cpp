@@ -4,7 +4,7 @@
 
 #include "plugin/processor/QuellProcessor.h"
 
-namespace quell::gainReductionFeed
+namespace quell::history
 {
 void discardPending (QuellProcessor& processor) noexcept
 {
@@ -25,4 +25,4 @@ float takeDeepest (QuellProcessor& processor) noexcept
         g = std::min (g, processor.historyBuffer[(size_t) (read.startIndex2 + i)].gainReductionDb);
     return g;
 }
-} // namespace quell::gainReductionFeed
+} // namespace quell::history

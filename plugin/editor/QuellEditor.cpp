@@ -46,12 +46,14 @@ QuellEditor::~QuellEditor() = default;
 void QuellEditor::extendSettings (juce::PopupMenu& menu)
 {
     juce::Component::SafePointer<QuellEditor> editor (this);
-    zell::opal::addFinishMenu (menu, processor.apvts.state,
-                               [editor]
-                               {
-                                   if (editor != nullptr)
-                                       editor->content.repaint();
-                               });
+    // The processor outlives the editor; its tree is asked for when an item is chosen.
+    zell::opal::addFinishMenu (
+        menu, [&state = processor.apvts] { return state.state; },
+        [editor]
+        {
+            if (editor != nullptr)
+                editor->content.repaint();
+        });
     menu.addSubMenu ("Spectrum", screen.getAnalyzer().createSettingsMenu(), true);
 }
 

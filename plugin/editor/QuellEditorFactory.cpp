@@ -8,7 +8,7 @@ namespace quell
 {
 juce::AudioProcessorEditor* QuellProcessor::createEditor()
 {
-    zell::skinOverride() = { (int) zell::Skin::opal, true };
+    zell::skinOverride() = zell::SkinOverride::chosen (zell::Skin::opal);
     return new QuellEditor (*this);
 }
 } // namespace quell

@@ -80,7 +80,7 @@ QuellScreen::QuellScreen (QuellProcessor& p)
     , vblank (this, [this] (double now) { updateFrame (now); })
 {
     setOpaque (true);
-    gainReductionFeed::discardPending (processor);
+    history::discardPending (processor);
 
     analyzer.spectrumOpacity = 0.85f;
     analyzer.minFrequency = 200.0f;
@@ -247,7 +247,7 @@ void QuellScreen::updateFrame (double now)
         repaintPlot();
     }
 
-    const float g = gainReductionFeed::takeDeepest (processor);
+    const float g = history::takeDeepest (processor);
     if (reductionHold.push (g, dt))
     {
         // The text is made only when the number it shows changes, so a running readout allocates nothing.
@@ -424,7 +424,7 @@ void QuellScreen::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
     if (wheel.isReversed)
         delta = -delta;
-    const int steps = zell::knobgesture::takeWheelNotches (delta, wheelRemainder);
+    const int steps = zell::gesture::takeWheelNotches (delta, wheelRemainder);
     if (steps == 0)
         return;
 

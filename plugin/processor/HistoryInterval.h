@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/processor/dsp/detector/LevelDb.h"
+#include "plugin/processor/DeepestChange.h"
 
 namespace quell
 {
 // The gain-reduction history's record in the making: the deepest gain change over an interval of samples.
-// The change under "Mix" comes as the least mixed linear gain, whose level in dB is the deepest change by
-// monotony, so its logarithm is taken once a record instead of once a sample.
 class HistoryInterval
 {
 public:
@@ -21,15 +19,13 @@ public:
         restart();
     }
 
-    // One sample's deepest change in dB and least mixed gain (1 when there is none); true once the interval
-    // is complete, with its record in dB.
-    bool add (float deepestDb, float leastMixedGain, float& record) noexcept
+    // One sample's deepest change; true once the interval is complete, with its record in dB.
+    bool add (const DeepestChange& sample, float& record) noexcept
     {
-        deepest = std::min (deepest, deepestDb);
-        leastMixed = std::min (leastMixed, leastMixedGain);
+        interval.add (sample);
         if (++counter < length)
             return false;
-        record = std::min (deepest, levelDb (leastMixed));
+        record = interval.deepestDb();
         restart();
         return true;
     }
@@ -37,14 +33,12 @@ public:
 private:
     void restart() noexcept
     {
-        deepest = 0.0f;
-        leastMixed = 1.0f;
+        interval = {};
         counter = 0;
     }
 
     int length = 400;
     int counter = 0;
-    float deepest = 0.0f;
-    float leastMixed = 1.0f;
+    DeepestChange interval;
 };
 } // namespace quell

@@ -31,9 +31,6 @@ constexpr float openBandFrequency = 19999.0f;
 // Crossovers and the dynamic filter stay below 0.45 of the sample rate, where the designs hold.
 constexpr float edgeLimitFraction = 0.45f;
 
-const CornerMatchedPrototype highPassPrototype{ butterworthHighPass };
-const CornerMatchedPrototype lowPassPrototype{ butterworthLowPass };
-
 float decibelsToGain (float decibels) noexcept
 {
     return std::pow (10.0f, decibels * 0.05f);
@@ -41,7 +38,7 @@ float decibelsToGain (float decibels) noexcept
 } // namespace
 
 QuellProcessor::QuellProcessor()
-    : ZellProcessor (createLayout(), "Quell", makeFactoryPresets(), Options{ true })
+    : ZellProcessor (createLayout(), "Quell", makeFactoryPresets(), Options().withSidechain())
 {
     threshold = findParameter<juce::AudioParameterFloat> (apvts, ids::threshold);
     range = findParameter<juce::AudioParameterFloat> (apvts, ids::range);
@@ -135,43 +132,19 @@ void QuellProcessor::bypassedBlock (juce::AudioBuffer<float>&)
 }
 
 //==============================================================================
-void QuellProcessor::designHighPass (float from) noexcept
+// Redesigns the crossovers when an edge has changed (or when forced), both at once: two designs side by side
+// cost what one does.
+void QuellProcessor::redesignCrossovers (float from, float to, bool force) noexcept
 {
-    designedFrom = from;
-    const auto design = highPassPrototype.design (from, sampleRate);
-    highPassDetector.setCoefficients (design);
-    highPassAudio.setCoefficients (design);
-}
-
-void QuellProcessor::designLowPass (float to) noexcept
-{
-    designedTo = to;
-    const auto design = lowPassPrototype.design (to, sampleRate);
-    lowPassDetector.setCoefficients (design);
-    lowPassAudio.setCoefficients (design);
-}
-
-void QuellProcessor::designCrossovers (float from, float to) noexcept
-{
+    if (!force && from == designedFrom && to == designedTo)
+        return;
     designedFrom = from;
     designedTo = to;
-    const auto [highPass, lowPass] = designBoth (highPassPrototype, from, lowPassPrototype, to, sampleRate);
+    const auto [highPass, lowPass] = designBoth (butterworthHighPass, from, butterworthLowPass, to, sampleRate);
     highPassDetector.setCoefficients (highPass);
     highPassAudio.setCoefficients (highPass);
     lowPassDetector.setCoefficients (lowPass);
     lowPassAudio.setCoefficients (lowPass);
-}
-
-// Redesigns the crossovers whose edge changed (both or none when forced).
-void QuellProcessor::redesignCrossovers (float from, float to, bool force) noexcept
-{
-    const bool high = force || from != designedFrom, low = force || to != designedTo;
-    if (high && low)
-        designCrossovers (from, to);
-    else if (high)
-        designHighPass (from);
-    else if (low)
-        designLowPass (to);
 }
 
 // Uses the block's band shape, which updateBandShape has already stored in lastBandOn.

@@ -11,6 +11,7 @@
 #include "framework/processor/dsp/DelayLine.h"
 #include "plugin/processor/BandShapeFade.h"
 #include "plugin/processor/HistoryInterval.h"
+#include "plugin/processor/OutputBlend.h"
 #include "plugin/processor/dsp/GainComputer.h"
 #include "plugin/processor/dsp/detector/Detector.h"
 #include "plugin/processor/dsp/filters/Biquad.h"
@@ -66,13 +67,6 @@ protected:
         DetectorCoefficients coefficients;
     };
 
-    // The per-sample controls, each one step on.
-    struct SampleControls
-    {
-        float wide, listen, mix, outputGain;
-        bool holding; // the gain computer's switch hold
-    };
-
     // The block step: after a reset everything starts afresh; then the lookahead, the band edges and shape,
     // the detector's and the gain computer's settings and the smoothers' targets for this block.
     BlockSettings beginBlock (const juce::AudioBuffer<float>& main) noexcept;
@@ -98,7 +92,7 @@ protected:
     HistoryInterval historyInterval;
 
     // Whether the optimised path runs in its AVX2 and FMA form: from the start where the CPU has them.
-    bool wideVectors = zell::cpuHasAvx2AndFma();
+    bool useAvx2Form = zell::cpuHasAvx2AndFma();
 
 private:
     using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
@@ -108,9 +102,6 @@ private:
     void setTargetOrSnap (Smoother& smoother, float value) noexcept;
     int lookaheadSamples() const noexcept;
     const DetectorCoefficients& detectorCoefficients() noexcept;
-    void designHighPass (float from) noexcept;
-    void designLowPass (float to) noexcept;
-    void designCrossovers (float from, float to) noexcept;
     void redesignCrossovers (float from, float to, bool force) noexcept;
     void updateCrossover (float from, float to, bool force) noexcept;
     void updateLookahead (bool snap) noexcept;
@@ -119,22 +110,21 @@ private:
 
     // The optimised per-sample path (QuellSamplePath.cpp).
     struct Chunk;
-    struct BlockChange;
     struct DetectorSource;
     template <int NumChannels>
     float processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                              const BlockSettings& block) noexcept;
     template <int NumChannels, bool Ramping>
-    float processSamplesWide (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+    float processSamplesAvx2 (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                               const BlockSettings& block) noexcept;
     template <int NumChannels, bool Ramping>
     float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                           const BlockSettings& block) noexcept;
     template <int NumChannels, bool Ramping>
-    void processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source, int start,
+    void processChunk (Chunk& chunk, DeepestChange& change, const DetectorSource& source, int start,
                        const BlockSettings& block, bool audioBandHeard) noexcept;
     template <int NumChannels>
-    void processRun (Chunk& chunk, BlockChange& change, const DetectorSource& source, int start, int begin, int end,
+    void processRun (Chunk& chunk, DeepestChange& change, const DetectorSource& source, int start, int begin, int end,
                      const BlockSettings& block, bool audioBandHeard) noexcept;
     template <int NumChannels>
     void detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin, int end,
@@ -142,7 +132,7 @@ private:
     template <int NumChannels>
     void gainRun (Chunk& chunk, int begin, int end, const BlockSettings& block) noexcept;
     template <int NumChannels>
-    void filterRun (Chunk& chunk, BlockChange& change, int begin, int end, const BlockSettings& block,
+    void filterRun (Chunk& chunk, DeepestChange& change, int begin, int end, const BlockSettings& block,
                     bool audioBandHeard) noexcept;
     void delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels, int start) noexcept;
     void restartAudioBand (int numChannels, bool bandOn) noexcept;
@@ -221,7 +211,7 @@ inline bool QuellProcessor::controlsSteady() const noexcept
            !outputGainSmoother.isSmoothing() && gainComputer.switchHold == 0;
 }
 
-inline QuellProcessor::SampleControls QuellProcessor::nextControls() noexcept
+forcedinline SampleControls QuellProcessor::nextControls() noexcept
 {
     SampleControls controls;
     controls.wide = wideSmoother.getNextValue();

@@ -6,8 +6,8 @@
 //   carries only its own short chain from sample to sample, so the processor overlaps many samples'
 //   work, where one sample's long chain (filters, logarithm, power, division, filter) would leave it
 //   waiting; and the stages without such a chain (levels, targets, gains, coefficients) run on four
-//   (or, for the coefficients, two) samples at once in SSE registers, with the scalar arithmetic in
-//   each lane;
+//   (or, for the coefficients, two) samples at once in SSE registers, through the same step bodies as
+//   the scalar forms;
 // - takes fast logarithms and powers;
 // - works out the filter's coefficients once per distinct gain, shared by linked channels;
 // - skips the dynamic filter where it is at rest at a gain of exactly 1, where it passes its input
@@ -17,13 +17,12 @@
 // - with two channels, runs both channels' filters and envelopes side by side in SSE2 registers.
 #include "plugin/processor/QuellProcessor.h"
 
-#include "plugin/processor/FinishSample.h"
+#include "plugin/processor/DeepestChange.h"
+#include "plugin/processor/OutputBlend.h"
 #include "plugin/processor/dsp/detector/DetectorLevels.h"
-#include "plugin/processor/dsp/detector/LevelDb.h"
 #include "plugin/processor/dsp/detector/StereoDetector.h"
 #include "plugin/processor/dsp/filters/CrossoverBand.h"
 #include "plugin/processor/dsp/filters/DynamicFilterSections.h"
-#include "plugin/processor/dsp/filters/StereoSections.h"
 
 namespace quell
 {
@@ -41,25 +40,35 @@ constexpr int chunkLength = 64;
 // 1 passes its input bit for bit and stays at rest, so it is skipped; beside a channel that must run, it runs
 // too, with the same exact result.
 template <int NumChannels>
-forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterSections::Run (&sections)[2],
-                                    bool shared, int j, const float (&y)[2], const bool (&unity)[2],
-                                    float (&out)[2]) noexcept
+forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterRun (&sections)[2], bool shared, int j,
+                                    const float (&y)[2], const bool (&unity)[2], float (&out)[2]) noexcept
 {
     bool resting = true;
     for (int c = 0; c < NumChannels; ++c)
-        resting = resting && unity[c] && DynamicFilterSections::atRest (filter, c);
+        resting = resting && unity[c] && atRest (filter, c);
     if (resting)
     {
         out[0] = y[0];
         out[1] = y[1];
         return;
     }
-    const bool twoSections = !filter.isBell;
-    const auto left = sections[0].at (j, twoSections);
+    const auto left = sections[0].at (j);
     if constexpr (NumChannels == 2)
-        stereo::process (filter, left, shared ? left : sections[1].at (j, twoSections), y, out);
+    {
+        const auto right = shared ? left : sections[1].at (j);
+        const DynamicFilterSections<DoubleLanes> both{ DoubleLanes::of (left.b0, right.b0),
+                                                       DoubleLanes::of (left.b1, right.b1),
+                                                       DoubleLanes::of (left.b2, right.b2),
+                                                       DoubleLanes::of (left.a1, right.a1),
+                                                       DoubleLanes::of (left.a2, right.a2) };
+        const auto filtered = both.process (filter, 0, DoubleLanes::of ((double) y[0], (double) y[1]));
+        out[0] = (float) filtered.lane (0);
+        out[1] = (float) filtered.lane (1);
+    }
     else
-        out[0] = (float) left.process (filter, 0, y[0]);
+    {
+        out[0] = (float) left.process (filter, 0, (double) y[0]);
+    }
 }
 } // namespace
 
@@ -74,23 +83,16 @@ struct QuellProcessor::Chunk
     int numRecords = 0;
 
     static constexpr int stageLength = 2 * chunkLength + 4;
-    alignas (16) float band[stageLength];       // the detector's band samples
-    alignas (16) float peak[stageLength];       // the envelopes after each sample
+    alignas (16) float band[stageLength]; // the detector's band samples
+    alignas (16) float peak[stageLength]; // the envelopes after each sample
     alignas (16) float wide[stageLength];
     alignas (16) float meanSquare[stageLength];
-    alignas (16) float reduction[stageLength];  // the targets, then the smoothed reductions in dB
-    alignas (16) float root[stageLength];       // the gains' eighth roots
-    alignas (16) float gain[stageLength];       // the linear gains
+    alignas (16) float reduction[stageLength]; // the targets, then the smoothed reductions in dB
+    alignas (16) float root[stageLength];      // the gains' eighth roots
+    alignas (16) float gain[stageLength];      // the linear gains
     SampleControls controls[chunkLength];
-    DynamicFilterSections::Run sections[2], fadingSections[2]; // the dynamic filter's, the fading filter's
-    bool sharedSections = false; // both channels' gains equal over the run: one set of coefficients
-};
-
-// The running minima of the block's gain change: the deepest in dB, and the least mixed gain under "Mix".
-struct QuellProcessor::BlockChange
-{
-    float deepestDb = 0.0f;
-    float leastMixedGain = 1.0f;
+    DynamicFilterRun sections[2], fadingSections[2]; // the dynamic filter's, the fading filter's
+    bool sharedSections = false;                     // both channels' gains equal over the run: one set of coefficients
 };
 
 // The detector's input: the main input before the lookahead, or with "External Sidechain" on the key's
@@ -137,8 +139,8 @@ forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&chann
 // The detector over a run: its band samples and envelopes sample by sample, then the levels and the
 // reductions they aim for, four values at a time.
 template <int NumChannels>
-forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin,
-                                             int end, const BlockSettings& block) noexcept
+forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin, int end,
+                                             const BlockSettings& block) noexcept
 {
     if constexpr (NumChannels == 2)
     {
@@ -146,8 +148,9 @@ forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource&
         for (int j = begin; j < end; ++j)
         {
             const float x[2] = { source.sample (0, start + j), source.sample (1, start + j) };
-            float band[2];
-            stereo::bandSamples (highPassDetector, lowPassDetector, x, block.bandOn, band);
+            const auto bands =
+                bandSample (highPassDetector, lowPassDetector, 0, DoubleLanes::of (x[0], x[1]), block.bandOn);
+            const float band[2] = { (float) bands.lane (0), (float) bands.lane (1) };
             stereoDetector.follow (x, band, block.coefficients);
             chunk.band[2 * j] = band[0];
             chunk.band[2 * j + 1] = band[1];
@@ -169,23 +172,22 @@ forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource&
         }
     }
 
-    const auto& settings = block.gainSettings;
     for (int i = begin * NumChannels; i < end * NumChannels; i += 4)
     {
-        const __m128 peak = _mm_loadu_ps (chunk.peak + i), wide = _mm_loadu_ps (chunk.wide + i),
-                     meanSquare = _mm_loadu_ps (chunk.meanSquare + i);
+        const auto peak = FloatLanes::load (chunk.peak + i), wide = FloatLanes::load (chunk.wide + i),
+                   meanSquare = FloatLanes::load (chunk.meanSquare + i);
         // Clearly below the knee every target is 0, whatever the exact levels: no logarithm needed.
         if (levelsAtOrBelow (peak, wide, meanSquare, block.relative, block.belowKneeSquared))
         {
-            _mm_storeu_ps (chunk.reduction + i, _mm_setzero_ps());
+            FloatLanes (0.0f).store (chunk.reduction + i);
             continue;
         }
-        const __m128 level = levelsFromValues (peak, wide, meanSquare, block.relative);
+        const auto level = levelFromValues (peak, wide, meanSquare, block.relative);
         // The linked level is the louder channel's: each lane against its pair's other channel.
-        const __m128 linked =
-            NumChannels == 2 ? _mm_max_ps (level, _mm_shuffle_ps (level, level, _MM_SHUFFLE (2, 3, 0, 1))) : level;
-        _mm_storeu_ps (chunk.reduction + i,
-                       targetReductionsDb (level, linked, settings.thresholdDb, settings.link, settings.rangeDb));
+        auto linked = level;
+        if constexpr (NumChannels == 2)
+            linked = maxOf (level, FloatLanes (_mm_shuffle_ps (level.v, level.v, _MM_SHUFFLE (2, 3, 0, 1))));
+        targetReductionDb (level, linked, block.gainSettings).store (chunk.reduction + i);
     }
 }
 
@@ -203,15 +205,14 @@ forcedinline void QuellProcessor::gainRun (Chunk& chunk, int begin, int end, con
         }
     gainComputer = computer;
 
-    const __m128 one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
     for (int i = begin * NumChannels; i < end * NumChannels; i += 4)
     {
-        const __m128 reduction = _mm_loadu_ps (chunk.reduction + i);
-        const __m128 reducing = _mm_cmpgt_ps (reduction, zero);
-        const __m128 root = select (reducing, DynamicFilterSections::eighthRootsOfGains (reduction), one);
-        const __m128 square = _mm_mul_ps (root, root), fourth = _mm_mul_ps (square, square);
-        _mm_storeu_ps (chunk.root + i, root);
-        _mm_storeu_ps (chunk.gain + i, select (reducing, _mm_mul_ps (fourth, fourth), one));
+        const auto reduction = FloatLanes::load (chunk.reduction + i);
+        const auto reducing = reduction > FloatLanes (0.0f);
+        const auto root = select (reducing, eighthRootOfGain (reduction), FloatLanes (1.0f));
+        const auto square = root * root, fourth = square * square;
+        root.store (chunk.root + i);
+        select (reducing, fourth * fourth, FloatLanes (1.0f)).store (chunk.gain + i);
     }
 
     chunk.sharedSections = true;
@@ -220,17 +221,16 @@ forcedinline void QuellProcessor::gainRun (Chunk& chunk, int begin, int end, con
             chunk.sharedSections = chunk.sharedSections && chunk.root[2 * j] == chunk.root[2 * j + 1];
     for (int c = 0; c < (chunk.sharedSections ? 1 : NumChannels); ++c)
     {
-        DynamicFilterSections::forRoots (dynamicFilter, chunk.root + c, NumChannels, begin, end, chunk.sections[c]);
+        chunk.sections[c].forRoots (dynamicFilter, chunk.root + c, NumChannels, begin, end);
         if (bandShapeFade.isFading())
-            DynamicFilterSections::forRoots (fadingFilter, chunk.root + c, NumChannels, begin, end,
-                                             chunk.fadingSections[c]);
+            chunk.fadingSections[c].forRoots (fadingFilter, chunk.root + c, NumChannels, begin, end);
     }
 }
 
 // The filters over a run sample by sample, crossfaded while the band shape changes, the end of each sample and
 // its share of the gain change: the deepest in dB at full mix, else the least mixed gain.
 template <int NumChannels>
-forcedinline void QuellProcessor::filterRun (Chunk& chunk, BlockChange& change, int begin, int end,
+forcedinline void QuellProcessor::filterRun (Chunk& chunk, DeepestChange& change, int begin, int end,
                                              const BlockSettings& block, bool audioBandHeard) noexcept
 {
     for (int j = begin; j < end; ++j)
@@ -248,9 +248,16 @@ forcedinline void QuellProcessor::filterRun (Chunk& chunk, BlockChange& change, 
         if (audioBandHeard)
         {
             if constexpr (NumChannels == 2)
-                stereo::bandSamples (highPassAudio, lowPassAudio, y, block.bandOn, audioBand);
+            {
+                const auto bands =
+                    bandSample (highPassAudio, lowPassAudio, 0, DoubleLanes::of (y[0], y[1]), block.bandOn);
+                audioBand[0] = (float) bands.lane (0);
+                audioBand[1] = (float) bands.lane (1);
+            }
             else
+            {
                 audioBand[0] = bandSample (highPassAudio, lowPassAudio, 0, y[0], block.bandOn);
+            }
         }
 
         const bool fading = bandShapeFade.isFading();
@@ -264,28 +271,23 @@ forcedinline void QuellProcessor::filterRun (Chunk& chunk, BlockChange& change, 
                 filtered[c] = old[c] + (filtered[c] - old[c]) * fadeWeight;
         }
 
-        float deepestDb = 0.0f, leastMixedGain = 1.0f;
+        DeepestChange sampleChange;
         for (int c = 0; c < NumChannels; ++c)
         {
-            chunk.outputs[c][j] = finishSample (filtered[c], y[c], gain[c], block.external ? chunk.band[j * NumChannels + c]
-                                                                                          : audioBand[c],
-                                                controls.wide, controls.mix, controls.listen, controls.outputGain);
-            if (controls.mix < 1.0f)
-                leastMixedGain = std::min (leastMixedGain, controls.mix * gain[c] + (1.0f - controls.mix));
-            else
-                deepestDb = std::min (deepestDb, -reduction[c]);
+            const float listenBand = block.external ? chunk.band[j * NumChannels + c] : audioBand[c];
+            chunk.outputs[c][j] = blendOutput (filtered[c], y[c], gain[c], listenBand, controls);
+            sampleChange.addChannel (-reduction[c], gain[c], controls.mix);
         }
-        change.deepestDb = std::min (change.deepestDb, deepestDb);
-        change.leastMixedGain = std::min (change.leastMixedGain, leastMixedGain);
+        change.add (sampleChange);
         float record = 0.0f;
-        if (historyInterval.add (deepestDb, leastMixedGain, record))
+        if (historyInterval.add (sampleChange, record))
             chunk.records[chunk.numRecords++] = record;
     }
 }
 
 // A run of samples whose filters keep their designs: the controls, then the stages.
 template <int NumChannels>
-forcedinline void QuellProcessor::processRun (Chunk& chunk, BlockChange& change, const DetectorSource& source,
+forcedinline void QuellProcessor::processRun (Chunk& chunk, DeepestChange& change, const DetectorSource& source,
                                               int start, int begin, int end, const BlockSettings& block,
                                               bool audioBandHeard) noexcept
 {
@@ -303,7 +305,7 @@ forcedinline void QuellProcessor::processRun (Chunk& chunk, BlockChange& change,
 // During a band-edge ramp a run ends where the filters are redesigned, every 8th sample. Once the ramp has
 // ended, the redesign due on every further sample changes nothing and the run goes on.
 template <int NumChannels, bool Ramping>
-forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& change, const DetectorSource& source,
+forcedinline void QuellProcessor::processChunk (Chunk& chunk, DeepestChange& change, const DetectorSource& source,
                                                 int start, const BlockSettings& block, bool audioBandHeard) noexcept
 {
     if constexpr (!Ramping)
@@ -329,8 +331,9 @@ forcedinline void QuellProcessor::processChunk (Chunk& chunk, BlockChange& chang
 }
 
 template <int NumChannels, bool Ramping>
-forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
-                                      const BlockSettings& block) noexcept
+forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& main,
+                                                   const juce::AudioBuffer<float>* sidechain,
+                                                   const BlockSettings& block) noexcept
 {
     float* const channels[2] = { main.getWritePointer (0), NumChannels > 1 ? main.getWritePointer (1) : nullptr };
 
@@ -353,7 +356,7 @@ forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& mai
     audioBandResting = !audioBandHeard;
 
     Chunk chunk;
-    BlockChange change;
+    DeepestChange change;
     for (int start = 0; start < block.numSamples; start += chunkLength)
     {
         chunk.count = std::min (chunkLength, block.numSamples - start);
@@ -365,15 +368,16 @@ forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& mai
         for (int r = 0; r < chunk.numRecords; ++r)
             writeHistoryRecord (chunk.records[r]);
     }
-    return std::min (change.deepestDb, levelDb (change.leastMixedGain));
+    return change.deepestDb();
 }
 
 // The whole path again, compiled for AVX2 and FMA: every step above is inlined into it and so built for those
 // instructions too (SSE intrinsics take their three-operand forms, products and sums fuse), while anything it
-// calls out of line stays the form built for every x86-64 processor.
+// calls out of line stays the form built for every x86-64 processor. It buys about 10 % at the defaults and
+// 15 % in the worst case (48 kHz stereo, 64-sample blocks).
 template <int NumChannels, bool Ramping>
 __attribute__ ((target ("avx2,fma"))) float
-QuellProcessor::processSamplesWide (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+QuellProcessor::processSamplesAvx2 (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                     const BlockSettings& block) noexcept
 {
     return processSamples<NumChannels, Ramping> (main, sidechain, block);
@@ -384,9 +388,9 @@ template <int NumChannels>
 float QuellProcessor::processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                          const BlockSettings& block) noexcept
 {
-    if (wideVectors)
-        return block.ramping ? processSamplesWide<NumChannels, true> (main, sidechain, block)
-                             : processSamplesWide<NumChannels, false> (main, sidechain, block);
+    if (useAvx2Form)
+        return block.ramping ? processSamplesAvx2<NumChannels, true> (main, sidechain, block)
+                             : processSamplesAvx2<NumChannels, false> (main, sidechain, block);
     return block.ramping ? processSamples<NumChannels, true> (main, sidechain, block)
                          : processSamples<NumChannels, false> (main, sidechain, block);
 }

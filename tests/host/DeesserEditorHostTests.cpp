@@ -29,24 +29,9 @@ float xOf (float hz)
     return plotX + plotWidth * std::log (hz / 200.0f) / std::log (100.0f);
 }
 
-class DeesserEditorInHost : public ::testing::Test
+class DeesserEditorInHost : public quell::test::DeesserInHost
 {
 protected:
-    void SetUp() override
-    {
-        plugin = loadDeesser (sampleRate, blockSize);
-        ASSERT_NE (plugin, nullptr);
-    }
-
-    juce::AudioProcessorParameter& parameter (const juce::String& name)
-    {
-        auto* p = plugin->findParameter (name);
-        EXPECT_NE (p, nullptr) << name;
-        return *p;
-    }
-
-    float real (const juce::String& name) { return quell::test::realValue (name, parameter (name).getValue()); }
-
     // The plug-in's state with root properties changed, put back as a host restores a project.
     void restoreWithRootProperties (const juce::NamedValueSet& properties)
     {
@@ -84,7 +69,6 @@ protected:
         }
     }
 
-    std::unique_ptr<HostedPlugin> plugin;
     juce::int64 position = 0;
 };
 
@@ -206,7 +190,11 @@ TEST_F (DeesserEditorInHost, DoubleClickResetsAsAGestureOfItsOwnAndTheWheelMoves
         window.doubleClick ({ juce::roundToInt (xOf (8000.0f)), (int) (plotY + 18.0f) });
         window.waitUntil ([&] { return std::abs (real ("Frequency From") - 5500.0f) < 0.5f; });
         EXPECT_NEAR (real ("Frequency From"), 5500.0f, 0.5f);
-        EXPECT_EQ (gestures.begins, gestures.ends);
+        // The first press opens and closes an empty drag; the second press opens none; the reset is
+        // one gesture of its own, nested in nothing.
+        window.waitUntil ([&] { return gestures.ends >= 2; });
+        EXPECT_EQ (gestures.begins, 2) << "a stray gesture around the double-click";
+        EXPECT_EQ (gestures.ends, 2);
         EXPECT_EQ (gestures.maxDepth, 1) << "the reset should not open inside another gesture";
     }
     {

@@ -14,52 +14,72 @@ namespace quell::test
 {
 using zell::test::HostedPlugin;
 
+// How the host's 0 ... 1 covers each of the de-esser's parameters, by name.
+struct HostRange
+{
+    enum class Shape
+    {
+        linear,
+        logarithmic,
+        squared, // skew 0.5
+        asIs     // "Mode", "Detection" (two choices); "Listen", "External Sidechain", "Bypass" (toggles)
+    };
+
+    Shape shape = Shape::asIs;
+    float start = 0.0f, end = 1.0f;
+};
+
+inline HostRange hostRange (const juce::String& name)
+{
+    using Shape = HostRange::Shape;
+    static const std::map<juce::String, HostRange> ranges{
+        { "Threshold", { Shape::linear, -60.0f, 0.0f } },
+        { "Range", { Shape::linear, 0.0f, 24.0f } },
+        { "Frequency From", { Shape::logarithmic, 2000.0f, 16000.0f } },
+        { "Frequency To", { Shape::logarithmic, 3000.0f, 20000.0f } },
+        { "Lookahead", { Shape::squared, 0.0f, 10.0f } },
+        { "Release", { Shape::logarithmic, 10.0f, 500.0f } },
+        { "Stereo Link", { Shape::linear, 0.0f, 100.0f } },
+        { "Mix", { Shape::linear, 0.0f, 100.0f } },
+        { "Output", { Shape::linear, -24.0f, 24.0f } },
+    };
+    const auto found = ranges.find (name);
+    return found != ranges.end() ? found->second : HostRange{};
+}
+
 // Value in real units → the normalised value the host sends, for each of the de-esser's parameters.
 inline float normalisedValue (const juce::String& name, float value)
 {
-    const auto linear = [value] (float a, float b) { return (value - a) / (b - a); };
-    const auto logarithmic = [value] (float a, float b) { return std::log (value / a) / std::log (b / a); };
-    if (name == "Threshold")
-        return linear (-60.0f, 0.0f);
-    if (name == "Range")
-        return linear (0.0f, 24.0f);
-    if (name == "Frequency From")
-        return logarithmic (2000.0f, 16000.0f);
-    if (name == "Frequency To")
-        return logarithmic (3000.0f, 20000.0f);
-    if (name == "Lookahead")
-        return std::sqrt (value / 10.0f); // skew 0.5
-    if (name == "Release")
-        return logarithmic (10.0f, 500.0f);
-    if (name == "Stereo Link" || name == "Mix")
-        return linear (0.0f, 100.0f);
-    if (name == "Output")
-        return linear (-24.0f, 24.0f);
-    // "Mode", "Detection": two choices; "Listen", "External Sidechain", "Bypass": toggles.
+    const auto [shape, a, b] = hostRange (name);
+    switch (shape)
+    {
+        case HostRange::Shape::linear:
+            return (value - a) / (b - a);
+        case HostRange::Shape::logarithmic:
+            return std::log (value / a) / std::log (b / a);
+        case HostRange::Shape::squared:
+            return std::sqrt ((value - a) / (b - a));
+        case HostRange::Shape::asIs:
+            break;
+    }
     return value;
 }
 
 // The normalised value a host reads back → the value in real units (the inverse of normalisedValue).
 inline float realValue (const juce::String& name, float normalised)
 {
-    const auto linear = [normalised] (float a, float b) { return a + (b - a) * normalised; };
-    const auto logarithmic = [normalised] (float a, float b) { return a * std::pow (b / a, normalised); };
-    if (name == "Threshold")
-        return linear (-60.0f, 0.0f);
-    if (name == "Range")
-        return linear (0.0f, 24.0f);
-    if (name == "Frequency From")
-        return logarithmic (2000.0f, 16000.0f);
-    if (name == "Frequency To")
-        return logarithmic (3000.0f, 20000.0f);
-    if (name == "Lookahead")
-        return 10.0f * normalised * normalised; // skew 0.5
-    if (name == "Release")
-        return logarithmic (10.0f, 500.0f);
-    if (name == "Stereo Link" || name == "Mix")
-        return linear (0.0f, 100.0f);
-    if (name == "Output")
-        return linear (-24.0f, 24.0f);
+    const auto [shape, a, b] = hostRange (name);
+    switch (shape)
+    {
+        case HostRange::Shape::linear:
+            return a + (b - a) * normalised;
+        case HostRange::Shape::logarithmic:
+            return a * std::pow (b / a, normalised);
+        case HostRange::Shape::squared:
+            return a + (b - a) * normalised * normalised;
+        case HostRange::Shape::asIs:
+            break;
+    }
     return normalised;
 }
 
@@ -70,6 +90,28 @@ inline std::unique_ptr<HostedPlugin> loadDeesser (double sampleRate, int blockSi
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
 }
+
+// The bundle loaded at 48 kHz in blocks of 480, its parameters found by name and read in real units.
+class DeesserInHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = loadDeesser (48000.0, 480);
+        ASSERT_NE (plugin, nullptr);
+    }
+
+    juce::AudioProcessorParameter& parameter (const juce::String& name)
+    {
+        auto* p = plugin->findParameter (name);
+        EXPECT_NE (p, nullptr) << name;
+        return *p;
+    }
+
+    float real (const juce::String& name) { return realValue (name, parameter (name).getValue()); }
+
+    std::unique_ptr<HostedPlugin> plugin;
+};
 
 inline void setReal (HostedPlugin& plugin, const juce::String& name, float value)
 {
@@ -95,6 +137,17 @@ inline void addSine (juce::AudioBuffer<float>& buffer, int ch, double sampleRate
         buffer.addSample (ch, i,
                           fade * amplitude *
                               (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate));
+    }
+}
+
+// A low and a high sine of one level added into every channel of buffer: a tone for the band to pass
+// and one for it to take.
+inline void addTwoTones (juce::AudioBuffer<float>& buffer, double sampleRate, double low, double high, float levelDb)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        addSine (buffer, ch, sampleRate, low, levelDb);
+        addSine (buffer, ch, sampleRate, high, levelDb);
     }
 }
 

@@ -190,11 +190,7 @@ TEST_F (DeesserSound, ASteadyBandToneIsReducedByTheGainComputersAmountNeverMoreT
 TEST_F (DeesserSound, SplitBandKeepsALowToneWhileWideBandTurnsEverythingDown)
 {
     auto input = silence (2, 0.5);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        addSine (input, ch, sr, 300.0, -12.0f);
-        addSine (input, ch, sr, 10000.0, -12.0f);
-    }
+    addTwoTones (input, sr, 300.0, 10000.0, -12.0f);
     const auto split = run (input);
     EXPECT_NEAR (toneChangeDb (input, split, 0, 300.0, 12000, 9600), 0.0, 0.1) << "the low tone should pass";
     EXPECT_LT (toneChangeDb (input, split, 0, 10000.0, 12000, 9600), -6.0) << "the band should be turned down";
@@ -305,11 +301,7 @@ TEST_F (DeesserSound, StereoLinkDecidesWhetherAQuietChannelFollowsALoudOne)
 TEST_F (DeesserSound, MixZeroIsTheDelayedInputAndListenPlaysTheBand)
 {
     auto input = silence (2, 0.5);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        addSine (input, ch, sr, 300.0, -12.0f);
-        addSine (input, ch, sr, 10000.0, -12.0f);
-    }
+    addTwoTones (input, sr, 300.0, 10000.0, -12.0f);
     set ("Mix", 0.0f);
     hosted->prepare (sr, blockSize);
     const auto dry = run (input);
@@ -433,11 +425,7 @@ TEST_F (DeesserSound, RandomAutomationOfEveryParameterStaysFiniteAndClickFree)
     const int length = (int) (3.0 * sr);
     juce::AudioBuffer<float> input (4, length);
     input.clear();
-    for (int ch = 0; ch < 4; ++ch)
-    {
-        addSine (input, ch, sr, 200.0, -18.0f);
-        addSine (input, ch, sr, 2500.0, -18.0f);
-    }
+    addTwoTones (input, sr, 200.0, 2500.0, -18.0f);
     // Largest input step of the two sines: 2π f / sr × amplitude each.
     const float inputStep = 0.126f * (float) (2.0 * juce::MathConstants<double>::pi * 2700.0 / sr);
 

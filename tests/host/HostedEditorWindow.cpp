@@ -122,6 +122,16 @@ juce::Image HostedEditorWindow::capture()
     return imageOfWindow (display, (unsigned long) peer->getNativeHandle(), bounds.getWidth(), bounds.getHeight());
 }
 
+juce::Image HostedEditorWindow::captureAsSeen()
+{
+    auto* xd = asDisplay (display);
+    const auto origin = toRoot ({});
+    const auto bounds = size();
+    if (window->getPeer() == nullptr || bounds.isEmpty() || origin != juce::Point<int>())
+        return {}; // the window opens at the screen's origin
+    return imageOfWindow (display, DefaultRootWindow (xd), bounds.getWidth(), bounds.getHeight());
+}
+
 juce::Point<int> HostedEditorWindow::toRoot (juce::Point<int> p) const
 {
     auto* xd = asDisplay (display);
@@ -148,6 +158,12 @@ bool HostedEditorWindow::waitUntil (const std::function<bool()>& condition, int 
         return pumpUntil (condition, timeoutMilliseconds);
     XSync (asDisplay (display), False);
     return pluginWindow->waitUntil (condition, timeoutMilliseconds);
+}
+
+bool HostedEditorWindow::waitUntilUntouched (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    XSync (asDisplay (display), False);
+    return pumpUntil (condition, timeoutMilliseconds);
 }
 
 void HostedEditorWindow::moveTo (juce::Point<int> p)
@@ -227,6 +243,28 @@ void HostedEditorWindow::holdShift (bool down)
 {
     auto* xd = asDisplay (display);
     XTestFakeKeyEvent (xd, XKeysymToKeycode (xd, XK_Shift_L), down ? True : False, 0);
+    send();
+}
+
+void HostedEditorWindow::focusPluginWindow()
+{
+    if (pluginWindow == nullptr || !pluginWindow->isValid())
+        return;
+    XSetInputFocus (asDisplay (display), (::Window) pluginWindow->windowId(), RevertToParent, CurrentTime);
+    send();
+}
+
+void HostedEditorWindow::typeKey (unsigned long keysym, bool shift)
+{
+    auto* xd = asDisplay (display);
+    const auto shiftCode = XKeysymToKeycode (xd, XK_Shift_L);
+    const auto code = XKeysymToKeycode (xd, (KeySym) keysym);
+    if (shift)
+        XTestFakeKeyEvent (xd, shiftCode, True, 0);
+    XTestFakeKeyEvent (xd, code, True, 0);
+    XTestFakeKeyEvent (xd, code, False, 0);
+    if (shift)
+        XTestFakeKeyEvent (xd, shiftCode, False, 0);
     send();
 }
 } // namespace zell::test

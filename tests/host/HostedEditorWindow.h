@@ -34,6 +34,9 @@ public:
 
     // What the window shows now, read back from the X server.
     juce::Image capture();
+    // The screen where the window is, as a user sees it: windows over it, such as menus, included, and
+    // without telling the plug-in to read its input first.
+    juce::Image captureAsSeen();
 
     void moveTo (juce::Point<int> p);
     void press (int button = 1);
@@ -47,9 +50,17 @@ public:
     // Wheel clicks at p: positive turns away from the user (up).
     void wheel (juce::Point<int> p, int clicks);
     void holdShift (bool down);
+    // The host puts the X keyboard focus on the plug-in's window, as it does when the user works in
+    // the view.
+    void focusPluginWindow();
+    // A key typed through the server (an X keysym), with Shift held when asked.
+    void typeKey (unsigned long keysym, bool shift = false);
 
     // Runs the message loop until the condition holds or the time is up; says which.
     bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+    // The same, with nothing sent to the plug-in meanwhile: only what the plug-in does of itself counts,
+    // as in a host that gives it no further input.
+    bool waitUntilUntouched (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
 
 private:
     // What the host has seen of the plug-in's parameters since the window opened, all together.

@@ -97,24 +97,24 @@ juce::AudioProcessor::BusesLayout HostedPlugin::makeLayout (const juce::AudioCha
     return layout;
 }
 
-bool HostedPlugin::supportsLayout (const juce::AudioProcessor::BusesLayout& layout)
+bool HostedPlugin::whileReleased (const std::function<bool()>& ask)
 {
     const auto sampleRate = currentSampleRate;
     const auto blockSize = currentBlockSize;
     release();
-    const auto supported = plugin->checkBusesLayoutSupported (layout);
+    const auto answer = ask();
     prepare (sampleRate, blockSize);
-    return supported;
+    return answer;
+}
+
+bool HostedPlugin::supportsLayout (const juce::AudioProcessor::BusesLayout& layout)
+{
+    return whileReleased ([&] { return plugin->checkBusesLayoutSupported (layout); });
 }
 
 bool HostedPlugin::applyLayout (const juce::AudioProcessor::BusesLayout& layout)
 {
-    const auto sampleRate = currentSampleRate;
-    const auto blockSize = currentBlockSize;
-    release();
-    const auto accepted = plugin->setBusesLayout (layout);
-    prepare (sampleRate, blockSize);
-    return accepted;
+    return whileReleased ([&] { return plugin->setBusesLayout (layout); });
 }
 
 void HostedPlugin::prepare (double sampleRate, int blockSize)

@@ -90,6 +90,10 @@ public:
 private:
     HostedPlugin() = default;
 
+    // Releases, asks, and prepares again at the same rate and block size; JUCE's hosting changes or
+    // checks a layout only while the plug-in is inactive.
+    bool whileReleased (const std::function<bool()>& ask);
+
     juce::AudioPluginFormatManager formatManager;
     juce::PluginDescription pluginDescription;
     std::unique_ptr<juce::AudioPluginInstance> plugin;

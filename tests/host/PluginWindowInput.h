@@ -24,6 +24,8 @@ public:
     bool isValid();
 
     juce::Point<int> size();
+    // The plug-in's X window, 0 while none is found.
+    unsigned long windowId() { return isValid() ? window : 0; }
 
     // A left click at a point of the plug-in's window, with Alt held when asked.
     void click (juce::Point<int> position, bool alt = false);

@@ -14,7 +14,7 @@ class EditorTestProcessor : public ZellProcessor
 {
 public:
     EditorTestProcessor()
-        : ZellProcessor (makeLayout(), "ZellEditorTest", {}, Options{ false })
+        : ZellProcessor (makeLayout(), "ZellEditorTest", {}, Options())
     {
     }
 

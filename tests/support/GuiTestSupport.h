@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstring>
 
 #include <functional>
@@ -56,6 +57,22 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
         if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
             return false;
     return true;
+}
+
+// Mean difference per colour channel (0 to 1) between an image and a reference drawn at another
+// size, the reference resampled to the image's: small when both show the same design to scale.
+inline float meanDifferenceToScale (const juce::Image& image, const juce::Image& reference)
+{
+    const auto resized = reference.rescaled (image.getWidth(), image.getHeight(), juce::Graphics::highResamplingQuality);
+    double sum = 0.0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto a = image.getPixelAt (x, y), b = resized.getPixelAt (x, y);
+            sum += std::abs (a.getFloatRed() - b.getFloatRed()) + std::abs (a.getFloatGreen() - b.getFloatGreen()) +
+                   std::abs (a.getFloatBlue() - b.getFloatBlue());
+        }
+    return image.isNull() ? 1.0f : (float) (sum / (3.0 * image.getWidth() * image.getHeight()));
 }
 
 inline juce::File snapshotDirectory()

@@ -9,7 +9,7 @@ namespace zell::test
 const juce::Identifier TestPluginProcessor::latencyProperty{ "testLatencySamples" };
 
 TestPluginProcessor::TestPluginProcessor()
-    : ZellProcessor (createLayout(), "ZellTestPlugin", {}, Options{ true })
+    : ZellProcessor (createLayout(), "ZellTestPlugin", {}, Options().withSidechain())
 {
 }
 
@@ -51,7 +51,7 @@ void TestPluginProcessor::handleAsyncUpdate()
 
 juce::AudioProcessorEditor* TestPluginProcessor::createEditor()
 {
-    skinOverride() = { (int) Skin::opal, true };
+    skinOverride() = SkinOverride::chosen (Skin::opal);
     return new TestPluginEditor (*this);
 }
 

@@ -162,7 +162,7 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
 
     if (dragArmed && !dragging)
     {
-        if (e.getDistanceFromDragStart() < knobgesture::dragThresholdPixels)
+        if (e.getDistanceFromDragStart() < gesture::dragThresholdPixels)
             return;
         dragging = true;
         dragStartOffset = e.getOffsetFromDragStart();
@@ -174,14 +174,14 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
     if (!dragging)
         return;
 
-    const auto travel = knobgesture::dragTravel (e.getOffsetFromDragStart(), dragStartOffset);
+    const auto travel = gesture::dragTravel (e.getOffsetFromDragStart(), dragStartOffset);
     const auto fine = e.mods.isShiftDown();
     if (fine != dragFine)
     {
         dragFine = fine;
-        dragStartValue = knobgesture::reanchoredValue (value, travel, fine);
+        dragStartValue = gesture::reanchoredValue (value, travel, fine);
     }
-    setValueFromGesture (knobgesture::dragValue (dragStartValue, travel, fine), true);
+    setValueFromGesture (gesture::dragValue (dragStartValue, travel, fine), true);
 }
 
 void Knob::mouseUp (const juce::MouseEvent& e)
@@ -216,12 +216,12 @@ void Knob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDeta
     if (delta == 0.0f)
         return;
 
-    const auto notches = knobgesture::takeWheelNotches (delta, wheelRemainder);
+    const auto notches = gesture::takeWheelNotches (delta, wheelRemainder);
     if (notches == 0)
         return;
 
     const auto target =
-        knobgesture::wheelTarget (parameter, value, notches, e.mods.isShiftDown(), wheelStep, wheelFallbackStep);
+        gesture::wheelTarget (parameter, value, notches, e.mods.isShiftDown(), wheelStep, wheelFallbackStep);
     // However many notches one event carries, it is one gesture.
     if (target != value)
         setValueFromGesture (target, false);
@@ -388,7 +388,7 @@ void Knob::closeTextEntry()
 
 bool Knob::applyTypedText (const juce::String& text)
 {
-    if (!isEnabled() || !knobgesture::typedTextAccepted (parameter, text))
+    if (!isEnabled() || !gesture::typedTextAccepted (parameter, text))
         return false;
     setValueFromGesture (parameter.getValueForText (text.trim()), false);
     return true;

@@ -116,7 +116,7 @@ private:
     std::unique_ptr<juce::TextEditor> textEntry;
     OutsideClickWatcher outsideClickWatcher;
     float wheelFallbackStep = 0.04f;
-    knobgesture::WheelStep wheelStep;
+    gesture::WheelStep wheelStep;
     float wheelRemainder = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)

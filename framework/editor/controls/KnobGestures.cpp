@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace zell::knobgesture
+namespace zell::gesture
 {
 namespace
 {
@@ -85,4 +85,4 @@ bool typedTextAccepted (const juce::RangedAudioParameter& parameter, const juce:
     return t.containsAnyOf ("0123456789") || t.containsIgnoreCase ("inf") ||
            t.contains (juce::CharPointer_UTF8 ("\xe2\x88\x9e"));
 }
-} // namespace zell::knobgesture
+} // namespace zell::gesture

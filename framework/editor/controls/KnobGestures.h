@@ -4,7 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace zell::knobgesture
+#include "framework/editor/compat/WheelNotch.h"
+
+namespace zell::gesture
 {
 // Vertical pixels that sweep the whole range; horizontal movement counts a quarter, Shift a tenth.
 constexpr float dragPixelsForFullRange = 220.0f;
@@ -19,11 +21,9 @@ float dragValue (float anchorValue, float travel, bool fine);
 // The anchor value that keeps `currentValue` where it is when Shift flips mid-drag.
 float reanchoredValue (float currentValue, float travel, bool fine);
 
-// The delta of one notch of a standard mouse wheel; smaller deltas add up until a notch is complete.
-constexpr float wheelNotchDelta = 0.234375f;
-
-// Whole notches in a wheel delta, carrying the fraction in `remainder`; a change of direction drops
-// the carried fraction first.
+// Whole notches in a wheel delta (one notch is wheelNotchDelta), carrying the fraction in
+// `remainder`, so that the smaller deltas of smooth wheels and touchpads add up to notches; a change
+// of direction drops the carried fraction first.
 int takeWheelNotches (float delta, float& remainder);
 
 using WheelStep = std::function<float (float value, int direction, bool fine)>;
@@ -36,4 +36,4 @@ float wheelTarget (const juce::RangedAudioParameter& parameter, float normalised
 // Whether typed or pasted text may go to the parameter's parser: not empty, and for a float parameter
 // it needs a digit or an infinity, so a stray word does not jump the value to the parser's fallback.
 bool typedTextAccepted (const juce::RangedAudioParameter& parameter, const juce::String& text);
-} // namespace zell::knobgesture
+} // namespace zell::gesture

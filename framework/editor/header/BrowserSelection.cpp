@@ -1,6 +1,6 @@
 #include "framework/editor/header/BrowserSelection.h"
 
-namespace zell::browserSelection
+namespace zell::selection
 {
 int rowOfPreset (const Rows& rows, int presetIndex) noexcept
 {
@@ -55,4 +55,4 @@ Target move (const Rows& rows, int selectedPreset, int delta, int fromRow) noexc
     const auto target = presetRows[(size_t) juce::jlimit (0, n - 1, position + delta)];
     return { rows[(size_t) target].presetIndex, target };
 }
-} // namespace zell::browserSelection
+} // namespace zell::selection

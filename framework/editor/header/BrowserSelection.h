@@ -8,7 +8,7 @@ namespace zell
 {
 // Selection in the preset browser's rows. Selection is a preset index, not a row number, so it
 // survives a change of filter; header rows are never selected.
-namespace browserSelection
+namespace selection
 {
 using Rows = std::vector<PresetManager::BrowserRow>;
 
@@ -29,5 +29,5 @@ struct Target
 // rows. A favourite is listed twice (under "Favourites" and its category): fromRow, the row the
 // selection was last moved to, says which of the two to start from, so the keys walk on past it.
 Target move (const Rows& rows, int selectedPreset, int delta, int fromRow = -1) noexcept;
-} // namespace browserSelection
+} // namespace selection
 } // namespace zell

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/editor/look/DrawingPrimitives.h"
+#include "framework/editor/look/EllipsizedText.h"
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/look/EmbeddedResources.h"
 #include "framework/editor/header/HeaderIcons.h"
@@ -35,15 +36,15 @@ HeaderBar::HeaderBar (ZellProcessor& processorToUse, const juce::String& titleTo
     : processor (processorToUse)
     , title (titleToUse)
     , presetField (std::make_unique<PresetField>())
-    , previousButton (headerIcons::previous(), "Previous preset")
-    , nextButton (headerIcons::next(), "Next preset")
-    , saveButton (headerIcons::save(), "Save: store the current settings as a user preset")
-    , undoButton (headerIcons::undo(), "Undo")
-    , redoButton (headerIcons::redo(), "Redo")
+    , previousButton (icons::previous(), "Previous preset")
+    , nextButton (icons::next(), "Next preset")
+    , saveButton (icons::save(), "Save: store the current settings as a user preset")
+    , undoButton (icons::undo(), "Undo")
+    , redoButton (icons::redo(), "Redo")
     , chipA ("A", nullptr, nullptr)
     , chipB ("B", nullptr, nullptr)
-    , copyButton (headerIcons::copy(), "Copy A to B (or B to A)")
-    , settingsButton (headerIcons::settings(), "Settings: interface size, skin and default preset")
+    , copyButton (icons::copy(), "Copy A to B (or B to A)")
+    , settingsButton (icons::settings(), "Settings: interface size, skin and default preset")
 {
     presetField->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     zell::setHelpText (*presetField, "Presets: click to browse and search; * = edited (Revert in the panel)");
@@ -99,6 +100,8 @@ void HeaderBar::refresh()
     presetField->presetName = presets.getLoadedPresetName();
     presetField->edited = presets.isEdited();
     presetField->repaint();
+    if (browser != nullptr)
+        browser->showEdited (presetField->edited);
 
     undoButton.active = processor.undoManager.canUndo();
     undoButton.repaint();
@@ -121,13 +124,16 @@ void HeaderBar::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void HeaderBar::timerCallback()
 {
-    // Knob movements send no change message; the edited star follows them from here.
+    // Knob movements send no change message; the edited star and the open browser's Revert key
+    // follow them from here.
     const auto edited = processor.presetManager.isEdited();
     if (edited != presetField->edited)
     {
         presetField->edited = edited;
         presetField->repaint();
     }
+    if (browser != nullptr)
+        browser->showEdited (edited);
 }
 
 //==============================================================================
@@ -270,8 +276,8 @@ void HeaderBar::PresetField::paint (juce::Graphics& g)
     auto textArea = juce::Rectangle<int> (bounds.getX() + 10, bounds.getY(), juce::jmax (bounds.getWidth() - 20, 0),
                                           bounds.getHeight());
     const auto chevronArea = takeRight (textArea, 12);
-    strokeIcon (g, headerIcons::chevron(),
-                chevronArea.toFloat().withHeight ((float) juce::jmax (bounds.getHeight(), 0)), theme.textDim, 1.8f);
+    strokeIcon (g, icons::chevron(), chevronArea.toFloat().withHeight ((float) juce::jmax (bounds.getHeight(), 0)),
+                theme.textDim, 1.8f);
     takeRight (textArea, 4);
 
     const auto nameFont = interFont (14.0f, 1);
@@ -280,13 +286,7 @@ void HeaderBar::PresetField::paint (juce::Graphics& g)
     const auto starRoom = edited ? (int) std::ceil (starFont.getStringWidthFloat ("*")) + 3 : 0;
     const auto limit = (float) (textWidth - 2 * starRoom);
 
-    auto name = presetName;
-    if (nameFont.getStringWidthFloat (name) > limit)
-    {
-        while (name.length() >= 2 && nameFont.getStringWidthFloat (name + "...") > limit)
-            name = name.dropLastCharacters (1);
-        name = name.trimEnd() + "...";
-    }
+    const auto name = ellipsized (nameFont, presetName, limit);
 
     const auto nameWidth = nameFont.getStringWidthFloat (name);
     const auto nameX = juce::roundToInt ((float) textArea.getX() + (float) textWidth / 2.0f - nameWidth / 2.0f);

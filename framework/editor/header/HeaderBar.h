@@ -78,7 +78,13 @@ private:
     void showRenamePrompt (int presetIndex);
     void showSettingsMenu();
     void showTextPrompt (const juce::String& promptTitle, const juce::String& initialText,
-                         const juce::String& buttonText, std::function<void (const juce::String&)> onConfirm);
+                         const juce::String& buttonText, std::function<void (const juce::String&)> onConfirm,
+                         const juce::String& message = {});
+    // A prompt for a preset name: a name that would be stored otherwise than typed is shown again,
+    // in its stored form and with the reason, and only a name stored as shown reaches store.
+    void showPresetNamePrompt (const juce::String& promptTitle, const juce::String& initialText,
+                               const juce::String& buttonText, const juce::String& message,
+                               std::function<void (const juce::String&)> store);
     void paintBrand (juce::Graphics& g);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HeaderBar)

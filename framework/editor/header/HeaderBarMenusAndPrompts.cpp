@@ -2,6 +2,7 @@
 // text prompts that name a preset.
 #include "framework/editor/header/HeaderBar.h"
 
+#include "framework/editor/header/PresetNameNotice.h"
 #include "framework/editor/shell/ProductKind.h"
 #include "framework/processor/base/Version.h"
 
@@ -53,12 +54,13 @@ void HeaderBar::showSettingsMenu()
 }
 
 void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::String& initialText,
-                                const juce::String& buttonText, std::function<void (const juce::String&)> onConfirm)
+                                const juce::String& buttonText, std::function<void (const juce::String&)> onConfirm,
+                                const juce::String& message)
 {
     auto* top = getTopLevelComponent();
 
-    prompt =
-        std::make_unique<juce::AlertWindow> (promptTitle, juce::String(), juce::MessageBoxIconType::NoIcon, nullptr);
+    prompt = std::make_unique<juce::AlertWindow> (promptTitle, message, juce::MessageBoxIconType::NoIcon, nullptr);
+    prompt->setDescription (message); // read out by screen readers with the title
     prompt->addTextEditor ("text", initialText, juce::String(), false);
     prompt->addButton (buttonText, 1, juce::KeyPress (juce::KeyPress::returnKey));
     prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -97,25 +99,52 @@ void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::Str
                              false);
 }
 
+void HeaderBar::showPresetNamePrompt (const juce::String& promptTitle, const juce::String& initialText,
+                                      const juce::String& buttonText, const juce::String& message,
+                                      std::function<void (const juce::String&)> store)
+{
+    juce::WeakReference<HeaderBar> weak (this);
+    auto onConfirm = [weak, promptTitle, buttonText, store] (const juce::String& typed)
+    {
+        const auto notice = presetNameNotice (typed);
+        if (notice.isEmpty())
+        {
+            store (typed);
+            return;
+        }
+
+        // Asked again, with the name as it would be stored, before anything is written. The
+        // closing prompt is deleted first: its reset was posted before this.
+        const auto stored = PresetManager::makeLegalPresetName (typed);
+        juce::MessageManager::callAsync (
+            [weak, promptTitle, buttonText, store, notice, suggestion = stored.isEmpty() ? typed : stored]
+            {
+                if (auto* header = weak.get())
+                    header->showPresetNamePrompt (promptTitle, suggestion, buttonText, notice, store);
+            });
+    };
+    showTextPrompt (promptTitle, initialText, buttonText, std::move (onConfirm), message);
+}
+
 void HeaderBar::showSaveDialog()
 {
     juce::WeakReference<HeaderBar> weak (this);
-    showTextPrompt ("Save preset", processor.presetManager.getLoadedPresetName(), "Save",
-                    [weak] (const juce::String& name)
-                    {
-                        if (auto* header = weak.get())
-                            header->processor.presetManager.saveUserPreset (name, {});
-                    });
+    showPresetNamePrompt ("Save preset", processor.presetManager.getLoadedPresetName(), "Save", {},
+                          [weak] (const juce::String& name)
+                          {
+                              if (auto* header = weak.get())
+                                  header->processor.presetManager.saveUserPreset (name, {});
+                          });
 }
 
 void HeaderBar::showRenamePrompt (int presetIndex)
 {
     juce::WeakReference<HeaderBar> weak (this);
-    showTextPrompt ("Rename preset", processor.presetManager.getLoadedPresetName(), "Rename",
-                    [weak, presetIndex] (const juce::String& name)
-                    {
-                        if (auto* header = weak.get())
-                            header->processor.presetManager.renameUserPreset (presetIndex, name);
-                    });
+    showPresetNamePrompt ("Rename preset", processor.presetManager.getLoadedPresetName(), "Rename", {},
+                          [weak, presetIndex] (const juce::String& name)
+                          {
+                              if (auto* header = weak.get())
+                                  header->processor.presetManager.renameUserPreset (presetIndex, name);
+                          });
 }
 } // namespace zell

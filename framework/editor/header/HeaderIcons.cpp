@@ -1,6 +1,6 @@
 #include "framework/editor/header/HeaderIcons.h"
 
-namespace zell::headerIcons
+namespace zell::icons
 {
 namespace
 {
@@ -75,4 +75,4 @@ juce::Path chevron()
 {
     return polyline ({ { 6, 9 }, { 12, 15 }, { 18, 9 } });
 }
-} // namespace zell::headerIcons
+} // namespace zell::icons

@@ -5,7 +5,7 @@
 namespace zell
 {
 // The header bar's line icons, each on a 24 x 24 grid.
-namespace headerIcons
+namespace icons
 {
 juce::Path previous();
 juce::Path next();
@@ -15,5 +15,5 @@ juce::Path redo();
 juce::Path copy();
 juce::Path settings();
 juce::Path chevron();
-} // namespace headerIcons
+} // namespace icons
 } // namespace zell

@@ -4,6 +4,7 @@
 
 #include "framework/editor/header/BrowserSelection.h"
 #include "framework/editor/look/DrawingPrimitives.h"
+#include "framework/editor/look/EllipsizedText.h"
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/shell/HelpText.h"
 #include "framework/editor/look/Theme.h"
@@ -15,6 +16,9 @@ namespace
 constexpr int rowHeight = 28;
 constexpr int starZoneWidth = 30;
 constexpr int pageStep = 8;
+// The widest a preset name may be in a "More..." item, so a long name keeps the menu at the panel's
+// width.
+constexpr float menuNameWidth = 180.0f;
 
 enum ActionResult
 {
@@ -26,9 +30,9 @@ enum ActionResult
     showFolder
 };
 
-juce::String quoted (const juce::String& name)
+juce::String quoted (const juce::String& name, const juce::Font& font)
 {
-    return "\"" + name + "\"";
+    return "\"" + ellipsized (font, name, menuNameWidth) + "\"";
 }
 } // namespace
 
@@ -115,19 +119,33 @@ PresetBrowser::PresetBrowser (ZellProcessor& processorToUse, juce::Component& an
     , anchor (anchorComponent)
     , searchBox (std::make_unique<SearchBox>())
 {
-    const auto& theme = currentTheme();
-
-    searchBox->setMultiLine (false);
-    searchBox->setReturnKeyStartsNewLine (false);
-    searchBox->setTextToShowWhenEmpty ("Search presets...", theme.textMuted);
-    searchBox->setFont (interFont (14.0f, 0));
-    searchBox->setTitle ("Search presets");
-
     setOpaque (false);
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
     setTitle ("Preset browser");
     zell::setHelpText (*this, "Presets: type to filter, Up/Down + Enter, click loads, star = favourite");
+
+    setUpSearchBox();
+    setUpList();
+    createKeys();
+
+    // The list is read from disk each time the panel opens.
+    auto& presets = processor.presetManager;
+    presets.rescan();
+    presets.addChangeListener (this);
+    juce::Desktop::getInstance().addGlobalMouseListener (this);
+
+    selectedPreset = presets.currentIndex;
+    changeListenerCallback (nullptr);
+}
+
+void PresetBrowser::setUpSearchBox()
+{
+    searchBox->setMultiLine (false);
+    searchBox->setReturnKeyStartsNewLine (false);
+    searchBox->setTextToShowWhenEmpty ("Search presets...", currentTheme().textMuted);
+    searchBox->setFont (interFont (14.0f, 0));
+    searchBox->setTitle ("Search presets");
     addAndMakeVisible (*searchBox);
 
     searchBox->onTextChange = [this] { changeListenerCallback (nullptr); };
@@ -144,7 +162,10 @@ PresetBrowser::PresetBrowser (ZellProcessor& processorToUse, juce::Component& an
         if (onDismiss)
             onDismiss();
     };
+}
 
+void PresetBrowser::setUpList()
+{
     list.setModel (this);
     list.setRowHeight (rowHeight);
     list.setOutlineThickness (0);
@@ -155,7 +176,10 @@ PresetBrowser::PresetBrowser (ZellProcessor& processorToUse, juce::Component& an
     list.getViewport()->setScrollBarThickness (8);
     addAndMakeVisible (list);
     list.addMouseListener (this, true);
+}
 
+void PresetBrowser::createKeys()
+{
     struct KeySpec
     {
         std::unique_ptr<Key>& key;
@@ -185,17 +209,8 @@ PresetBrowser::PresetBrowser (ZellProcessor& processorToUse, juce::Component& an
         spec.key = std::make_unique<Key> (spec.label);
         zell::setHelpText (*spec.key, spec.help);
         spec.key->onClick = std::move (spec.click);
+        addAndMakeVisible (*spec.key);
     }
-    for (auto* key : { defaultKey.get(), initKey.get(), revertKey.get(), saveKey.get(), moreKey.get() })
-        addAndMakeVisible (key);
-
-    presets.rescan();
-
-    presets.addChangeListener (this);
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
-
-    selectedPreset = presets.currentIndex;
-    changeListenerCallback (nullptr);
 }
 
 PresetBrowser::~PresetBrowser()
@@ -223,34 +238,40 @@ void PresetBrowser::changeListenerCallback (juce::ChangeBroadcaster*)
     auto& presets = processor.presetManager;
     rows = presets.getBrowserRows (searchBox->getText());
 
-    selectedPreset = browserSelection::resolve (rows, selectedPreset, presets.currentIndex);
+    selectedPreset = selection::resolve (rows, selectedPreset, presets.currentIndex);
     if (selectedRow < 0 || selectedRow >= (int) rows.size() || rows[(size_t) selectedRow].isHeader ||
         rows[(size_t) selectedRow].presetIndex != selectedPreset)
-        selectedRow = browserSelection::rowOfPreset (rows, selectedPreset);
+        selectedRow = selection::rowOfPreset (rows, selectedPreset);
 
     hoveredPreset = -1;
     list.updateContent();
     list.repaint();
     scrollToSelection();
 
-    const auto edited = presets.isEdited();
-    if (edited != revertKey->enabled)
-    {
-        revertKey->enabled = edited;
-        revertKey->setMouseCursor (edited ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-        revertKey->repaint();
-    }
+    showEdited (presets.isEdited());
+}
+
+void PresetBrowser::showEdited (bool edited)
+{
+    if (edited == revertKey->enabled)
+        return;
+
+    revertKey->enabled = edited;
+    revertKey->setMouseCursor (edited ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    revertKey->repaint();
 }
 
 void PresetBrowser::scrollToSelection()
 {
-    if (selectedRow >= 0)
+    // Before the panel has its size every row is off screen: scrolling then would hide the rows
+    // above the selection, the first section header among them, once the list is shown.
+    if (selectedRow >= 0 && list.getHeight() > 0)
         list.scrollToEnsureRowIsOnscreen (selectedRow);
 }
 
 void PresetBrowser::moveSelection (int delta)
 {
-    const auto target = browserSelection::move (rows, selectedPreset, delta, selectedRow);
+    const auto target = selection::move (rows, selectedPreset, delta, selectedRow);
     if (target.row < 0)
         return;
 
@@ -432,9 +453,11 @@ void PresetBrowser::paintPresetRow (const PresetManager::BrowserRow& row, juce::
 
     const auto loaded = index == presets.currentIndex;
     g.setColour (loaded ? theme.accent.primary : theme.text);
-    g.setFont (interFont (13.5f, loaded ? 2 : 0));
-    drawFittedTextSnapped (g, row.text, { 14, 1, juce::roundToInt (t), juce::roundToInt (h) },
-                           juce::Justification::centredLeft, 1, 0.0f);
+    const auto nameFont = interFont (13.5f, loaded ? 2 : 0);
+    g.setFont (nameFont);
+    const juce::Rectangle<int> nameArea (14, 1, juce::roundToInt (t), juce::roundToInt (h));
+    drawTextSnapped (g, ellipsized (nameFont, row.text, (float) nameArea.getWidth()), nameArea.toFloat(),
+                     juce::Justification::centredLeft, false);
 }
 
 //==============================================================================
@@ -463,6 +486,8 @@ void PresetBrowser::resized()
     auto keyRow = area.removeFromBottom (juce::jmin (area.getHeight(), 28));
     area.removeFromBottom (juce::jmin (area.getHeight(), 8));
     list.setBounds (area);
+    // From the top of the list, which the panel opens at, as far as the selection needs.
+    scrollToSelection();
 
     const auto keyWidth = (keyRow.getWidth() - 24) / 5;
     for (auto* key : { defaultKey.get(), initKey.get(), revertKey.get(), saveKey.get(), moreKey.get() })
@@ -477,7 +502,7 @@ juce::PopupMenu PresetBrowser::createActionsMenu() const
 {
     auto& presets = processor.presetManager;
     const auto index = presets.currentIndex;
-    const auto name = quoted (presets.getLoadedPresetName());
+    const auto name = quoted (presets.getLoadedPresetName(), getLookAndFeel().getPopupMenuFont());
 
     juce::PopupMenu menu;
     if (index >= 0 && index < (int) presets.entries.size())

@@ -25,6 +25,9 @@ public:
     std::function<void (int)> onRenameRequest;
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    // Enables Revert while the settings differ from the loaded preset. The header calls it as it
+    // follows the edited flag, so the key follows edits made with the panel open.
+    void showEdited (bool edited);
 
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
@@ -96,6 +99,9 @@ private:
     juce::ListBox list;
     std::unique_ptr<Key> defaultKey, initKey, revertKey, saveKey, moreKey;
 
+    void setUpSearchBox();
+    void setUpList();
+    void createKeys();
     void showActionsMenu();
     void moveSelection (int delta);
     void scrollToSelection();

@@ -44,11 +44,19 @@ bool keepsItsCase (const juce::String& word)
 void snapGlyphs (juce::GlyphArrangement& glyphs, float pixelScale)
 {
     const auto s = juce::jmax (pixelScale, minimumSnapScale);
-    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    // Below one device pixel per unit, half a device pixel either way for each glyph on its own is
+    // as much as a small caption's letter spacing ("LOO KAH EAD" at 60 %): there a line moves as a
+    // whole, its first glyph onto the grid, and its letters keep their spacing.
+    const bool wholeLines = s < 1.0f;
+    for (int i = 0; i < glyphs.getNumGlyphs();)
     {
         const auto& glyph = glyphs.getGlyph (i);
         const auto x = glyph.getLeft(), y = glyph.getBaselineY();
-        glyphs.moveRangeOfGlyphs (i, 1, snapped (x, s) - x, snapped (y, s) - y);
+        int end = i + 1;
+        while (wholeLines && end < glyphs.getNumGlyphs() && glyphs.getGlyph (end).getBaselineY() == y)
+            ++end;
+        glyphs.moveRangeOfGlyphs (i, end - i, snapped (x, s) - x, snapped (y, s) - y);
+        i = end;
     }
 }
 

@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Drawing shared by the framework's widgets. Text is drawn with every glyph on a whole device pixel,
-// so it stays crisp at any interface scale; the text functions use the graphics context's current
-// font and colour, as JUCE's own text calls do. Icons are paths on a 24 x 24 grid.
+// so it stays crisp at any interface scale (below a scale of 1, every line, so that small letters
+// keep their spacing); the text functions use the graphics context's current font and colour, as
+// JUCE's own text calls do. Icons are paths on a 24 x 24 grid.
 namespace zell
 {
 // Draws the arrangement with each glyph moved onto the device pixel grid.
@@ -43,7 +44,8 @@ juce::String lowerCaseLabel (const juce::String& text);
 juce::Path powerIconPath();
 
 // The steps of the text functions, for reuse and tests.
-// Moves each glyph onto the grid of the given pixel scale (no finer than 0.25).
+// Moves each glyph onto the grid of the given pixel scale (no finer than 0.25); below a scale of 1,
+// each line as a whole, by what puts its first glyph on the grid.
 void snapGlyphs (juce::GlyphArrangement& glyphs, float pixelScale);
 // The font drawTextSnapped uses for the text in that width.
 juce::Font fitFontToWidth (juce::Font font, const juce::String& text, float width);

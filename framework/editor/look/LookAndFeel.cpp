@@ -193,6 +193,12 @@ int LookAndFeel::getPopupMenuBorderSize()
     return 6;
 }
 
+bool LookAndFeel::shouldPopupMenuScaleWithTargetComponent (const juce::PopupMenu::Options& options)
+{
+    auto* target = options.getTargetComponent();
+    return target == nullptr || juce::Component::getApproximateScaleFactorForComponent (target) >= 1.0f;
+}
+
 void LookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
 {
     constexpr float diameter = 2.4f;

@@ -38,6 +38,9 @@ public:
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
     int getPopupMenuBorderSize() override;
+    // Menus grow with an editor drawn larger than its design size but never shrink below it: at the
+    // smallest sizes their 13 px text would be 8 px tall.
+    bool shouldPopupMenuScaleWithTargetComponent (const juce::PopupMenu::Options& options) override;
 
     void drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 

@@ -42,6 +42,8 @@ struct SkinOverride
 {
     int skin = 0;
     bool set = false;
+
+    static SkinOverride chosen (Skin skinToUse) noexcept { return { (int) skinToUse, true }; }
 };
 
 SkinOverride& skinOverride();

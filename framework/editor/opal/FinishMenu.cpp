@@ -4,18 +4,19 @@
 
 namespace zell::opal
 {
-void addFinishMenu (juce::PopupMenu& menu, juce::ValueTree state, std::function<void()> onChange)
+void addFinishMenu (juce::PopupMenu& menu, std::function<juce::ValueTree()> currentState,
+                    std::function<void()> onChange)
 {
-    const auto current = readFinish (state);
+    const auto current = readFinish (currentState());
 
     auto item = [&] (const juce::String& text, Finish finish)
     {
         juce::PopupMenu::Item entry (text);
         entry.setTicked (current == finish);
         entry.setAction (
-            [state, onChange, finish]() mutable
+            [currentState, onChange, finish]
             {
-                state.setProperty (finishProperty, finish == Finish::purple, nullptr);
+                currentState().setProperty (finishProperty, finish == Finish::purple, nullptr);
                 if (onChange)
                     onChange();
             });

@@ -4,6 +4,7 @@
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/opal/GlassPrimitives.h"
 #include "framework/editor/controls/PressHandler.h"
+#include "framework/editor/header/HeaderIcons.h"
 #include "framework/editor/opal/TextValue.h"
 
 namespace zell::opal
@@ -17,15 +18,6 @@ std::pair<juce::String, juce::String> splitDropdownText (const juce::String& t)
     if (space >= 1 && t.substring (0, space).containsOnly ("0123456789."))
         return { t.substring (0, space), t.substring (space + 1) };
     return { t, {} };
-}
-
-juce::Path chevronPath()
-{
-    juce::Path chevron;
-    chevron.startNewSubPath (6.0f, 9.0f);
-    chevron.lineTo (12.0f, 15.0f);
-    chevron.lineTo (18.0f, 9.0f);
-    return chevron;
 }
 } // namespace
 
@@ -106,7 +98,7 @@ void GlassDropdown::paint (juce::Graphics& g)
     const juce::Rectangle<float> chevronBox{ x + contentWidth - cs + (cs - chevronSize) / 2.0f,
                                              well.getY() + (well.getHeight() - chevronSize) / 2.0f, chevronSize,
                                              chevronSize };
-    strokeIcon (g, chevronPath(), chevronBox, palette::mist.withAlpha (0.8f * alpha), 1.6f);
+    strokeIcon (g, icons::chevron(), chevronBox, palette::mist.withAlpha (0.8f * alpha), 1.6f);
     contentWidth -= cs;
 
     const auto [value, unit] = splitDropdownText (getText ? getText() : juce::String());

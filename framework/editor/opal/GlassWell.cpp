@@ -15,6 +15,8 @@ juce::Rectangle<float> grown (juce::Rectangle<float> r, float by)
 
 void paintGlassWell (juce::Graphics& g, juce::Rectangle<float> r, Finish finish)
 {
+    // A negative size is an empty well, not one drawn leftwards or upwards.
+    r.setSize (juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()));
     const auto& colours = finishColours (finish);
     const auto x = r.getX();
     const auto y = r.getY();

@@ -7,14 +7,14 @@ namespace zell::opal
 {
 namespace
 {
-namespace keyColours
+namespace colours
 {
 const juce::Colour frame{ 0xff0b0b0d };
 const juce::Colour faceTop{ 0xffffffff }, faceMid{ 0xffe8e8ec }, faceBottom{ 0xffa6a6ae };
 const juce::Colour litTop{ 0xffd0d0d6 }, litMid{ 0xffc4c4ca }, litBottom{ 0xff8a8a92 };
 const juce::Colour darkEdge{ 60, 60, 70 };
 const juce::Colour icon{ 0xff141416 };
-} // namespace keyColours
+} // namespace colours
 
 juce::Rectangle<float> clampedRect (float x, float y, float w, float h)
 {
@@ -24,7 +24,7 @@ juce::Rectangle<float> clampedRect (float x, float y, float w, float h)
 
 void paintKeyCap (juce::Graphics& g, juce::Rectangle<float> r, const juce::Path& icon, bool on, float hover)
 {
-    using namespace keyColours;
+    using namespace colours;
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
 
     juce::Path shadowShape;
@@ -53,7 +53,6 @@ void paintKeyCap (juce::Graphics& g, juce::Rectangle<float> r, const juce::Path&
 
     // The inset comes from the width on all four sides.
     const auto inset = 0.17f * fw;
-    strokeIcon (g, icon, clampedRect (fx + inset, fy + inset, fw - 0.34f * fw, fh - 0.34f * fw), keyColours::icon,
-                2.0f);
+    strokeIcon (g, icon, clampedRect (fx + inset, fy + inset, fw - 0.34f * fw, fh - 0.34f * fw), colours::icon, 2.0f);
 }
 } // namespace zell::opal

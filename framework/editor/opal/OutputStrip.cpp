@@ -15,14 +15,14 @@ namespace zell::opal
 {
 namespace
 {
-namespace stripColours
+namespace colours
 {
 const juce::Colour scaleText{ 0xfff2f2f5 };
 const juce::Colour meterBottom{ 0xff6e6a80 }, meterLow{ 0xffa6a2b6 }, meterHigh{ 0xffd6d3e0 }, meterTop{ 0xfff6f4fa };
 const juce::Colour barShade{ 16, 14, 24 };
 const juce::Colour lampBezel{ 0xffb9b9be };
 const juce::Colour socketLight{ 0xff58585e }, socketMid{ 0xff2c2c30 }, socketDark{ 0xff141416 };
-} // namespace stripColours
+} // namespace colours
 
 constexpr float barX[2] = { 30.4f, 50.4f };
 constexpr float barWidth = 14.4f;
@@ -38,7 +38,7 @@ void fillCircle (juce::Graphics& g, float cx, float cy, float diameter)
 
 void paintLamp (juce::Graphics& g, float cx, float cy, float r, bool lit)
 {
-    using namespace stripColours;
+    using namespace colours;
     g.setColour (juce::Colours::black.withAlpha (0.6f));
     fillCircle (g, cx, cy + 1.0f, 2.8f * r);
     g.setColour (lampBezel);
@@ -64,7 +64,7 @@ void paintLamp (juce::Graphics& g, float cx, float cy, float r, bool lit)
 
 juce::ColourGradient meterGradient (juce::Rectangle<float> meterArea, float opacity)
 {
-    using namespace stripColours;
+    using namespace colours;
     const auto x = meterArea.getCentreX();
     const auto bottom = meterLevelToY (meterArea, -60.0f), top = meterLevelToY (meterArea, 0.0f);
     const auto fade = [opacity] (juce::Colour c) { return c.withMultipliedAlpha (opacity); };
@@ -80,7 +80,7 @@ juce::ColourGradient meterGradient (juce::Rectangle<float> meterArea, float opac
 // A glassy vertical highlight across a bar.
 juce::ColourGradient barShading (float x, float w, float opacity)
 {
-    using namespace stripColours;
+    using namespace colours;
     const auto shade = [opacity] (juce::Colour c, float alpha) { return c.withAlpha (alpha * opacity); };
     juce::ColourGradient gradient (shade (barShade, 0.34f), x, 0.0f, shade (barShade, 0.42f), x + w, 0.0f, false);
     gradient.addColour (0.16, shade (barShade, 0.08f));
@@ -159,7 +159,7 @@ juce::Colour OutputStrip::readoutColour() const
 
 void OutputStrip::paint (juce::Graphics& g)
 {
-    using namespace stripColours;
+    using namespace colours;
     const auto finish = getFinish ? getFinish() : Finish::purple;
     const auto w = (float) getWidth();
     const auto mid = w / 2.0f;

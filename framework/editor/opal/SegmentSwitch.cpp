@@ -13,11 +13,11 @@ namespace zell::opal
 {
 namespace
 {
-namespace switchColours
+namespace colours
 {
 const juce::Colour segmentTop{ 0xffffffff }, segmentMid{ 0xffe2e2e6 }, segmentBottom{ 0xffb3b3ba };
 const juce::Colour selectedText{ 0xff1c1c20 }, text{ 0xffc8c8d0 };
-} // namespace switchColours
+} // namespace colours
 } // namespace
 
 SegmentSwitch::SegmentSwitch (juce::StringArray labelsToShow, const juce::String& title)
@@ -93,7 +93,7 @@ bool SegmentSwitch::keyPressed (const juce::KeyPress& key)
 
 void SegmentSwitch::paint (juce::Graphics& g)
 {
-    using namespace switchColours;
+    using namespace colours;
 
     const auto well = getLocalBounds().toFloat().reduced (1.0f);
     paintGlassWell (g, well, getFinish ? getFinish() : Finish::purple);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace zell::shellSizing
+namespace zell::sizing
 {
 float clampScale (float scale) noexcept
 {
@@ -55,4 +55,4 @@ ContentLayout layoutContentArea (juce::Rectangle<int> area) noexcept
              { area.getX(), area.getY() + headerHeight, area.getWidth(),
                area.getHeight() - headerHeight - footerHeight } };
 }
-} // namespace zell::shellSizing
+} // namespace zell::sizing

@@ -8,7 +8,7 @@ namespace zell
 {
 // The size rules of the editor window, apart from any component: the editor is laid out at its
 // design size and shown scaled between 60 % and 300 % of it.
-namespace shellSizing
+namespace sizing
 {
 constexpr float minimumScale = 0.6f;
 constexpr float maximumScale = 3.0f;
@@ -36,5 +36,5 @@ struct ContentLayout
     juce::Rectangle<int> header, footer, body;
 };
 ContentLayout layoutContentArea (juce::Rectangle<int> area) noexcept;
-} // namespace shellSizing
+} // namespace sizing
 } // namespace zell

@@ -99,6 +99,16 @@ ZellEditor::ZellEditor (ZellProcessor& processorToUse, const juce::String& title
     content.addAndMakeVisible (header);
     content.addAndMakeVisible (footer);
 
+    setUpFooterChips();
+    matchTimer.startTimerHz (4);
+
+    header.onScaleChosen = [this] (float scale) { setScaledSize (scale); };
+    content.onLayout = [this] (juce::Rectangle<int> area) { layoutContent (area); };
+    tabEntry.attach();
+}
+
+void ZellEditor::setUpFooterChips()
+{
     bypassChip.icon = powerIconPath();
     bypassChip.showIcon = true;
     bypassChip.danger = true;
@@ -126,11 +136,6 @@ ZellEditor::ZellEditor (ZellProcessor& processorToUse, const juce::String& title
         updateMatchChip();
     };
     footer.addItem (matchChip, 104);
-
-    matchTimer.startTimerHz (4);
-
-    header.onScaleChosen = [this] (float scale) { setScaledSize (scale); };
-    content.onLayout = [this] (juce::Rectangle<int> area) { layoutContent (area); };
 }
 
 ZellEditor::~ZellEditor()
@@ -164,7 +169,7 @@ void ZellEditor::finishSetup()
 
     content.setSize (baseWidth, baseHeight);
 
-    const auto size = shellSizing::sizeForScale (baseWidth, baseHeight, processor.getUiScale());
+    const auto size = sizing::sizeForScale (baseWidth, baseHeight, processor.getUiScale());
     setSize (size.getWidth(), size.getHeight());
 
     lastSettledSize = sizeOf (*this);
@@ -172,13 +177,13 @@ void ZellEditor::finishSetup()
 
 void ZellEditor::setScaledSize (float scale)
 {
-    const auto size = shellSizing::sizeForScale (baseWidth, baseHeight, scale);
+    const auto size = sizing::sizeForScale (baseWidth, baseHeight, scale);
     setSize (size.getWidth(), size.getHeight());
 }
 
 void ZellEditor::layoutContent (juce::Rectangle<int> area)
 {
-    const auto layout = shellSizing::layoutContentArea (area);
+    const auto layout = sizing::layoutContentArea (area);
     header.setBounds (layout.header);
     footer.setBounds (layout.footer);
     layoutBody (layout.body);
@@ -202,8 +207,8 @@ void ZellEditor::resized()
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    content.setTransform (shellSizing::contentTransform (getWidth(), getHeight(), baseWidth, baseHeight));
-    processor.setUiScale (shellSizing::fitScale (getWidth(), getHeight(), baseWidth, baseHeight));
+    content.setTransform (sizing::contentTransform (getWidth(), getHeight(), baseWidth, baseHeight));
+    processor.setUiScale (sizing::fitScale (getWidth(), getHeight(), baseWidth, baseHeight));
 
     if (frozenPixelScale <= 0.0f)
         return;
@@ -242,7 +247,7 @@ void ZellEditor::restoreAfterResize()
     }
 
     const auto size = sizeOf (*this);
-    if (const auto scale = shellSizing::aspectSnapScale (size, baseWidth, baseHeight, lastSettledSize, lastSnappedSize))
+    if (const auto scale = sizing::aspectSnapScale (size, baseWidth, baseHeight, lastSettledSize, lastSnappedSize))
     {
         lastSnappedSize = size;
         snapped = true;
@@ -287,6 +292,11 @@ void ZellEditor::checkHostSize()
 std::unique_ptr<juce::ComponentTraverser> ZellEditor::createKeyboardFocusTraverser()
 {
     return std::make_unique<NoDefaultFocusTraverser>();
+}
+
+void ZellEditor::parentHierarchyChanged()
+{
+    tabEntry.attach();
 }
 
 void ZellEditor::updateMatchChip()

@@ -9,7 +9,10 @@
 #include "framework/editor/shell/LiveResizeState.h"
 #include "framework/editor/look/LookAndFeel.h"
 #include "framework/editor/controls/ToggleChip.h"
+#include "framework/editor/compat/QueuedWindowEvents.h"
 #include "framework/editor/compat/TimedCallback.h"
+#include "framework/editor/shell/FocusRingRepaint.h"
+#include "framework/editor/shell/TabEntry.h"
 #include "framework/processor/base/ZellProcessor.h"
 
 namespace zell
@@ -29,6 +32,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void parentSizeChanged() override;
+    void parentHierarchyChanged() override;
 
     // The plug-in's own components go into this rectangle of the content area (design units).
     virtual void layoutBody (juce::Rectangle<int> body) = 0;
@@ -88,7 +92,12 @@ private:
     TimedCallback restoreTimer;
     TimedCallback hostSizeTimer;
     juce::Point<int> lastNudgedParentSize;
+    FocusRingRepaint focusRings{ *this };
+    TabEntry tabEntry{ *this };
+    QueuedWindowEvents queuedWindowEvents{ *this };
 
+    // Bypass, Delta and Match in the footer, each with its help line and its action.
+    void setUpFooterChips();
     void layoutContent (juce::Rectangle<int> area);
     void updateMatchChip();
     void restoreAfterResize();

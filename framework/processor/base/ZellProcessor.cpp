@@ -4,6 +4,7 @@
 
 #include "framework/processor/base/Identifiers.h"
 #include "framework/processor/dsp/SanitiseBuffer.h"
+#include "framework/processor/parameters/ParameterMakers.h"
 #include "framework/processor/state/HostState.h"
 
 namespace zell
@@ -66,7 +67,8 @@ juce::AudioProcessor::BusesProperties ZellProcessor::makeBusesProperties (Option
 juce::AudioProcessorValueTreeState::ParameterLayout
 ZellProcessor::withBypassParameter (juce::AudioProcessorValueTreeState::ParameterLayout layout)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ ids::bypass, 1 }, "Bypass", false));
+    // Through the maker, so a typed text that is no on or off leaves the bypass as it is.
+    layout.add (params::toggle (ids::bypass, "Bypass", false));
     return layout;
 }
 
@@ -317,13 +319,7 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     handleGap (now, hostPosition);
 
     // Views into the host's buffer, never past the channels it really has.
-    const auto totalOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-    for (int ch = getTotalNumInputChannels(); ch < totalOutputs; ++ch)
-        buffer.clear (ch, 0, n);
-
-    const auto mainChannels =
-        juce::jmin (getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0, buffer.getNumChannels());
-    juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), mainChannels, n);
+    juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), clearExtraOutputs (buffer), n);
     juce::AudioBuffer<float> sidechainView;
     const auto* sidechain = referToSidechain (buffer, sidechainView);
 
@@ -338,14 +334,7 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     preAnalyzerFifo.push (main);
 
-    BlockChannels channels;
-    channels.count = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels(), BlockChannels::maxChannels);
-    channels.numSamples = n;
-    for (int ch = 0; ch < channels.count; ++ch)
-    {
-        channels.out[ch] = main.getWritePointer (ch);
-        channels.dry[ch] = dryBuffer.getWritePointer (ch);
-    }
+    const auto channels = blockChannels (main);
 
     // 3. The input into the dry delay line.
     const auto bypassOn = isBypassOn();
@@ -366,6 +355,29 @@ void ZellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     // 6. Meters and the post-effect analyzer.
     outputMeter.push (main);
     postAnalyzerFifo.push (main);
+}
+
+int ZellProcessor::clearExtraOutputs (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto n = buffer.getNumSamples();
+    const auto totalOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int ch = getTotalNumInputChannels(); ch < totalOutputs; ++ch)
+        buffer.clear (ch, 0, n);
+
+    return juce::jmin (getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0, buffer.getNumChannels());
+}
+
+ZellProcessor::BlockChannels ZellProcessor::blockChannels (juce::AudioBuffer<float>& main) noexcept
+{
+    BlockChannels channels;
+    channels.count = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels(), BlockChannels::maxChannels);
+    channels.numSamples = main.getNumSamples();
+    for (int ch = 0; ch < channels.count; ++ch)
+    {
+        channels.out[ch] = main.getWritePointer (ch);
+        channels.dry[ch] = dryBuffer.getWritePointer (ch);
+    }
+    return channels;
 }
 
 void ZellProcessor::handleResetRequest (juce::uint32 nowMs) noexcept

@@ -25,9 +25,17 @@ namespace zell
 class ZellProcessor : public juce::AudioProcessor, public juce::AudioProcessorListener
 {
 public:
+    // Named at the call site: Options().withSidechain().
     struct Options
     {
         bool hasSidechain = false;
+
+        Options withSidechain (bool declared = true) const noexcept
+        {
+            auto options = *this;
+            options.hasSidechain = declared;
+            return options;
+        }
     };
 
     ZellProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout, const juce::String& pluginName,
@@ -170,6 +178,11 @@ private:
 
     void handleResetRequest (juce::uint32 nowMs) noexcept;
     void handleGap (juce::uint32 nowMs, juce::int64 hostPosition) noexcept;
+    // Clears the output channels beyond the inputs; returns how many of the buffer's channels the main
+    // bus has.
+    int clearExtraOutputs (juce::AudioBuffer<float>& buffer) noexcept;
+    // The block's main and dry channels, as many as both have.
+    BlockChannels blockChannels (juce::AudioBuffer<float>& main) noexcept;
     const juce::AudioBuffer<float>* referToSidechain (juce::AudioBuffer<float>& buffer,
                                                       juce::AudioBuffer<float>& sidechainView);
     void writeDryPath (const BlockChannels& channels, bool bypassOn) noexcept;

@@ -101,25 +101,8 @@ void LoudnessMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioB
     if (c > 0)
         n = std::min ({ n, dry.getNumSamples(), wet.getNumSamples() });
 
-    if (matchEnabled)
-    {
-        if (!active)
-        {
-            reset();
-            active = true;
-        }
-    }
-    else
-    {
-        active = false;
-        targetGain = 1.0;
-        if (std::abs (gain - 1.0) < idleGainTolerance)
-        {
-            gain = 1.0;
-            publish (0.0f);
-            return;
-        }
-    }
+    if (!followSwitch (matchEnabled))
+        return;
 
     const float* dryData[2] = {};
     float* wetData[2] = {};
@@ -132,22 +115,7 @@ void LoudnessMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioB
     for (int i = 0; i < n; ++i)
     {
         if (active)
-        {
-            double d = 0.0, w = 0.0;
-            for (int ch = 0; ch < c; ++ch)
-            {
-                const double dryWeighted = dryMeter.processSample (ch, (double) dryData[ch][i]);
-                const double wetWeighted = wetMeter.processSample (ch, (double) wetData[ch][i]);
-                d += dryWeighted * dryWeighted;
-                w += wetWeighted * wetWeighted;
-            }
-            ++blockCount;
-            dryBlockEnergy += d;
-            wetBlockEnergy += w;
-
-            if (blockCount >= blockLength)
-                finishBlock();
-        }
+            measureSample (dryData, wetData, c, i);
 
         gain += (targetGain - gain) * smoothing;
         const auto g = (float) gain;
@@ -156,6 +124,46 @@ void LoudnessMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioB
     }
 
     publish ((float) (20.0 * std::log10 (gain)));
+}
+
+bool LoudnessMatcher::followSwitch (bool matchEnabled) noexcept
+{
+    if (matchEnabled)
+    {
+        if (!active)
+        {
+            reset();
+            active = true;
+        }
+        return true;
+    }
+
+    active = false;
+    targetGain = 1.0;
+    if (std::abs (gain - 1.0) >= idleGainTolerance)
+        return true;
+    gain = 1.0;
+    publish (0.0f);
+    return false;
+}
+
+void LoudnessMatcher::measureSample (const float* const* dryData, const float* const* wetData, int channels,
+                                     int i) noexcept
+{
+    double d = 0.0, w = 0.0;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const double dryWeighted = dryMeter.processSample (ch, (double) dryData[ch][i]);
+        const double wetWeighted = wetMeter.processSample (ch, (double) wetData[ch][i]);
+        d += dryWeighted * dryWeighted;
+        w += wetWeighted * wetWeighted;
+    }
+    ++blockCount;
+    dryBlockEnergy += d;
+    wetBlockEnergy += w;
+
+    if (blockCount >= blockLength)
+        finishBlock();
 }
 
 void LoudnessMatcher::finishBlock() noexcept

@@ -62,6 +62,11 @@ public:
     static constexpr float gainLimitDb = 24.0f;
 
 private:
+    // Starts measuring when Match turns on and glides back to unity while it is off; false once the
+    // gain has reached 1 with Match off, when the block has nothing left to do.
+    bool followSwitch (bool matchEnabled) noexcept;
+    // Adds sample i of both signals to the current block, closing the block when it is full.
+    void measureSample (const float* const* dryData, const float* const* wetData, int channels, int i) noexcept;
     void finishBlock() noexcept;
     void publish (float gainDb) noexcept { matchGainDb.store (gainDb, std::memory_order_relaxed); }
 

@@ -71,7 +71,7 @@ std::unique_ptr<juce::AudioParameterFloat> decibels (const juce::String& id, con
 {
     return floatParameter (
         versioned (id), name, linearRange (minValue, maxValue, interval), defaultValue,
-        [] (float v) { return decibelText (v, true); }, parseNumber);
+        [] (float v) { return decibelText (v, true); }, parseDecibels);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> decibelAmount (const juce::String& id, const juce::String& name,
@@ -79,7 +79,7 @@ std::unique_ptr<juce::AudioParameterFloat> decibelAmount (const juce::String& id
 {
     return floatParameter (
         versioned (id), name, linearRange (minValue, maxValue, 0.0f), defaultValue,
-        [] (float v) { return decibelText (v, false); }, parseNumber);
+        [] (float v) { return decibelText (v, false); }, parseDecibels);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> frequency (const juce::String& id, const juce::String& name, float minValue,
@@ -102,14 +102,44 @@ std::unique_ptr<juce::AudioParameterFloat> percent (const juce::String& id, cons
                            parseNumber);
 }
 
+// JUCE's own readers turn a text they do not know into the first choice or "off"; a typed text
+// that names no value leaves these where they are, as it does the float parameters.
 std::unique_ptr<juce::AudioParameterChoice> choice (const juce::String& id, const juce::String& name,
                                                     const juce::StringArray& choices, int defaultIndex)
 {
-    return std::make_unique<juce::AudioParameterChoice> (versioned (id), name, choices, defaultIndex);
+    auto owner = std::make_shared<const juce::AudioParameterChoice*> (nullptr);
+    auto attributes = juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
+        [owner, choices, defaultIndex] (const juce::String& text)
+        {
+            if (const auto index = choices.indexOf (text.trim(), true); index >= 0)
+                return index;
+            return *owner != nullptr ? (*owner)->getIndex() : defaultIndex;
+        });
+
+    auto parameter =
+        std::make_unique<juce::AudioParameterChoice> (versioned (id), name, choices, defaultIndex, attributes);
+    *owner = parameter.get();
+    return parameter;
 }
 
 std::unique_ptr<juce::AudioParameterBool> toggle (const juce::String& id, const juce::String& name, bool defaultValue)
 {
-    return std::make_unique<juce::AudioParameterBool> (versioned (id), name, defaultValue);
+    auto owner = std::make_shared<const juce::AudioParameterBool*> (nullptr);
+    auto attributes = juce::AudioParameterBoolAttributes().withValueFromStringFunction (
+        [owner, defaultValue] (const juce::String& text)
+        {
+            const auto word = text.trim().toLowerCase();
+            if (juce::StringArray ({ "on", "yes", "true" }).contains (word))
+                return true;
+            if (juce::StringArray ({ "off", "no", "false" }).contains (word))
+                return false;
+            if (word.containsOnly ("0123456789") && word.isNotEmpty())
+                return word.getIntValue() != 0;
+            return *owner != nullptr ? (*owner)->get() : defaultValue;
+        });
+
+    auto parameter = std::make_unique<juce::AudioParameterBool> (versioned (id), name, defaultValue, attributes);
+    *owner = parameter.get();
+    return parameter;
 }
 } // namespace zell::params

@@ -42,6 +42,20 @@ juce::String rounded (double value)
 
 constexpr juce::juce_wchar typographicMinus = 0x2212;
 
+constexpr juce::juce_wchar infinitySign = 0x221e;
+
+bool namesInfinity (const juce::String& text)
+{
+    return text.containsIgnoreCase ("inf") || text.containsChar (infinitySign);
+}
+
+bool namesMinusInfinity (const juce::String& text)
+{
+    const auto compact = text.replaceCharacter (typographicMinus, '-').removeCharacters (" \t").toLowerCase();
+    const auto p = compact.getCharPointer();
+    return compact.startsWith ("-inf") || (p[0] == '-' && p[1] == infinitySign);
+}
+
 // JUCE's reader keeps the exponent in an int that wraps ("1e4294967297" would read as 10). An
 // exponent with more significant digits than this means 0 or infinity anyway, and is rejected.
 constexpr int maxExponentDigits = 5;
@@ -89,6 +103,9 @@ NumberShape shapeOf (juce::String::CharPointerType p)
 
 std::optional<double> readNumber (const juce::String& text)
 {
+    if (namesInfinity (text))
+        return std::nullopt;
+
     const auto kept = text.trim()
                           .replaceCharacter (typographicMinus, '-')
                           .retainCharacters ("0123456789.,-+eE")
@@ -171,6 +188,13 @@ juce::String percentText (float valuePercent)
 std::optional<float> parseNumber (const juce::String& text)
 {
     return toFiniteFloat (readNumber (text));
+}
+
+std::optional<float> parseDecibels (const juce::String& text)
+{
+    if (namesMinusInfinity (text.trim()))
+        return std::numeric_limits<float>::lowest();
+    return parseNumber (text);
 }
 
 std::optional<float> parseFrequency (const juce::String& text)

@@ -146,6 +146,10 @@ juce::String PresetManager::makeLegalPresetName (const juce::String& name)
             cleaned += *p;
     legal = cleaned.trim();
 
+    // A leading dot makes a hidden file, which no file manager shows ("..x" would be the same).
+    while (legal.startsWithChar ('.'))
+        legal = legal.substring (1).trimStart();
+
     // At most 128 characters, as everywhere, and also no more than this file system's 255 bytes
     // for the file name with its extension.
     constexpr size_t maxFileNameBytes = 255;
@@ -349,6 +353,17 @@ bool PresetManager::deleteUserPreset (int index)
 
     const auto entry = entries[(size_t) index];
     const auto moved = platform::moveToTrash (entry.file);
+
+    // The settings no longer belong to any preset: the header shows "Default", which Revert
+    // loads and the edited mark compares with, unless another entry carries the name.
+    if (moved && getLoadedPresetName() == entry.name)
+    {
+        auto stillListed = false;
+        for (size_t i = 0; i < entries.size(); ++i)
+            stillListed = stillListed || (i != (size_t) index && entries[i].name == entry.name);
+        if (!stillListed)
+            setPresetNameProperty ("Default");
+    }
 
     if (moved)
     {

@@ -56,6 +56,7 @@ public:
     bool resetDefaultToInit();
     bool renameUserPreset (int index, const juce::String& newName);
     // Moves the preset's file to the trash; on failure the file, the list and the favourites stay.
+    // Deleting the loaded preset makes "Default" the loaded name, unless another entry has its name.
     bool deleteUserPreset (int index);
 
     // Parameter defaults, then the Default file's values; no undo transaction, no change message.
@@ -67,8 +68,9 @@ public:
     juce::String favouriteKey (int index) const;
 
     // The file-name form of a preset name: trimmed, without the characters that a file name on
-    // any desktop system rejects, path separators and control characters, at most 128 characters
-    // and short enough for the file system. Empty means the name cannot be used.
+    // any desktop system rejects, path separators, control characters and leading dots (a hidden
+    // file), at most 128 characters and short enough for the file system. Empty means the name
+    // cannot be used.
     static juce::String makeLegalPresetName (const juce::String& name);
 
     //==============================================================================

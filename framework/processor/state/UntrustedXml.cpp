@@ -130,72 +130,72 @@ bool skipStartTag (Pointer& p, bool& selfClosing)
     }
 }
 
+// The depth of element nesting so far, and whether an element has begun (ending the prolog).
+struct MarkupScan
+{
+    int depth = 0;
+    bool seenElement = false;
+};
+
+// Steps over one piece of markup that starts at p ('<'); false where JUCE's parser would fail on it
+// or be surprised by it.
+bool skipMarkup (Pointer& p, MarkupScan& scan, int maxDepth)
+{
+    // Each terminator is looked for after its opener, as JUCE's parser does: "<!-->" opens a
+    // comment and "<?>" an instruction that end further on.
+    if (startsWith (p, "<!--"))
+    {
+        p += 4;
+        return skipPast (p, "-->");
+    }
+    if (startsWith (p, "<![CDATA["))
+    {
+        p += 9;
+        return skipPast (p, "]]>");
+    }
+    if (startsWith (p, "<!"))
+        return false;
+    if (startsWith (p, "<?"))
+    {
+        // Only the prolog may hold processing instructions: inside an element JUCE's parser
+        // steps back over one before text and loops for ever.
+        p += 2;
+        return !scan.seenElement && skipPast (p, "?>");
+    }
+    if (startsWith (p, "</"))
+    {
+        --scan.depth;
+        return skipPast (p, ">");
+    }
+
+    scan.seenElement = true;
+    auto selfClosing = false;
+    if (!skipStartTag (++p, selfClosing))
+        return false;
+    return selfClosing || ++scan.depth <= maxDepth;
+}
+
 // Accepts only what JUCE's parser reads without error and without surprises, and counts the depth
 // of element nesting on the way.
 bool isSafeToParse (const juce::String& text, int maxDepth)
 {
-    auto depth = 0;
-    auto seenElement = false;
-
+    MarkupScan scan;
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         if (*p == '&')
         {
             if (!skipEntity (p))
                 return false;
-            continue;
         }
-
-        if (*p != '<')
+        else if (*p != '<')
         {
             ++p;
-            continue;
         }
-
-        // Each terminator is looked for after its opener, as JUCE's parser does: "<!-->" opens a
-        // comment and "<?>" an instruction that end further on.
-        if (startsWith (p, "<!--"))
-        {
-            p += 4;
-            if (!skipPast (p, "-->"))
-                return false;
-        }
-        else if (startsWith (p, "<![CDATA["))
-        {
-            p += 9;
-            if (!skipPast (p, "]]>"))
-                return false;
-        }
-        else if (startsWith (p, "<!"))
+        else if (!skipMarkup (p, scan, maxDepth))
         {
             return false;
         }
-        else if (startsWith (p, "<?"))
-        {
-            // Only the prolog may hold processing instructions: inside an element JUCE's parser
-            // steps back over one before text and loops for ever.
-            p += 2;
-            if (seenElement || !skipPast (p, "?>"))
-                return false;
-        }
-        else if (startsWith (p, "</"))
-        {
-            --depth;
-            if (!skipPast (p, ">"))
-                return false;
-        }
-        else
-        {
-            seenElement = true;
-            auto selfClosing = false;
-
-            if (!skipStartTag (++p, selfClosing))
-                return false;
-            if (!selfClosing && ++depth > maxDepth)
-                return false;
-        }
     }
-
     return true;
 }
 

@@ -33,6 +33,8 @@ void GainComputer::updateSwitchHold (bool externalSidechainOn, double sampleRate
 float GainComputer::process (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
                              const DetectorCoefficients& coefficients, bool holdActive) noexcept
 {
-    return std::pow (10.0f, -nextReductionDb (c, levelDb, linkedDb, settings, coefficients, holdActive) * 0.05f);
+    const float reductionDb =
+        stepTowards (c, targetReductionDb (levelDb, linkedDb, settings), coefficients, holdActive);
+    return std::pow (10.0f, -reductionDb * 0.05f);
 }
 } // namespace quell

@@ -1,53 +1,17 @@
 #pragma once
 
 #include <algorithm>
-#include <xmmintrin.h>
 
+#include <juce_core/juce_core.h>
+
+#include "framework/processor/dsp/Lanes.h"
 #include "plugin/processor/dsp/detector/DetectorCoefficients.h"
 
 namespace quell
 {
-// The soft knee, 6 dB wide with slope 0.8 (5 : 1): the gain change in dB (0 or negative) for a level overDb
-// above the threshold.
-inline float softKneeGainDb (float overDb) noexcept
-{
-    constexpr float halfKneeDb = 3.0f; // 6 dB knee
-    constexpr float slope = 0.8f;      // 1 - 1/5
-
-    if (overDb > halfKneeDb)
-        return -slope * overDb;
-    if (overDb >= -halfKneeDb)
-        return -slope * (overDb + halfKneeDb) * (overDb + halfKneeDb) / (4.0f * halfKneeDb);
-    return 0.0f;
-}
-
-// The reduction to aim for, in dB: the knee's, never more than Range and never negative.
-inline float targetReductionDb (float overDb, float rangeDb) noexcept
-{
-    return std::max (0.0f, std::min (rangeDb, -softKneeGainDb (overDb)));
-}
-
-// targetReductionDb for four levels at once, from their blend of own and linked level: each lane with the
-// scalar arithmetic in the same order (the knee's division included), so the targets are the same bit for bit.
-inline __m128 targetReductionsDb (__m128 levelDb, __m128 linkedDb, float thresholdDb, float link, float rangeDb) noexcept
-{
-    const __m128 over = _mm_sub_ps (
-        _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - link), levelDb), _mm_mul_ps (_mm_set1_ps (link), linkedDb)),
-        _mm_set1_ps (thresholdDb));
-    const __m128 slope = _mm_set1_ps (-0.8f), halfKnee = _mm_set1_ps (3.0f);
-    const __m128 shifted = _mm_add_ps (over, halfKnee);
-    const __m128 inKnee = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (slope, shifted), shifted), _mm_set1_ps (12.0f));
-    const __m128 above = _mm_cmpgt_ps (over, halfKnee);
-    const __m128 inside = _mm_andnot_ps (above, _mm_cmpge_ps (over, _mm_set1_ps (-3.0f)));
-    const __m128 gainDb = _mm_or_ps (_mm_and_ps (above, _mm_mul_ps (slope, over)), _mm_and_ps (inside, inKnee));
-    // max (y, 0) and min (y, range) return what std::max (0, y) and std::min (range, y) do, signed zeros too.
-    const __m128 negated = _mm_xor_ps (gainDb, _mm_set1_ps (-0.0f));
-    return _mm_max_ps (_mm_min_ps (negated, _mm_set1_ps (rangeDb)), _mm_setzero_ps());
-}
-
-// The gain change the display shows for a channel, in dB (0 or negative), once "Mix" (0..1) blends the dry
-// signal back in: -gainStateDb at full mix, else the level of mix × gain + (1 - mix), floored at -120 dB.
-float effectiveChangeDb (float gainStateDb, float gain, float mix) noexcept;
+using zell::dsp::maxOf;
+using zell::dsp::minOf;
+using zell::dsp::select;
 
 // Per-block settings of the gain computer.
 struct GainComputerSettings
@@ -56,6 +20,39 @@ struct GainComputerSettings
     float rangeDb = 0.0f;     // "Range"
     float link = 0.0f;        // "Stereo Link" / 100
 };
+
+// The gain computer's levels, written over the lane type (float, or FloatLanes for four at once).
+
+// The soft knee, 6 dB wide with slope 0.8 (5 : 1): the gain change in dB (0 or negative) for a level overDb
+// above the threshold.
+template <typename T>
+forcedinline T softKneeGainDb (T overDb) noexcept
+{
+    constexpr float halfKneeDb = 3.0f; // 6 dB knee
+    constexpr float slope = 0.8f;      // 1 - 1/5
+    const T shifted = overDb + T (halfKneeDb);
+    const T inKnee = T (-slope) * shifted * shifted / T (4.0f * halfKneeDb);
+    return select (overDb > T (halfKneeDb), T (-slope) * overDb, select (overDb >= T (-halfKneeDb), inKnee, T (0.0f)));
+}
+
+// The reduction to aim for, in dB: the knee's, never more than Range and never negative.
+template <typename T>
+forcedinline T targetReductionDb (T overDb, float rangeDb) noexcept
+{
+    return maxOf (T (0.0f), minOf (T (rangeDb), -softKneeGainDb (overDb)));
+}
+
+// The target for a channel's level and the linked level, in dB, blended by "Stereo Link".
+template <typename T>
+forcedinline T targetReductionDb (T levelDb, T linkedDb, const GainComputerSettings& settings) noexcept
+{
+    const T over = T (1.0f - settings.link) * levelDb + T (settings.link) * linkedDb - T (settings.thresholdDb);
+    return targetReductionDb (over, settings.rangeDb);
+}
+
+// The gain change the display shows for a channel, in dB (0 or negative), once "Mix" (0..1) blends the dry
+// signal back in: -gainStateDb at full mix, else the level of mix × gain + (1 - mix), floored at -120 dB.
+float effectiveChangeDb (float gainStateDb, float gain, float mix) noexcept;
 
 // Turns the detector's levels into one smoothed gain per channel and sample, with the hold that slows both
 // directions for 100 ms after "External Sidechain" switches.
@@ -80,16 +77,7 @@ struct GainComputer
         return active;
     }
 
-    // One channel's smoothed reduction in dB (its new gainState), from its level and the linked level in dB.
-    float nextReductionDb (int c, float levelDb, float linkedDb, const GainComputerSettings& settings,
-                           const DetectorCoefficients& coefficients, bool holdActive) noexcept
-    {
-        const float k = settings.link;
-        const float over = (1.0f - k) * levelDb + k * linkedDb - settings.thresholdDb;
-        return stepTowards (c, targetReductionDb (over, settings.rangeDb), coefficients, holdActive);
-    }
-
-    // The smoothing step of nextReductionDb towards a target reduction.
+    // One channel's smoothed reduction in dB (its new gainState), one step towards a target reduction.
     float stepTowards (int c, float target, const DetectorCoefficients& coefficients, bool holdActive) noexcept
     {
         // A reduction this small is inaudible; letting it decay further would only reach subnormal floats.
@@ -104,7 +92,8 @@ struct GainComputer
         return gainState[c];
     }
 
-    // One channel's linear gain, in (0, 1]: nextReductionDb as a gain.
+    // One channel's linear gain, in (0, 1], from its level and the linked level in dB. The plain form the
+    // equivalence test runs; the signal path takes the steps four values at a time.
     float process (int channel, float levelDb, float linkedDb, const GainComputerSettings& settings,
                    const DetectorCoefficients& coefficients, bool holdActive) noexcept;
 };

@@ -14,7 +14,7 @@ protected:
     {
         processor.prepareToPlay (sampleRate, blockSize);
         while (processor.historyFifo.getNumReady() > 0) // what preparing may have left
-            quell::gainReductionFeed::discardPending (processor);
+            quell::history::discardPending (processor);
     }
 
     // Returns the deepest record written while processing.
@@ -46,27 +46,27 @@ TEST_F (GainReductionFeed, TakesTheDeepestChangeOfEveryRecordAndConsumesThem)
     ASSERT_LT (deepestBlock, -1.0f) << "the sibilant bursts should be reduced at the defaults";
     EXPECT_GE (processor.historyFifo.getNumReady(), 100);
 
-    const float deepest = quell::gainReductionFeed::takeDeepest (processor);
+    const float deepest = quell::history::takeDeepest (processor);
     EXPECT_NEAR (deepest, deepestBlock, 0.5f) << "the records hold the reductions the blocks had";
     EXPECT_LE (deepest, processor.gainReductionDb.load());
     EXPECT_EQ (processor.historyFifo.getNumReady(), 0);
     // With nothing left, only the last block counts.
-    EXPECT_FLOAT_EQ (quell::gainReductionFeed::takeDeepest (processor), processor.gainReductionDb.load());
+    EXPECT_FLOAT_EQ (quell::history::takeDeepest (processor), processor.gainReductionDb.load());
 }
 
 TEST_F (GainReductionFeed, DiscardingLeavesNothingFromBeforeAndBypassShowsNoReduction)
 {
     run (1.0);
-    quell::gainReductionFeed::discardPending (processor);
+    quell::history::discardPending (processor);
     EXPECT_EQ (processor.historyFifo.getNumReady(), 0);
 
     // The last block reduced, but a bypassed processor reports none for it.
     run (0.05);
-    quell::gainReductionFeed::discardPending (processor);
+    quell::history::discardPending (processor);
     ASSERT_LT (processor.gainReductionDb.load(), -0.1f) << "the first burst should be reduced";
     processor.getBypassParameter()->setValueNotifyingHost (1.0f);
     const float last = processor.gainReductionDb.load();
-    const float taken = quell::gainReductionFeed::takeDeepest (processor);
+    const float taken = quell::history::takeDeepest (processor);
     EXPECT_FLOAT_EQ (taken, 0.0f) << "the last block had " << last << " dB";
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "framework/editor/look/Theme.h"
 #include "framework/editor/opal/Finish.h"
@@ -132,6 +133,30 @@ TEST_F (EditorOnProcessor, SettingsMenuOffersTheColourAndTheSpectrum)
     EXPECT_EQ (zell::opal::readFinish (processor.apvts.state), zell::opal::Finish::purple);
 }
 
+// The settings menu is open while the host restores a project: the colour chosen afterwards is
+// the one the plates show and the host saves.
+TEST_F (EditorOnProcessor, AColourChosenAfterAHostRestoreIsKept)
+{
+    open();
+    ASSERT_NE (editor, nullptr);
+    const auto menu = editor->header.createSettingsMenu();
+    const auto* colour = findItem (menu, "Colour");
+    ASSERT_NE (colour, nullptr);
+    const auto choose = findItem (*colour->subMenu, "Black")->action;
+
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    choose();
+
+    EXPECT_EQ (editor->plate.getFinish(), zell::opal::Finish::black);
+    EXPECT_EQ (editor->outputStrip.getFinish(), zell::opal::Finish::black);
+    processor.getStateInformation (chunk);
+    EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize())
+                   ->getIntAttribute ("opalFinish", 1),
+               0);
+}
+
 // Whole-editor snapshots drawn in-process, at both scales and in both finishes.
 // A host playing silence costs the resting editor nothing: no part of it repaints, frame after
 // frame, although samples keep reaching the analyzer and the meter. Sound shows again at once.
@@ -171,20 +196,48 @@ TEST_F (EditorOnProcessor, RestsWhileSilencePlaysAndShowsTheFirstSoundAtOnce)
     processor.releaseResources();
 }
 
-TEST_F (EditorOnProcessor, Snapshots)
+// Sum of red and of blue over a design-size rectangle of an editor drawn at the given scale.
+std::pair<float, float> redAndBlue (const juce::Image& image, juce::Rectangle<int> designArea, float scale)
+{
+    const auto area = (designArea.toFloat() * scale).toNearestInt();
+    float red = 0.0f, blue = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            red += image.getPixelAt (x, y).getFloatRed();
+            blue += image.getPixelAt (x, y).getFloatBlue();
+        }
+    return { red, blue };
+}
+
+// At every size the window shows the whole editor, the design drawn to scale, in the chosen finish.
+TEST_F (EditorOnProcessor, SnapshotsShowTheWholeEditorToScaleInTheChosenFinish)
 {
     open();
     ASSERT_NE (editor, nullptr);
     for (const bool purple : { true, false })
-        for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (purple ? "purple" : "black");
+        std::map<int, juce::Image> shots;
+        for (const float scale : { 1.0f, 0.6f, 0.75f, 2.0f })
         {
             processor.apvts.state.setProperty ("opalFinish", purple, nullptr);
             editor->setSize (juce::roundToInt (820 * scale), juce::roundToInt (560 * scale));
             zell::test::pumpMessages (100);
-            const auto image = zell::test::renderComponent (*editor);
-            EXPECT_EQ (image.getWidth(), juce::roundToInt (820 * scale));
-            zell::test::saveSnapshot (image, juce::String ("editor-") + (scale > 1.5f ? "200" : "100") + "-" +
-                                                 (purple ? "purple" : "black"));
+            const auto percent = juce::roundToInt (scale * 100);
+            const auto image = shots[percent] = zell::test::renderComponent (*editor);
+            zell::test::saveSnapshot (image, "editor-" + juce::String (percent) + "-" + (purple ? "purple" : "black"));
+            SCOPED_TRACE (percent);
+
+            // The plate below the knobs: purple is bluer than it is red, black is grey.
+            const auto [red, blue] = redAndBlue (image, { 60, 470, 60, 20 }, scale);
+            if (purple)
+                EXPECT_GT (blue, red * 1.3f);
+            else
+                EXPECT_LT (blue, red * 1.15f);
+            if (percent != 100)
+                EXPECT_LT (zell::test::meanDifferenceToScale (image, shots[100]), 0.045f) << "not the 100 % editor drawn to scale";
         }
+    }
 }
 } // namespace

@@ -13,35 +13,15 @@ using quell::test::setRealValue;
 using zell::test::SyntheticInput;
 namespace ids = quell::ids;
 
-// The plate alone in a real window at the size the editor gives it (the body, 820 x 476).
-class PlateOnProcessor : public ::testing::Test
+class PlateOnProcessor : public quell::test::PartOnProcessor<QuellPlate>
 {
 protected:
-    void SetUp() override
-    {
-        plate = std::make_unique<QuellPlate> (processor);
-        plate->setSize (820, 476);
-        window = std::make_unique<zell::test::DesktopWindow> (*plate);
-        input = std::make_unique<SyntheticInput> (*plate);
-        quell::test::startFreshHistory (processor);
-    }
-
-    void TearDown() override
-    {
-        input.reset();
-        window.reset();
-        plate.reset();
-    }
-
     juce::Point<float> centreOf (const juce::Component& c) const
     {
         return plate->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
     }
 
-    quell::QuellProcessor processor;
-    std::unique_ptr<QuellPlate> plate;
-    std::unique_ptr<zell::test::DesktopWindow> window;
-    std::unique_ptr<SyntheticInput> input;
+    std::unique_ptr<QuellPlate>& plate = part;
 };
 
 TEST_F (PlateOnProcessor, TakesTheMouseOnlyInsideItsBand)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bench/SibilantSignal.h"
+#include "framework/editor/compat/WheelNotch.h"
 #include "framework/editor/shell/HelpText.h"
 #include "plugin/editor/QuellScreen.h"
 #include "plugin/editor/ScreenTexts.h"
@@ -18,35 +19,14 @@ using quell::test::setRealValue;
 using zell::test::SyntheticInput;
 namespace ids = quell::ids;
 
-// The screen alone in a real window at the size the editor gives it (the body, 820 x 476), on the real
-// processor.
-class ScreenOnProcessor : public ::testing::Test
+class ScreenOnProcessor : public quell::test::PartOnProcessor<QuellScreen>
 {
 protected:
-    void SetUp() override
-    {
-        screen = std::make_unique<QuellScreen> (processor);
-        screen->setSize (820, 476);
-        window = std::make_unique<zell::test::DesktopWindow> (*screen);
-        input = std::make_unique<SyntheticInput> (*screen);
-        quell::test::startFreshHistory (processor);
-    }
-
-    void TearDown() override
-    {
-        input.reset();
-        window.reset();
-        screen.reset();
-    }
-
     float xOf (float hz) const { return screen->geometry().xForFrequency (hz); }
     juce::Point<float> fromBead() const { return { screen->geometry().fromX(), 28.0f }; }
     juce::Point<float> toBead() const { return { screen->toEdgeX(), 28.0f }; }
 
-    quell::QuellProcessor processor;
-    std::unique_ptr<QuellScreen> screen;
-    std::unique_ptr<zell::test::DesktopWindow> window;
-    std::unique_ptr<SyntheticInput> input;
+    std::unique_ptr<QuellScreen>& screen = part;
 };
 
 TEST_F (ScreenOnProcessor, FollowsTheParametersOnTheAxesAndCaptionsTheThreshold)
@@ -180,6 +160,7 @@ TEST_F (ScreenOnProcessor, RightButtonStartsNothing)
 
 TEST_F (ScreenOnProcessor, WheelAnywhereOnTheScreenStepsTheThreshold)
 {
+    const float notch = zell::wheelNotchDelta;
     struct Case
     {
         float start, delta;
@@ -187,8 +168,8 @@ TEST_F (ScreenOnProcessor, WheelAnywhereOnTheScreenStepsTheThreshold)
         float expected;
     };
     const Case cases[] = {
-        { -30.0f, 0.234375f, false, -29.0f }, { -30.5f, 0.234375f, false, -30.0f }, { -30.0f, 0.234375f, true, -29.8f },
-        { -30.0f, -0.46875f, false, -32.0f }, { 0.0f, 0.234375f, false, 0.0f }, // at the top already
+        { -30.0f, notch, false, -29.0f },        { -30.5f, notch, false, -30.0f }, { -30.0f, notch, true, -29.8f },
+        { -30.0f, -2.0f * notch, false, -32.0f }, { 0.0f, notch, false, 0.0f }, // at the top already
     };
     // Away from the band and the line, over the plot's left end.
     const juce::Point<float> p (40.0f, 250.0f);

@@ -207,20 +207,21 @@ TEST_F (ScreenDrag, RelativeLineIsDraggedInTheRelativeScaleAndSetsTheInverseThre
 
 TEST (ScreenWheel, WholeStepsCarryTheirFractionAndTurningBackDropsIt)
 {
+    const float notch = zell::wheelNotchDelta;
     float remainder = 0.0f;
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (0.234375f, remainder), 1);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (notch, remainder), 1);
     EXPECT_FLOAT_EQ (remainder, 0.0f);
 
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (0.1171875f, remainder), 0); // half a step: nothing yet
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (0.1171875f, remainder), 1); // the carried half completes it
+    EXPECT_EQ (zell::gesture::takeWheelNotches (0.5f * notch, remainder), 0); // half a step: nothing yet
+    EXPECT_EQ (zell::gesture::takeWheelNotches (0.5f * notch, remainder), 1); // the carried half completes it
 
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (0.1171875f, remainder), 0);
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (-0.1171875f, remainder), 0); // the other way starts from nothing
+    EXPECT_EQ (zell::gesture::takeWheelNotches (0.5f * notch, remainder), 0);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (-0.5f * notch, remainder), 0); // the other way starts from nothing
     EXPECT_FLOAT_EQ (remainder, -0.5f);
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (-0.703125f, remainder), -3);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (-3.0f * notch, remainder), -3);
 
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (0.0f, remainder), 0);
-    EXPECT_EQ (zell::knobgesture::takeWheelNotches (1.0f, remainder), 4); // 4.27 steps
-    EXPECT_NEAR (remainder, 0.2666667f, 1.0e-5f);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (0.0f, remainder), 0);
+    EXPECT_EQ (zell::gesture::takeWheelNotches (4.25f * notch, remainder), 4);
+    EXPECT_NEAR (remainder, 0.25f, 1.0e-5f);
 }
 } // namespace

@@ -42,4 +42,32 @@ inline void startFreshHistory (QuellProcessor& processor)
     zell::test::pumpMessages (150);
     processor.undoManager.clearUndoHistory();
 }
+
+// One part of the de-esser's editor alone in a real window at the size the editor gives it (the body,
+// 820 x 476), on the real processor, with a fresh undo history.
+template <typename Part>
+class PartOnProcessor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        part = std::make_unique<Part> (processor);
+        part->setSize (820, 476);
+        window = std::make_unique<zell::test::DesktopWindow> (*part);
+        input = std::make_unique<zell::test::SyntheticInput> (*part);
+        startFreshHistory (processor);
+    }
+
+    void TearDown() override
+    {
+        input.reset();
+        window.reset();
+        part.reset();
+    }
+
+    QuellProcessor processor;
+    std::unique_ptr<Part> part;
+    std::unique_ptr<zell::test::DesktopWindow> window;
+    std::unique_ptr<zell::test::SyntheticInput> input;
+};
 } // namespace quell::test

@@ -1,6 +1,5 @@
 #include "tests/plugin/processor/PlainReferenceProcessor.h"
 
-#include "plugin/processor/FinishSample.h"
 #include "plugin/processor/dsp/filters/CrossoverBand.h"
 
 namespace quell::test
@@ -55,13 +54,13 @@ float PlainReferenceProcessor::processSample (juce::AudioBuffer<float>& main, co
             const float old = (float) fadingFilter.process (c, y, gain);
             out = old + (out - old) * fadeWeight;
         }
-        main.setSample (c, i,
-                        finishSample (out, y, gain, block.external ? detectorBand[c] : audioBand, controls.wide,
-                                      controls.mix, controls.listen, controls.outputGain));
+        main.setSample (c, i, blendOutput (out, y, gain, block.external ? detectorBand[c] : audioBand, controls));
     }
 
+    DeepestChange sampleChange;
+    sampleChange.addDb (deepestDb);
     float record = 0.0f;
-    if (historyInterval.add (deepestDb, 1.0f, record))
+    if (historyInterval.add (sampleChange, record))
         writeHistoryRecord (record);
     return deepestDb;
 }

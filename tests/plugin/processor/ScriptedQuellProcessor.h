@@ -9,8 +9,8 @@ namespace quell::test
 class ScriptedQuellProcessor : public QuellProcessor
 {
 public:
+    using QuellProcessor::useAvx2Form;
     using zell::ZellProcessor::firstBlockAfterReset;
-    using QuellProcessor::wideVectors;
 
     juce::uint32 nowMilliseconds() const override { return clockMs; }
 

@@ -244,10 +244,10 @@ double worstDifferenceDb (const juce::AudioBuffer<float>& fast, const juce::Audi
 }
 
 // The optimised path in the form for every x86-64 processor, or in its AVX2 and FMA form.
-Comparison runScenario (const Scenario& scenario, double rate, int blockSize, bool wideVectors = false)
+Comparison runScenario (const Scenario& scenario, double rate, int blockSize, bool useAvx2Form = false)
 {
     Pair pair;
-    pair.fast.wideVectors = wideVectors;
+    pair.fast.useAvx2Form = useAvx2Form;
     bool layoutsAccepted = true;
     pair.both (
         [&] (ScriptedQuellProcessor& p)
@@ -345,13 +345,13 @@ TEST_P (SignalPathEquivalence, TheOptimisedPathStaysWithinOneHundredthOfADecibel
 {
     const auto& scenario = scenarios()[(size_t) std::get<0> (GetParam())];
     const double rate = std::get<1> (GetParam());
-    const bool wideVectors = std::get<2> (GetParam());
-    if (wideVectors && !zell::cpuHasAvx2AndFma())
+    const bool useAvx2Form = std::get<2> (GetParam());
+    if (useAvx2Form && !zell::cpuHasAvx2AndFma())
         GTEST_SKIP() << "this processor has no AVX2 and FMA";
     for (const int blockSize : blockSizes)
     {
         SCOPED_TRACE (testing::Message() << scenario.name << " at " << rate << " Hz in blocks of " << blockSize);
-        const auto result = runScenario (scenario, rate, blockSize, wideVectors);
+        const auto result = runScenario (scenario, rate, blockSize, useAvx2Form);
         EXPECT_LT (result.worstOutputDb, 0.01) << "largest difference of the output, in dB of its level";
         EXPECT_LT (result.worstReadoutDb, 0.01) << "largest difference of the reduction readout, in dB";
         EXPECT_EQ (result.fastRecords, result.plainRecords) << "history records written";

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/processor/dsp/Lanes.h"
 #include "plugin/processor/dsp/detector/DetectorCoefficients.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace quell
 {
+using zell::dsp::magnitude;
+using zell::dsp::maxOf;
+using zell::dsp::select;
+
 // Envelopes decay exponentially after the input stops; below this they would become subnormal floats and cost
 // CPU for minutes without flush-to-zero. -300 dB, far under the -120 dB floor of every level. Detector inputs
 // below it count as silence too.
@@ -18,16 +23,17 @@ inline constexpr float tinyDetectorValue = 1.0e-15f;
 // The largest magnitude the detector takes, as the framework's input clean-up clamps it.
 inline constexpr float largestDetectorInput = 1.0e6f;
 
-inline float flushTinyDetectorValue (float v) noexcept
+template <typename T>
+inline T flushTinyDetectorValue (T v) noexcept
 {
-    return std::abs (v) < tinyDetectorValue ? 0.0f : v;
+    return select (magnitude (v) < T (tinyDetectorValue), T (0.0f), v);
 }
 
 // One detector input sample after the clean-up: NaN, infinity and tiny values as 0, magnitudes clamped to 1e6.
 inline float cleanDetectorSample (float x) noexcept
 {
-    const float magnitude = std::abs (x);
-    if (!(magnitude >= tinyDetectorValue && magnitude <= std::numeric_limits<float>::max()))
+    const float size = std::abs (x);
+    if (!(size >= tinyDetectorValue && size <= std::numeric_limits<float>::max()))
         return 0.0f;
     return std::clamp (x, -largestDetectorInput, largestDetectorInput);
 }
@@ -38,22 +44,37 @@ inline float cleanDetectorSample (float x) noexcept
 float detectorInput (const juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                      bool externalSidechain, int channel, int sample) noexcept;
 
-// The four-point peak estimate: the larger of the newest history sample and the signal halfway between the two
-// newest ones, interpolated from the history (newest first) and x. Shifts x into the history.
-inline float interpolatedPeak (float (&history)[3], float x) noexcept
+// The detector's steps, written over the lane type: float for one channel, or FloatLanes for several envelopes
+// side by side.
+
+// The four-point peak estimate: the larger of the newest history sample h0 and the signal halfway between the
+// two newest ones, interpolated from the history (h0 newest) and x. Shifts x into the history.
+template <typename T>
+inline T interpolatedPeak (T& h0, T& h1, T& h2, T x) noexcept
 {
-    const float h0 = history[0], h1 = history[1], h2 = history[2];
-    const float midpoint = std::abs ((9.0f * h0 + 9.0f * h1 - x - h2) * 0.0625f);
-    history[2] = h1;
-    history[1] = h0;
-    history[0] = x;
-    return std::max (midpoint, std::abs (h0));
+    const T midpoint = magnitude ((T (9.0f) * h0 + T (9.0f) * h1 - x - h2) * T (0.0625f));
+    const T candidate = maxOf (midpoint, magnitude (h0));
+    h2 = h1;
+    h1 = h0;
+    h0 = x;
+    return candidate;
 }
 
 // Instant attack, exponential release towards the candidate.
-inline void followPeak (float& envelope, float candidate, float release) noexcept
+template <typename T>
+inline void followPeak (T& envelope, T candidate, T release) noexcept
 {
-    envelope = candidate > envelope ? candidate : flushTinyDetectorValue (candidate + (envelope - candidate) * release);
+    const T released = flushTinyDetectorValue (candidate + (envelope - candidate) * release);
+    envelope = select (candidate > envelope, candidate, released);
+}
+
+// The two cascaded mean-square stages of the detector input x.
+template <typename T>
+inline void followMeanSquares (T& meanSquare1, T& meanSquare2, T x, T coefficient) noexcept
+{
+    const T xSquared = x * x;
+    meanSquare1 = flushTinyDetectorValue (xSquared + (meanSquare1 - xSquared) * coefficient);
+    meanSquare2 = flushTinyDetectorValue (meanSquare1 + (meanSquare2 - meanSquare1) * coefficient);
 }
 
 // The level that "Stereo Link" blends in: the louder channel (channel 0 on a tie), or channel 0 alone.
@@ -78,17 +99,17 @@ struct Detector
     // One sample of channel c's envelopes: the band and wide peaks and both mean-square stages.
     void follow (int c, float x, float band, const DetectorCoefficients& coefficients) noexcept
     {
-        followPeak (bandPeak[c], interpolatedPeak (bandHistory[c], band), coefficients.bandRelease);
-        followPeak (widePeak[c], interpolatedPeak (inputHistory[c], x), coefficients.wideRelease);
-        const float xSquared = x * x;
-        meanSquare1[c] = flushTinyDetectorValue (xSquared + (meanSquare1[c] - xSquared) * coefficients.meanSquare);
-        meanSquare2[c] =
-            flushTinyDetectorValue (meanSquare1[c] + (meanSquare2[c] - meanSquare1[c]) * coefficients.meanSquare);
+        auto& bands = bandHistory[c];
+        auto& inputs = inputHistory[c];
+        followPeak (bandPeak[c], interpolatedPeak (bands[0], bands[1], bands[2], band), coefficients.bandRelease);
+        followPeak (widePeak[c], interpolatedPeak (inputs[0], inputs[1], inputs[2], x), coefficients.wideRelease);
+        followMeanSquares (meanSquare1[c], meanSquare2[c], x, coefficients.meanSquare);
     }
 
     // One sample of channel c: x is the detector input, band the crossover's band sample of it. Returns the
     // level in dB: the band peak (Absolute), or the band peak relative to the largest of 0.9 × RMS,
-    // 0.3 × widePeak and the band peak (Relative), -120 dB while that reference is at or below -60 dB.
+    // 0.3 × widePeak and the band peak (Relative), -120 dB while that reference is at or below -60 dB. The plain
+    // form the equivalence test runs; the signal path takes the levels from levelFromValues.
     float process (int channel, float x, float band, const DetectorCoefficients& coefficients, bool relative) noexcept;
 };
 } // namespace quell

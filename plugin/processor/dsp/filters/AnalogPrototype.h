@@ -1,51 +1,16 @@
 #pragma once
 
-#include <cmath>
-#include <type_traits>
-
-#include "plugin/processor/dsp/filters/DesignLanes.h"
-
 namespace quell
 {
-// |H(j x)|² of H(s) = (b0 s² + b1 s + b2) / (s² + a1 s + a2), the quotient taken by Smith's division: no
-// overflow or loss for the large x of a Nyquist frequency far above the corner. On two values at once both of
-// its branches are worked out and each lane keeps its own.
+// |H(j x)|² of H(s) = (b0 s² + b1 s + b2) / (s² + a1 s + a2), as |N|² / |D|²: sums of squares, so nothing
+// cancels, and no overflow for any x a design reaches (a Nyquist frequency a few thousand times the corner at
+// most). Over the lane type: double, or DoubleLanes for two designs at once.
 template <typename T>
 inline T magnitudeSquaredOf (T b0, T b1, T b2, T a1, T a2, T x) noexcept
 {
     const T nr = b2 - b0 * x * x, ni = b1 * x;
     const T dr = a2 - x * x, di = a1 * x;
-    const auto byReal = [&] (T& re, T& im)
-    {
-        const T ratio = di / dr;
-        const T scale = dr + di * ratio;
-        re = (nr + ni * ratio) / scale;
-        im = (ni - nr * ratio) / scale;
-    };
-    const auto byImaginary = [&] (T& re, T& im)
-    {
-        const T ratio = dr / di;
-        const T scale = dr * ratio + di;
-        re = (nr * ratio + ni) / scale;
-        im = (ni * ratio - nr) / scale;
-    };
-    T re = 0.0, im = 0.0;
-    if constexpr (std::is_same_v<T, double>)
-    {
-        if (std::abs (dr) >= std::abs (di))
-            byReal (re, im);
-        else
-            byImaginary (re, im);
-    }
-    else
-    {
-        T re1 = 0.0, im1 = 0.0, re2 = 0.0, im2 = 0.0;
-        byReal (re1, im1);
-        byImaginary (re2, im2);
-        re = whereNotSmaller (dr, di, re1, re2);
-        im = whereNotSmaller (dr, di, im1, im2);
-    }
-    return re * re + im * im;
+    return (nr * nr + ni * ni) / (dr * dr + di * di);
 }
 
 // A second-order analog transfer function H(s) = (b0 s² + b1 s + b2) / (s² + a1 s + a2), with s normalised so

@@ -26,13 +26,12 @@ void DynamicFilter::setBand (float from, float to, bool bandOn) noexcept
 
     const double f = isBell ? std::sqrt ((double) from * (double) to) : 0.7 * (double) from;
     const double w0 = juce::MathConstants<double>::twoPi * std::min (0.45 * sampleRate, f) / sampleRate;
-    // Sine and cosine side by side, as the crossovers' designs do: this runs every 8th sample of a ramp.
-    const double sinW0 = seriesSinCos (w0, cosW0);
+    cosW0 = seriesCos (w0);
 
     // The bell's Q comes from the unlimited centre, so a band squeezed near Nyquist keeps its width ratio.
     const double q =
         isBell ? std::clamp (f / std::max ((double) to - (double) from, 1.0), minimumBellQ, maximumBellQ) : shelfQ;
-    alpha = sinW0 / (2.0 * q);
+    alpha = seriesSin (w0) / (2.0 * q);
 }
 
 void DynamicFilter::reset() noexcept

@@ -16,7 +16,7 @@ struct DynamicFilter
     double cosW0 = 0.0;
     double alpha = 0.0;
     bool isBell = false;
-    float bandFrom = -1.0f, bandTo = -1.0f; // setBand's last edges; -1 until the first design
+    float bandFrom = -1.0f, bandTo = -1.0f;           // setBand's last edges; -1 until the first design
     double s1[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } }; // [section][channel]
     double s2[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } };
 
@@ -37,7 +37,8 @@ struct DynamicFilter
     void reset() noexcept;
 
     // Filters one sample of a channel with a linear gain for the band. The filter only cuts: gains above 1 act
-    // as 1 and gains below 0.0001 (-80 dB) as 0.0001.
+    // as 1 and gains below 0.0001 (-80 dB) as 0.0001. The plain form the equivalence test runs; the signal path
+    // works the coefficients out with DynamicFilterSections.
     double process (int channel, double x, float gain) noexcept
     {
         // Written so that a NaN gain lands on the floor rather than in the state.

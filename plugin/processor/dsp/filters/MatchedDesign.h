@@ -9,26 +9,14 @@ namespace quell
 {
 // Matched second-order design: poles by the exponential map, zeros chosen so that the digital magnitude equals
 // the analog one at 0 Hz, at the Nyquist frequency and at matchFrequency. Returns a section with zero state.
+// The single design, which the tests hold designBoth to; the processor designs both crossovers at once.
 Biquad designMatchedBiquad (const AnalogPrototype& prototype, double frequency, double sampleRate,
                             double matchFrequency) noexcept;
 
-// What designs matched at the prototype's own corner (matchFrequency = frequency) share whatever the frequency,
-// worked out once: the crossovers are redesigned every 8th sample while a band edge moves.
-struct CornerMatchedPrototype
-{
-    explicit CornerMatchedPrototype (const AnalogPrototype& analog) noexcept;
-
-    AnalogPrototype prototype;
-    double omega, zeta, dampedRoot; // √a2, the damping, √(1 - ζ²)
-    double atZero, atCorner;        // |H|² at 0 Hz and at the corner
-
-    // designMatchedBiquad (prototype, frequency, sampleRate, frequency), bit for bit.
-    Biquad design (double frequency, double sampleRate) const noexcept;
-};
-
-// first.design (firstFrequency, sampleRate) and second.design (secondFrequency, sampleRate), bit for bit, worked
-// out side by side in SSE2 registers: while both band edges move, both crossovers are redesigned at once.
-std::pair<Biquad, Biquad> designBoth (const CornerMatchedPrototype& first, double firstFrequency,
-                                      const CornerMatchedPrototype& second, double secondFrequency,
+// The two crossovers, each matched at its own corner: designMatchedBiquad (first, firstFrequency, sampleRate,
+// firstFrequency) and the same for the second, bit for bit, worked out side by side in SSE2 registers. While both
+// band edges move, both are redesigned every 8th sample.
+std::pair<Biquad, Biquad> designBoth (const AnalogPrototype& first, double firstFrequency,
+                                      const AnalogPrototype& second, double secondFrequency,
                                       double sampleRate) noexcept;
 } // namespace quell

@@ -2,15 +2,18 @@
 
 #include <cmath>
 
-#include "plugin/processor/dsp/filters/DesignLanes.h"
+#include "framework/processor/dsp/Lanes.h"
 
 // Sine, cosine and exponential for the filter designs, whose angles stay within a few radians (band edges stay
 // below 0.45 of the sample rate): their Taylor series, summed in Estrin's form so that the chain of operations
-// stays short. Within that range they agree with the maths library to about 1e-15, far below anything a
-// coefficient can show, at a fraction of the library's cost, which matters while band-edge ramps redesign
-// every 8th sample. Outside it they hand over to the library.
+// stays short, on a double or on both lanes of DoubleLanes at once. Within that range they agree with the maths
+// library to about 1e-15, far below anything a coefficient can show; outside it they hand over to the library.
+// They buy about a third of a band-edge ramp's redesign (every 8th sample while the edges move), some 7 % of
+// the worst case's whole processBlock.
 namespace quell
 {
+using zell::dsp::DoubleLanes;
+
 namespace series
 {
 inline constexpr double largestAngle = 3.2;
@@ -19,7 +22,8 @@ inline constexpr double largestAngle = 3.2;
 template <int Count>
 struct Alternating
 {
-    constexpr explicit Alternating (int first) : c()
+    constexpr explicit Alternating (int first)
+        : c()
     {
         double factorial = 1.0;
         for (int n = 2; n <= first; ++n)
@@ -39,8 +43,8 @@ template <typename T, typename C>
 inline T estrin16 (const C (&c)[16], T u) noexcept
 {
     const T u2 = u * u, u4 = u2 * u2, u8 = u4 * u4;
-    T level1[8] = { c[0] + c[1] * u,   c[2] + c[3] * u,   c[4] + c[5] * u,   c[6] + c[7] * u,
-                    c[8] + c[9] * u,   c[10] + c[11] * u, c[12] + c[13] * u, c[14] + c[15] * u };
+    T level1[8] = { c[0] + c[1] * u, c[2] + c[3] * u,   c[4] + c[5] * u,   c[6] + c[7] * u,
+                    c[8] + c[9] * u, c[10] + c[11] * u, c[12] + c[13] * u, c[14] + c[15] * u };
     T level2[4] = { level1[0] + level1[1] * u2, level1[2] + level1[3] * u2, level1[4] + level1[5] * u2,
                     level1[6] + level1[7] * u2 };
     const T low = level2[0] + level2[1] * u4, high = level2[2] + level2[3] * u4;
@@ -49,21 +53,6 @@ inline T estrin16 (const C (&c)[16], T u) noexcept
 
 inline constexpr Alternating<16> cosine{ 0 }; // 1 - x²/2! + ... through x^30
 inline constexpr Alternating<16> sine{ 1 };   // x (1 - x²/3! + ...) through x^31
-
-// The sine's coefficients beside the cosine's, to run both series in one pair of lanes.
-struct SineAndCosine
-{
-    constexpr SineAndCosine() : c()
-    {
-        for (int k = 0; k < 16; ++k)
-        {
-            c[k][0] = sine.c[k];
-            c[k][1] = cosine.c[k];
-        }
-    }
-    alignas (16) double c[16][2];
-};
-inline constexpr SineAndCosine sineAndCosine{};
 
 template <typename T>
 inline T sineSeries (T x) noexcept
@@ -113,13 +102,13 @@ inline bool exponentInRange (double x) noexcept
     return x <= 0.0 && x >= -largestAngle;
 }
 
-inline bool anglesInRange (DesignLanes x) noexcept
+inline bool anglesInRange (DoubleLanes x) noexcept
 {
     const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), x.v);
     return _mm_movemask_pd (_mm_cmple_pd (magnitude, _mm_set1_pd (largestAngle))) == 3;
 }
 
-inline bool exponentsInRange (DesignLanes x) noexcept
+inline bool exponentsInRange (DoubleLanes x) noexcept
 {
     const __m128d inside =
         _mm_and_pd (_mm_cmple_pd (x.v, _mm_setzero_pd()), _mm_cmpge_pd (x.v, _mm_set1_pd (-largestAngle)));
@@ -142,47 +131,25 @@ inline double seriesExp (double x) noexcept
     return series::exponentInRange (x) ? series::exponentialSeries (x) : std::exp (x);
 }
 
-// seriesSin (x), with seriesCos (x) into cosine, both worked out in one pair of lanes.
-inline double seriesSinCos (double x, double& cosine) noexcept
-{
-    if (!series::angleInRange (x))
-    {
-        cosine = std::cos (x);
-        return std::sin (x);
-    }
-    // The sine's series over x² in lane 0, the cosine's in lane 1; then x × the first.
-    const DesignLanes c[16] = { _mm_load_pd (series::sineAndCosine.c[0]),  _mm_load_pd (series::sineAndCosine.c[1]),
-                                _mm_load_pd (series::sineAndCosine.c[2]),  _mm_load_pd (series::sineAndCosine.c[3]),
-                                _mm_load_pd (series::sineAndCosine.c[4]),  _mm_load_pd (series::sineAndCosine.c[5]),
-                                _mm_load_pd (series::sineAndCosine.c[6]),  _mm_load_pd (series::sineAndCosine.c[7]),
-                                _mm_load_pd (series::sineAndCosine.c[8]),  _mm_load_pd (series::sineAndCosine.c[9]),
-                                _mm_load_pd (series::sineAndCosine.c[10]), _mm_load_pd (series::sineAndCosine.c[11]),
-                                _mm_load_pd (series::sineAndCosine.c[12]), _mm_load_pd (series::sineAndCosine.c[13]),
-                                _mm_load_pd (series::sineAndCosine.c[14]), _mm_load_pd (series::sineAndCosine.c[15]) };
-    const DesignLanes both = series::estrin16 (c, DesignLanes (x * x));
-    cosine = both.lane (1);
-    return x * both.lane (0);
-}
-
 // The same on two values at once: each lane exactly as the scalar form.
-inline DesignLanes seriesSin (DesignLanes x) noexcept
+inline DoubleLanes seriesSin (DoubleLanes x) noexcept
 {
     if (series::anglesInRange (x))
         return series::sineSeries (x);
-    return DesignLanes::of (seriesSin (x.lane (0)), seriesSin (x.lane (1)));
+    return DoubleLanes::of (seriesSin (x.lane (0)), seriesSin (x.lane (1)));
 }
 
-inline DesignLanes seriesCos (DesignLanes x) noexcept
+inline DoubleLanes seriesCos (DoubleLanes x) noexcept
 {
     if (series::anglesInRange (x))
         return series::cosineSeries (x);
-    return DesignLanes::of (seriesCos (x.lane (0)), seriesCos (x.lane (1)));
+    return DoubleLanes::of (seriesCos (x.lane (0)), seriesCos (x.lane (1)));
 }
 
-inline DesignLanes seriesExp (DesignLanes x) noexcept
+inline DoubleLanes seriesExp (DoubleLanes x) noexcept
 {
     if (series::exponentsInRange (x))
         return series::exponentialSeries (x);
-    return DesignLanes::of (seriesExp (x.lane (0)), seriesExp (x.lane (1)));
+    return DoubleLanes::of (seriesExp (x.lane (0)), seriesExp (x.lane (1)));
 }
 } // namespace quell

@@ -3,7 +3,7 @@
 #include "framework/editor/controls/KnobGestures.h"
 #include "framework/processor/parameters/ParameterMakers.h"
 
-namespace kg = zell::knobgesture;
+namespace kg = zell::gesture;
 
 namespace
 {
@@ -19,23 +19,33 @@ TEST (KnobGestures, WheelDeltasAddUpToWholeNotchesAndAReversalDropsTheCarriedPar
         const char* name;
         std::vector<Step> steps;
     };
-    const auto notch = kg::wheelNotchDelta;
+    // One click of a standard wheel as the X11 layer reports it.
+    const auto notch = 50.0f / 256.0f;
+    const auto repeated = [] (Step step, int times) { return std::vector<Step> ((size_t) times, step); };
+    auto upThenDown = repeated ({ notch, 1 }, 6);
+    for (int i = 0; i < 6; ++i)
+        upThenDown.push_back ({ -notch, -1 });
     const Case cases[] = {
         { "one standard notch", { { notch, 1 } } },
-        { "four small deltas make one notch", { { 0.06f, 0 }, { 0.06f, 0 }, { 0.06f, 0 }, { 0.06f, 1 } } },
+        { "every one of twelve notches in a row is one notch", repeated ({ notch, 1 }, 12) },
+        { "the first notch after reversing counts at once", upThenDown },
+        { "four quarter deltas make one notch", repeated ({ 0.25f * notch, 0 }, 3) },
+        { "the fourth quarter completes it", { { 0.25f * notch, 0 }, { 0.25f * notch, 0 }, { 0.25f * notch, 0 },
+                                                { 0.25f * notch, 1 } } },
         { "three notches in one event", { { 3.0f * notch, 3 } } },
         { "down", { { -notch, -1 } } },
         { "half up, then half down starts again from 0",
           { { 0.5f * notch, 0 }, { -0.5f * notch, 0 }, { -0.5f * notch, -1 } } },
         { "the carried part of a notch counts toward the next one", { { 1.5f * notch, 1 }, { 0.5f * notch, 1 } } },
+        { "no delta, no notch", { { 0.0f, 0 } } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         float remainder = 0.0f;
-        for (const auto& step : c.steps)
-            EXPECT_EQ (kg::takeWheelNotches (step.delta, remainder), step.expectedNotches);
+        for (size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ (kg::takeWheelNotches (c.steps[i].delta, remainder), c.steps[i].expectedNotches) << "event " << i;
     }
 }
 

@@ -9,7 +9,7 @@ namespace zell::test
 namespace
 {
 constexpr float tolerance = 1.0e-4f;
-const float notch = knobgesture::wheelNotchDelta;
+const float notch = wheelNotchDelta;
 
 using KnobDragTest = KnobFixture;
 

@@ -7,7 +7,7 @@ namespace zell
 namespace
 {
 using Row = PresetManager::BrowserRow;
-using namespace browserSelection;
+using namespace selection;
 
 // "Favourites" lists preset 3 a second time under its category.
 const Rows listing{

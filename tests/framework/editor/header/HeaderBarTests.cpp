@@ -190,7 +190,6 @@ TEST_F (HeaderBarTest, PromptsCancelOnEscapeAndRefuseEmptyOrUnusableNames)
     const Case cases[] = {
         { "Escaped", juce::KeyPress::escapeKey },
         { "    ", juce::KeyPress::returnKey },
-        { "///", juce::KeyPress::returnKey }, // nothing left after the preset storage's cleaning
     };
     for (const auto& c : cases)
     {
@@ -202,6 +201,62 @@ TEST_F (HeaderBarTest, PromptsCancelOnEscapeAndRefuseEmptyOrUnusableNames)
         EXPECT_TRUE (waitForNoPrompt());
         EXPECT_EQ (presets().getUserPresetsFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
         EXPECT_EQ (header().presetField->presetName, "Default");
+    }
+}
+
+// A name the preset would be stored under otherwise ("a/b" as "ab"), or one that would make a
+// hidden file, is never written as typed: the prompt comes back with the stored form and the
+// reason, and a name with nothing usable left is refused there.
+TEST_F (HeaderBarTest, ANameStoredOtherwiseIsShownBeforeAnythingIsWritten)
+{
+    openEditor();
+    struct Case
+    {
+        const char* typed;
+        const char* shown; // in the prompt that comes back
+        bool usable;
+    };
+    const Case cases[] = {
+        { "a/b", "ab", true }, { ".x", "x", true },     { "Vox: bright?", "Vox bright", true },
+        { "..", "..", false }, { "///", "///", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        click (header().saveButton);
+        ASSERT_TRUE (waitForPrompt());
+        juce::Component::SafePointer<juce::AlertWindow> first (header().getPrompt());
+        typeText (c.typed);
+        press (juce::KeyPress::returnKey);
+
+        ASSERT_TRUE (pumpUntil ([&] { return first == nullptr && header().getPrompt() != nullptr; }))
+            << "the prompt should come back";
+        juce::Component::SafePointer<juce::AlertWindow> again (header().getPrompt());
+        EXPECT_EQ (again->getName(), "Save preset");
+        EXPECT_EQ (again->getTextEditorContents ("text"), c.shown);
+        EXPECT_TRUE (again->getDescription().contains (c.usable ? "stored as \"" + juce::String (c.shown) + "\""
+                                                                : juce::String ("cannot be used")))
+            << again->getDescription();
+        EXPECT_EQ (presets().getUserPresetsFolder().getNumberOfChildFiles (juce::File::findFiles), 0)
+            << "nothing written before the user agrees";
+
+        press (juce::KeyPress::returnKey); // the text is selected: Return confirms it as shown
+        if (c.usable)
+        {
+            EXPECT_TRUE (waitForNoPrompt());
+            EXPECT_TRUE (userPresetFile (c.shown).existsAsFile());
+            EXPECT_EQ (header().presetField->presetName, c.shown);
+            userPresetFile (c.shown).deleteFile();
+        }
+        else
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return again == nullptr && header().getPrompt() != nullptr; }))
+                << "still refused";
+            press (juce::KeyPress::escapeKey);
+            EXPECT_TRUE (waitForNoPrompt());
+        }
+        EXPECT_EQ (presets().getUserPresetsFolder().getNumberOfChildFiles (juce::File::findFiles), 0)
+            << "no other file, and never a hidden one";
     }
 }
 
@@ -301,19 +356,25 @@ TEST_F (HeaderBarTest, MenuItemsDoNothingOnceTheHeaderIsGone)
     EXPECT_FLOAT_EQ (processor->gainValue(), 8.5f);
 }
 
-TEST_F (HeaderBarTest, SnapshotsAtOneAndTwoTimesTheDesignSize)
+TEST_F (HeaderBarTest, SnapshotsAtOneAndTwoTimesTheDesignSizeShowTheSameShellToScale)
 {
     presets().loadPreset (1);
     processor->setGain (4.0f);
+    juce::Image atDesignSize;
     for (auto scale : { 1.0f, 2.0f })
     {
         processor->setUiScale (scale);
         openEditor();
         pumpMessages (300); // chip animations and the edited poll
         const auto image = renderComponent (*editor);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt (820 * scale));
         saveSnapshot (image, "editor-shell-" + juce::String (juce::roundToInt (scale * 100)));
         closeEditor();
+        // The header bar, 52 px high at the design size.
+        const auto header = image.getClippedImage ({ 0, 0, image.getWidth(), juce::roundToInt (52 * scale) });
+        if (scale == 1.0f)
+            atDesignSize = header;
+        else
+            EXPECT_LT (meanDifferenceToScale (header, atDesignSize), 0.03f) << "not the header drawn twice as large";
     }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/editor/shell/HelpText.h"
 #include "framework/platform/Trash.h"
 #include "tests/framework/editor/shell/ShellTestSupport.h"
@@ -365,6 +367,112 @@ TEST_F (PresetBrowserTest, OutsideClicksLeaveItOpenWhileTheMoreMenuIsUp)
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (pumpUntil ([&] { return !browser.isMenuOpen(); }, 1000)) << "cleared whatever the result";
     EXPECT_NE (header().getBrowser(), nullptr);
+}
+// The panel opens at the top of the list, with the first section header in view, and scrolls
+// only as far as the selected row needs.
+TEST_F (PresetBrowserTest, OpensAtTheTopOfTheListWithTheSelectedRowInView)
+{
+    auto& browser = openBrowser();
+    EXPECT_EQ (browser.getList().getViewport()->getViewPositionY(), 0) << "the \"vocals\" header is hidden";
+    EXPECT_EQ (browser.getSelectedPreset(), 0);
+    header().showPresetBrowser ({});
+
+    // Enough user presets that the last one is off the first page.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE (presets().saveUserPreset ("User " + juce::String (i).paddedLeft ('0', 2), {}));
+    presets().loadPreset (indexOf ("User 02"));
+    auto& near = openBrowser();
+    EXPECT_EQ (near.getList().getViewport()->getViewPositionY(), 0) << "the selection is on the first page";
+    header().showPresetBrowser ({});
+
+    presets().loadPreset (indexOf ("User 19"));
+    auto& far = openBrowser();
+    auto& list = far.getList();
+    const auto row = (int) far.getRows().size() - 1;
+    ASSERT_EQ (far.getRows()[(size_t) row].text, "User 19");
+    EXPECT_GT (list.getViewport()->getViewPositionY(), 0);
+    EXPECT_TRUE (list.getViewport()->getViewArea().contains (list.getRowPosition (row, false)))
+        << "the selected row is in view";
+}
+
+// A name as long as a preset name may be: the row cuts it with an ellipsis (as the header's field
+// does), and the "More..." items cut it too, so the menu stays about the panel's width.
+TEST_F (PresetBrowserTest, LongNamesAreCutInTheRowsAndInTheMoreMenu)
+{
+    const auto longName = juce::String::repeatedString ("Wide ", 25) + "end";
+    ASSERT_EQ (longName.length(), 128);
+    ASSERT_TRUE (presets().saveUserPreset (longName, {}));
+    ASSERT_TRUE (presets().saveUserPreset ("Wide Wide", {}));
+    presets().loadPreset (0); // neither row loaded nor selected: both drawn alike
+    auto& browser = openBrowser();
+
+    // The long name's row starts with the same pixels as the row of a name that fits: cut, not
+    // squeezed.
+    const auto rowImage = [&] (const juce::String& name)
+    {
+        const auto& rows = browser.getRows();
+        const auto it = std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r.text == name; });
+        EXPECT_NE (it, rows.end()) << name;
+        juce::Image image (juce::Image::ARGB, browser.getList().getVisibleRowWidth(), 28, true);
+        juce::Graphics g (image);
+        browser.paintListBoxItem ((int) (it - rows.begin()), g, image.getWidth(), image.getHeight(), false);
+        return image;
+    };
+    const juce::Rectangle<int> start (14, 0, 60, 28);
+    EXPECT_TRUE (samePixels (rowImage (longName).getClippedImage (start).createCopy(),
+                             rowImage ("Wide Wide").getClippedImage (start).createCopy()))
+        << "the long name is squeezed";
+
+    presets().loadPreset (indexOf (longName)); // the menu acts on the loaded preset
+    auto& lookAndFeel = browser.getLookAndFeel();
+    for (const auto& text : actionsMenuTexts())
+    {
+        SCOPED_TRACE (text);
+        int width = 0, height = 0;
+        lookAndFeel.getIdealPopupMenuItemSize (text, false, -1, width, height);
+        EXPECT_LE (width, 400) << "no wider than the panel";
+    }
+    EXPECT_TRUE (actionsMenuTexts()[0].startsWith ("Add \"Wide Wide"));
+    EXPECT_TRUE (actionsMenuTexts()[0].endsWith ("...\" to favourites"));
+    EXPECT_TRUE (actionsMenuTexts()[2].endsWith ("...\" (to Recycle Bin)"));
+
+    saveSnapshot (renderComponent (browser), "preset-browser-long-name");
+}
+
+// Settings that change under the open panel (a knob turned, host automation) enable Revert at
+// once, without a change message from the preset manager.
+TEST_F (PresetBrowserTest, RevertFollowsEditsMadeWhileThePanelIsOpen)
+{
+    presets().loadPreset (0);
+    auto& browser = openBrowser();
+    ASSERT_FALSE (browser.getRevertKey().enabled);
+
+    processor->gain().setValueNotifyingHost (processor->gain().convertTo0to1 (7.0f)); // as automation does
+    EXPECT_TRUE (pumpUntil ([&] { return browser.getRevertKey().enabled; }, 1000));
+
+    processor->gain().setValueNotifyingHost (processor->gain().convertTo0to1 (2.0f));
+    EXPECT_TRUE (pumpUntil ([&] { return !browser.getRevertKey().enabled; }, 1000)) << "and back";
+}
+
+// After the loaded preset is deleted from the panel the header names what the settings are now
+// compared with, and marks them edited.
+TEST_F (PresetBrowserTest, DeletingTheLoadedPresetLeavesAHeaderThatTellsTheTruth)
+{
+    openEditor();
+    processor->setGain (6.5f);
+    ASSERT_TRUE (presets().saveUserPreset ("Mine", {}));
+    auto& browser = openBrowser();
+    ASSERT_TRUE (pumpUntil ([&] { return header().presetField->presetName == "Mine"; }));
+
+    browser.performAction (3, indexOf ("Mine"));
+    EXPECT_TRUE (pumpUntil ([&] { return header().presetField->presetName == "Default"; }))
+        << header().presetField->presetName;
+    EXPECT_TRUE (header().presetField->edited) << "6.5 is not the default gain";
+    EXPECT_TRUE (browser.getRevertKey().enabled);
+
+    click (browser.getRevertKey());
+    EXPECT_FLOAT_EQ (processor->gainValue(), 5.0f) << "Revert loads what the header names";
+    EXPECT_TRUE (pumpUntil ([&] { return !header().presetField->edited; }));
 }
 } // namespace
 } // namespace zell::test

@@ -48,6 +48,7 @@ TEST (DrawingPrimitives, GlyphsSnapToTheDevicePixelGrid)
         { 1.0f, -2.5f, 7.5f, -3.0f, 8.0f, "halves round away from zero" },
         { 2.0f, 10.3f, 5.0f, 10.5f, 5.0f, "half-pixel steps at 2x" },
         { 0.1f, 10.2f, 5.1f, 12.0f, 4.0f, "below 0.25 the grid is that of 0.25" },
+        { 0.6f, 10.2f, 5.1f, 10.0f, 5.0f, "at 0.6 the line starts on a device pixel (6.12 to 6, 3.06 to 3)" },
     };
     const auto font = interFont (14.0f);
     for (const auto& c : cases)
@@ -59,9 +60,10 @@ TEST (DrawingPrimitives, GlyphsSnapToTheDevicePixelGrid)
         snapGlyphs (glyphs, c.scale);
         EXPECT_NEAR (glyphs.getGlyph (0).getLeft(), c.expectedX, 1.0e-4f);
         EXPECT_NEAR (glyphs.getGlyph (0).getBaselineY(), c.expectedY, 1.0e-4f);
-        // Each glyph is snapped on its own.
+        // From a scale of 1 each glyph is snapped on its own; below it the line keeps its spacing.
         const auto secondX = c.x + advance, s = juce::jmax (c.scale, 0.25f);
-        EXPECT_NEAR (glyphs.getGlyph (1).getLeft(), std::round (secondX * s) / s, 1.0e-4f);
+        EXPECT_NEAR (glyphs.getGlyph (1).getLeft(), s >= 1.0f ? std::round (secondX * s) / s : c.expectedX + advance,
+                     1.0e-4f);
     }
 }
 

@@ -280,6 +280,34 @@ TEST (LookAndFeel, SharedInstanceLivesAsLongAsItsEditorsAndComesBackFresh)
     EXPECT_EQ (fresh->findColour (juce::TooltipWindow::textColourId), currentTheme().text);
 }
 
+// A menu opened from an editor drawn at 60 % keeps its text at full size; at 200 % it grows with it.
+TEST (LookAndFeel, MenusGrowWithTheEditorButNeverShrinkBelowTheDesignSize)
+{
+    applySkin (Skin::opal);
+    auto lf = sharedLookAndFeel();
+    juce::Component holder, anchor;
+    holder.setLookAndFeel (lf.get());
+    holder.addAndMakeVisible (anchor);
+    anchor.setBounds (0, 0, 200, 40);
+    test::DesktopWindow window (holder, 500, 100);
+    ASSERT_TRUE (window.activate()) << "a menu closes at once while no window of the process has the focus";
+
+    for (const auto [editorScale, menuScale] : { std::pair{ 0.6f, 1.0f }, { 0.75f, 1.0f }, { 1.0f, 1.0f },
+                                                 { 2.0f, 2.0f } })
+    {
+        SCOPED_TRACE (editorScale);
+        anchor.setTransform (juce::AffineTransform::scale (editorScale));
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (lf.get());
+        menu.addItem (1, "Reset window size");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor));
+        ASSERT_TRUE (test::pumpUntil ([&] { return otherDesktopWindow ({ &holder }) != nullptr; }));
+        EXPECT_FLOAT_EQ (otherDesktopWindow ({ &holder })->getDesktopScaleFactor(), menuScale);
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (test::pumpUntil ([&] { return otherDesktopWindow ({ &holder }) == nullptr; }));
+    }
+}
+
 TEST (LookAndFeelSnapshots, PopupMenuAlertWindowAndTooltip)
 {
     applySkin (Skin::opal);

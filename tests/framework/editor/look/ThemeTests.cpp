@@ -44,12 +44,4 @@ TEST (Theme, HighlightAndAccentGradientAlphas)
     translucent.accent.primary = juce::Colour (0x80ffffff);
     EXPECT_EQ (translucent.accentGradient ({}, { 1.0f, 0.0f }, 0.5f).getColour (0).getAlpha(), 64);
 }
-
-TEST (Theme, SkinOverrideIsOneRecordPerProcess)
-{
-    EXPECT_EQ (&skinOverride(), &skinOverride());
-    skinOverride() = { (int) Skin::opal, true };
-    EXPECT_TRUE (skinOverride().set);
-    EXPECT_EQ (skinOverride().skin, 2);
-}
 } // namespace zell

@@ -91,7 +91,8 @@ protected:
     {
         juce::PopupMenu menu;
         menu.addItem (1, "Something before");
-        addFinishMenu (menu, state, [this] { ++changes; });
+        addFinishMenu (
+            menu, [this] { return processor.apvts.state; }, [this] { ++changes; });
         return colourItems (menu);
     }
 };
@@ -152,7 +153,7 @@ TEST_F (FinishMenu, ChoosingWritesABooleanWithoutAnUndoStepAndReportsTheChange)
 TEST_F (FinishMenu, AnItemChosenAfterTheMenuWasBuiltStillWritesAndAnEmptyCallbackIsFine)
 {
     juce::PopupMenu menu;
-    addFinishMenu (menu, state, {});
+    addFinishMenu (menu, [this] { return processor.apvts.state; }, {});
     auto items = colourItems (menu);
     ASSERT_EQ (items.size(), 2u);
 
@@ -160,6 +161,27 @@ TEST_F (FinishMenu, AnItemChosenAfterTheMenuWasBuiltStillWritesAndAnEmptyCallbac
     items[1].action();
     EXPECT_EQ (readFinish (state), Finish::black);
 }
+// A host restores a project while the menu is open: the restore replaces the state's tree, and the
+// choice made afterwards must land in the tree the processor now has, the one it saves.
+TEST_F (FinishMenu, AChoiceMadeAfterAHostRestoreLandsInTheRestoredState)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    auto items = menuNow();
+    ASSERT_EQ (items.size(), 2u);
+
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_FALSE (processor.apvts.state == state) << "the restore should have replaced the tree";
+    items[1].action();
+
+    EXPECT_EQ (readFinish (processor.apvts.state), Finish::black);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    test::EditorTestProcessor reopened;
+    reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (readFinish (reopened.apvts.state), Finish::black) << "the choice is in the state the host saves";
+}
+
 TEST_F (FinishMenu, TheChoiceTravelsWithTheHostStateAndNeverWithPresets)
 {
     auto& manager = processor.presetManager;

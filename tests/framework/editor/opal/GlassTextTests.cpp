@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/opal/GlassPrimitives.h"
 
@@ -134,6 +137,59 @@ TEST (GlassText, DrawsTheValueTheUnitAndTheEngravingWhereTheLayoutSays)
     const auto engraved = litColumns (35, 60);
     ASSERT_FALSE (engraved.empty());
     EXPECT_NEAR ((engraved.front() + engraved.back()) / 2.0, 100.0, 2.0) << "centred on its x";
+}
+// The centres of the lit column runs of an image (light on black), brightness-weighted.
+std::vector<double> stemCentres (const juce::Image& image)
+{
+    std::vector<double> centres;
+    double weight = 0.0, moment = 0.0;
+    for (int x = 0; x <= image.getWidth(); ++x)
+    {
+        double column = 0.0;
+        for (int y = 0; x < image.getWidth() && y < image.getHeight(); ++y)
+            column += image.getPixelAt (x, y).getBrightness();
+        if (column > 0.05)
+        {
+            weight += column;
+            moment += column * x;
+        }
+        else if (weight > 0.0)
+        {
+            centres.push_back (moment / weight);
+            weight = moment = 0.0;
+        }
+    }
+    return centres;
+}
+
+// At the editor's small sizes a caption's letters keep their spacing: a row of one letter and a space
+// repeated, engraved as the captions are, has the same pitch from letter to letter to within a third
+// of a device pixel, wherever on the pixel grid the row starts.
+TEST (EngravedLabel, KeepsItsLetterSpacingEvenBelowADeviceScaleOfOne)
+{
+    for (const float scale : { 0.6f, 0.75f })
+        for (const float height : { 11.5f, 10.0f })
+            for (const float centreX : { 100.0f, 100.4f })
+            {
+                SCOPED_TRACE (juce::String (scale) + " x, height " + juce::String (height) + ", at " +
+                              juce::String (centreX));
+                juce::Image image (juce::Image::ARGB, 160, 30, true);
+                {
+                    juce::Graphics g (image);
+                    g.fillAll (juce::Colours::black);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    paintEngravedLabel (g, "I I I I I I I I", centreX, 30.0f, height, 1.0f, 0.0f);
+                }
+                const auto centres = stemCentres (image);
+                ASSERT_EQ (centres.size(), 8u) << "one lit run per letter";
+                double smallest = 1.0e9, largest = 0.0;
+                for (size_t i = 1; i < centres.size(); ++i)
+                {
+                    smallest = std::min (smallest, centres[i] - centres[i - 1]);
+                    largest = std::max (largest, centres[i] - centres[i - 1]);
+                }
+                EXPECT_LT (largest - smallest, 0.34) << "pitch from " << smallest << " to " << largest << " px";
+            }
 }
 } // namespace
 } // namespace zell::opal

@@ -56,12 +56,40 @@ TEST (GlassWell, WellsOfOneSizeShareTheirShadowUnlessTheyMoveByAFraction)
     ShadowCache::get().clear();
 }
 
-TEST (GlassWell, ATinyOrEmptyWellDrawsWithoutTrouble)
+// A tiny, empty or negative well draws only close around where it is: its inner shadow stays in its
+// clip, and nothing spreads over the plate.
+TEST (GlassWell, ATinyOrEmptyWellDrawsOnlyAroundItself)
 {
-    for (auto r :
-         { juce::Rectangle<float> (10.0f, 10.0f, 0.0f, 0.0f), juce::Rectangle<float> (10.0f, 10.0f, 1.0f, 3.0f),
-           juce::Rectangle<float> (10.0f, 10.0f, -5.0f, 4.0f) })
-        wellOnPlate (r, Finish::purple);
+    const juce::Colour plate (0xff3a3450);
+    struct Case
+    {
+        juce::Rectangle<float> well;
+        bool visible;
+    };
+    for (const auto& c : { Case{ { 40.0f, 30.0f, 0.0f, 0.0f }, false }, Case{ { 40.0f, 30.0f, 1.0f, 3.0f }, true },
+                           Case{ { 40.0f, 30.0f, -5.0f, 4.0f }, false } })
+    {
+        SCOPED_TRACE (c.well.toString());
+        const auto image = wellOnPlate (c.well, Finish::purple);
+        const auto near = juce::Rectangle<float> (c.well.getX(), c.well.getY(), juce::jmax (0.0f, c.well.getWidth()),
+                                                  juce::jmax (0.0f, c.well.getHeight()))
+                              .expanded (4.0f);
+        int changed = 0, dark = 0, outside = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                if (pixel == plate)
+                    continue;
+                ++changed;
+                dark += pixel.getBrightness() < plate.getBrightness() * 0.8f ? 1 : 0;
+                outside += near.contains ((float) x + 0.5f, (float) y + 0.5f) ? 0 : 1;
+            }
+        EXPECT_EQ (outside, 0) << "pixels drawn more than 4 px away from the well";
+        EXPECT_LT (changed, 40);
+        if (c.visible)
+            EXPECT_GT (dark, 0) << "a 1 x 3 well still shows its dark surround";
+    }
 }
 
 struct Focusable : juce::Component

@@ -7,7 +7,7 @@ namespace zell
 {
 namespace
 {
-using namespace shellSizing;
+using namespace sizing;
 
 TEST (ShellSizing, SizeForScaleRoundsEachSideAndClampsToTheLimits)
 {

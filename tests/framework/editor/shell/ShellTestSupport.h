@@ -18,7 +18,7 @@ class ShellTestProcessor : public ZellProcessor
 {
 public:
     ShellTestProcessor()
-        : ZellProcessor (makeLayout(), "Quell", makePresets(), Options{ false })
+        : ZellProcessor (makeLayout(), "Quell", makePresets(), Options())
     {
     }
 

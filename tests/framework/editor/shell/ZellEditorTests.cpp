@@ -289,6 +289,51 @@ TEST_F (ZellEditorTest, OpeningGivesNoControlTheFocus)
     EXPECT_FALSE (traverser->getAllComponents (editor.get()).empty()) << "Tab still walks the controls";
 }
 
+TEST_F (ZellEditorTest, TabFromTheEditorEntersTheControlsInJucesOrder)
+{
+    openEditor();
+    const auto controls = editor->createKeyboardFocusTraverser()->getAllComponents (editor.get());
+    ASSERT_GE (controls.size(), 2u);
+    struct Case
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        juce::Component* expected;
+    };
+    for (const auto& c : { Case{ "Tab: the first control", {}, controls.front() },
+                           Case{ "Shift-Tab: the last", juce::ModifierKeys::shiftModifier, controls.back() } })
+    {
+        SCOPED_TRACE (c.name);
+        // A host's window activated: no control holds the focus.
+        juce::Component::unfocusAllComponents();
+        editor->grabKeyboardFocus();
+        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+        EXPECT_TRUE (input->key (juce::KeyPress (juce::KeyPress::tabKey, c.mods, 0)));
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), c.expected);
+    }
+
+    // From a control on, JUCE walks the rest.
+    controls.front()->grabKeyboardFocus();
+    input->key (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), controls[1]);
+}
+
+// The plug-in names its skin before the editor exists (the fixture sets it): opening applies it to
+// both themes and to the look-and-feel, whatever a widget or an earlier editor left in them.
+TEST_F (ZellEditorTest, OpeningAppliesTheSkinTheOverrideNames)
+{
+    ASSERT_TRUE (skinOverride().set);
+    currentTheme().text = juce::Colours::red;
+    currentTheme().panel = juce::Colours::red;
+    analyzerTheme().accent.primary = juce::Colours::green;
+    openEditor();
+    EXPECT_EQ (currentTheme().skin, skinOverride().skin);
+    EXPECT_EQ (currentTheme().text, juce::Colour (0xffedeaf2));
+    EXPECT_EQ (analyzerTheme().accent.primary, juce::Colour (0xffedeaf2));
+    EXPECT_EQ (editor->getLookAndFeel().findColour (juce::PopupMenu::backgroundColourId), currentTheme().panel);
+    EXPECT_NE (currentTheme().panel, juce::Colours::red);
+}
+
 TEST_F (ZellEditorTest, EditorsShareOneLookAndFeelThatIsJucesDefaultWhileAnyIsOpen)
 {
     ASSERT_EQ (ZellEditor::openEditorCount(), 0);

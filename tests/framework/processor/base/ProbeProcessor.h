@@ -28,7 +28,7 @@ class ProbeProcessor : public ZellProcessor
 {
 public:
     explicit ProbeProcessor (bool withSidechain = true, std::vector<FactoryPreset> presets = {})
-        : ZellProcessor (makeLayout(), "ZellProbe", std::move (presets), Options{ withSidechain })
+        : ZellProcessor (makeLayout(), "ZellProbe", std::move (presets), Options().withSidechain (withSidechain))
     {
         firstBlockFlags.reserve (1 << 16); // recorded on the audio thread, which must not allocate
     }

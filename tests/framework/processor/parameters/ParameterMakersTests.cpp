@@ -61,7 +61,11 @@ const std::vector<MakerCase>& makerCases()
               "12 dB",
               -12.0f },
             { "-99", -60.0f },
-            { "+6", 0.0f } } },
+            { "+6", 0.0f },
+            { "-inf", -60.0f }, // the bottom, as a user who types it means
+            { "\xe2\x88\x92"
+              "INF dB",
+              -60.0f } } },
         { "decibels with sign",
           [] { return decibels ("output", "Output", -24.0f, 24.0f, 0.0f, 0.0f); },
           -24.0f,
@@ -69,7 +73,7 @@ const std::vector<MakerCase>& makerCases()
           0.0f,
           0.0f,
           { { 6.0f, "+6.0 dB" }, { 0.5f, "+0.5 dB" }, { -24.0f, "-24.0 dB" } },
-          { { "+3,5", 3.5f }, { "abc", 0.0f } } },
+          { { "+3,5", 3.5f }, { "abc", 0.0f }, { "-inf dB", -24.0f } } },
         { "decibels on a step",
           [] { return decibels ("trim", "Trim", -12.0f, 12.0f, 0.0f, 0.5f); },
           -12.0f,
@@ -85,7 +89,7 @@ const std::vector<MakerCase>& makerCases()
           10.0f,
           12.0f,
           { { 10.0f, "10.0 dB" }, { 24.0f, "24.0 dB" } },
-          { { "6 dB", 6.0f }, { "30", 24.0f }, { "-3", 0.0f } } },
+          { { "6 dB", 6.0f }, { "30", 24.0f }, { "-3", 0.0f }, { "-inf", 0.0f } } },
         { "frequency",
           [] { return frequency ("frequency", "Frequency From", 2000.0f, 16000.0f, 5500.0f); },
           2000.0f,
@@ -172,6 +176,13 @@ TEST (ParameterMakers, RejectedTextKeepsTheCurrentValue)
           -42.0f, "1e4294967297" },
         { "percent, long exponent", [] { return percent ("mix", "Mix", 0.0f, 100.0f, 100.0f); }, 40.0f,
           "5e4294967295" },
+        // Infinity outside decibels, and plus infinity anywhere, names no value of the range.
+        { "decibels, plus infinity", [] { return decibels ("threshold", "Threshold", -60.0f, 0.0f, -30.0f, 0.0f); },
+          -42.0f, "inf" },
+        { "percent, minus infinity", [] { return percent ("mix", "Mix", 0.0f, 100.0f, 100.0f); }, 40.0f, "-inf" },
+        { "frequency, minus infinity", [] { return frequency ("f", "F", 2000.0f, 16000.0f, 5500.0f); }, 7000.0f,
+          "-INF Hz" },
+        { "timeMs, infinity", [] { return timeMs ("t", "T", 10.0f, 500.0f, 60.0f); }, 123.0f, "inf ms" },
     };
 
     for (const auto& c : cases)
@@ -227,6 +238,30 @@ TEST (ParameterMakers, ChoiceAndToggleUseJuceTexts)
     EXPECT_FALSE (listen->get());
     EXPECT_EQ (listen->getCurrentValueAsText(), "Off");
     EXPECT_TRUE (toggle ("on", "On", true)->get());
+}
+
+// A choice or toggle reads the texts it shows (in any letter case) and leaves its value alone for
+// a text that names none of them, instead of jumping to the first choice or to "off".
+TEST (ParameterMakers, ChoiceAndToggleKeepTheirValueForTextsTheyDoNotShow)
+{
+    const auto mode = choice ("mode", "Mode", { "Split Band", "Wide Band" }, 0);
+    juce::RangedAudioParameter* modeParameter = mode.get();
+    modeParameter->setValueNotifyingHost (1.0f);
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+    for (const auto& c : { Case{ "Split Band", 0.0f }, Case{ " split band ", 0.0f }, Case{ "Wide Band", 1.0f },
+                           Case{ "-inf", 1.0f }, Case{ "Narrow", 1.0f }, Case{ "", 1.0f } })
+        EXPECT_EQ (modeParameter->getValueForText (c.text), c.expected) << c.text;
+
+    const auto listen = toggle ("listen", "Listen", false);
+    juce::RangedAudioParameter* listenParameter = listen.get();
+    listenParameter->setValueNotifyingHost (1.0f);
+    for (const auto& c : { Case{ "Off", 0.0f }, Case{ "on", 1.0f }, Case{ "FALSE", 0.0f }, Case{ "0", 0.0f },
+                           Case{ "1", 1.0f }, Case{ "-inf", 1.0f }, Case{ "maybe", 1.0f } })
+        EXPECT_EQ (listenParameter->getValueForText (c.text), c.expected) << c.text;
 }
 
 TEST (ParameterMakers, LogRangeMapsEqualRatiosToEqualTravel)

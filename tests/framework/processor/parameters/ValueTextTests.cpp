@@ -3,6 +3,7 @@
 #include "framework/processor/parameters/ValueText.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -160,7 +161,11 @@ TEST (ValueText, ParseNumber)
                     { "-1e39", std::nullopt },
                     { "1e400", std::nullopt },
                     { "nan", 0.0f }, // letters dropped: no number
-                    { "inf", 0.0f },
+                    // Infinity is an end of a range, never the 0 its letters would leave: refused.
+                    { "inf", std::nullopt },
+                    { "-inf", std::nullopt },
+                    { "+Infinity", std::nullopt },
+                    { "\xe2\x88\x92\xe2\x88\x9e", std::nullopt },
                     // Exponents too long for any float: rejected, never wrapped round to a small one.
                     { "1e4294967297", std::nullopt },
                     { "5e4294967295", std::nullopt },
@@ -182,6 +187,24 @@ TEST (ValueText, ParseNumber)
                   parseNumber);
 }
 
+// Decibels read like any number, and minus infinity is the bottom of every decibel range.
+TEST (ValueText, ParseDecibels)
+{
+    constexpr auto lowest = std::numeric_limits<float>::lowest();
+    expectParses ({ { "-inf", lowest },
+                    { "-INF dB", lowest },
+                    { "  - inf ", lowest },
+                    { "\xe2\x88\x92"
+                      "inf dB",
+                      lowest },
+                    { "-\xe2\x88\x9e", lowest },
+                    { "inf", std::nullopt }, // the top is no bottom: refused
+                    { "+inf dB", std::nullopt },
+                    { "-12.5 dB", -12.5f },
+                    { "1e39", std::nullopt } },
+                  parseDecibels);
+}
+
 TEST (ValueText, ParseFrequency)
 {
     expectParses ({ { "5.5k", 5500.0f },
@@ -195,7 +218,8 @@ TEST (ValueText, ParseFrequency)
                       -3000.0f },
                     { "3e38k", std::nullopt }, // finite until the kHz factor
                     { "1e39 Hz", std::nullopt },
-                    { "1e4294967297 kHz", std::nullopt } },
+                    { "1e4294967297 kHz", std::nullopt },
+                    { "-inf kHz", std::nullopt } },
                   parseFrequency);
 }
 

@@ -202,6 +202,18 @@ TEST_F (PresetLoading, AnUnreadablePresetIsNotReportedAsLoaded)
     }
 }
 
+// New names never make hidden files, but a hidden file a user already has still lists and loads.
+TEST_F (PresetLoading, AHiddenPresetFileFromBeforeStillLoads)
+{
+    writeUserFile (".old", "<SNAPSHOT><PARAM id=\"threshold\" value=\"-33\"/></SNAPSHOT>");
+    manager.rescan();
+    ASSERT_GE (indexOf (".old"), 0);
+    ASSERT_TRUE (manager.loadPreset (indexOf (".old")));
+    EXPECT_FLOAT_EQ (processor.real ("threshold"), -33.0f);
+    EXPECT_EQ (presetName(), ".old");
+    EXPECT_FALSE (manager.isEdited());
+}
+
 TEST_F (PresetLoading, EditedFlagFollowsTheValuesWithinTolerance)
 {
     // 5e-4 of the threshold's 60 dB travel is 0.03 dB.
@@ -286,6 +298,33 @@ TEST_F (PresetLoading, RevertReloadsWhatTheLoadedNameNames)
     EXPECT_FALSE (manager.isEdited()) << "nothing to compare with";
     EXPECT_TRUE (manager.revert());
     EXPECT_EQ (presetName(), "Default");
+}
+
+// After the loaded preset is deleted the name and the edited mark describe the settings against
+// what Revert now loads, the Default; deleting another preset, or one whose name a factory preset
+// shares, leaves the loaded name as it is.
+TEST_F (PresetLoading, DeletingTheLoadedPresetLeavesTheSettingsEditedAgainstTheDefault)
+{
+    processor.setReal ("threshold", -41.0f);
+    ASSERT_TRUE (manager.saveUserPreset ("Other", {}));
+    ASSERT_TRUE (manager.saveUserPreset ("Mine", {}));
+    ASSERT_FALSE (manager.isEdited());
+
+    ASSERT_TRUE (manager.deleteUserPreset (indexOf ("Other")));
+    EXPECT_EQ (presetName(), "Mine") << "another preset's delete";
+
+    ASSERT_TRUE (manager.deleteUserPreset (indexOf ("Mine")));
+    EXPECT_EQ (manager.getLoadedPresetName(), "Default");
+    EXPECT_EQ (manager.currentIndex, -1);
+    EXPECT_TRUE (manager.isEdited()) << "-41 dB is not the Default's threshold";
+    processor.setReal ("threshold", -20.0f);
+    EXPECT_FALSE (manager.isEdited()) << "back at the Default";
+
+    ASSERT_TRUE (manager.loadPreset (indexOf ("Hats")));
+    ASSERT_TRUE (manager.saveUserPreset ("Hats", {}));
+    ASSERT_TRUE (manager.deleteUserPreset ((int) manager.entries.size() - 1)); // the user copy, listed last
+    EXPECT_EQ (presetName(), "Hats") << "the factory preset still carries the name";
+    EXPECT_EQ (manager.currentIndex, indexOf ("Hats"));
 }
 
 TEST_F (PresetLoading, NamesSharedByFactoryAndUserPresetsOrInitAndDefault)

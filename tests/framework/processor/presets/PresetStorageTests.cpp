@@ -109,7 +109,12 @@ TEST_F (PresetStorage, NamesAreCleanedBeforeTheyReachAFileName)
         { "  Air  ", "Air" },
         { "  ", "" },
         { "???", "" },
-        { "../../escape", "....escape" },
+        { "../../escape", "escape" },
+        // A leading dot would hide the file; dots inside a name stay.
+        { "..", "" },
+        { ".x", "x" },
+        { ". . .hidden", "hidden" },
+        { "v1.2.", "v1.2." },
         { "a/b\\c", "abc" },
         { "~root", "~root" },
         { "line\r\nbreak", "linebreak" },
@@ -287,7 +292,7 @@ TEST_F (PresetStorage, DeleteMovesThePresetToTheTrashWithARecord)
     EXPECT_EQ (folderListing (presets()), juce::StringArray ("Kept.zellpreset"));
     EXPECT_EQ (names (*manager).joinIntoString ("|"), "Female Vocal|Gentle Air|Hats|Plain|Kept");
     EXPECT_EQ (fileText (root().getChildFile ("Favourites.txt")), "F:Female Vocal\r\n");
-    EXPECT_EQ (presetName(), "Gone") << "the loaded name stays";
+    EXPECT_EQ (presetName(), "Default") << "the settings no longer belong to the deleted preset";
     EXPECT_EQ (manager->currentIndex, -1);
 
     const auto trash = home.home.getChildFile (".local/share/Trash");

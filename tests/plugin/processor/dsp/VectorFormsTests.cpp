@@ -1,5 +1,6 @@
-// The optimised path's four-lane (and two-lane) forms against the scalar forms they stand for: each lane must give
-// the scalar result bit for bit, at random values over the whole range and at every boundary of a branch.
+// The optimised path's steps on four-lane (and two-lane) registers against the same steps on plain floats and
+// doubles: each lane must give the scalar result bit for bit, at random values over the whole range and at every
+// boundary of a branch, so that the lane types' operations are the scalar ones.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,22 +11,27 @@
 #include "plugin/processor/dsp/GainComputer.h"
 #include "plugin/processor/dsp/detector/DetectorLevels.h"
 #include "plugin/processor/dsp/detector/RelativeThreshold.h"
+#include "plugin/processor/dsp/detector/StereoDetector.h"
+#include "plugin/processor/dsp/filters/CrossoverBand.h"
 #include "plugin/processor/dsp/filters/DynamicFilterSections.h"
+#include "plugin/processor/dsp/filters/MatchedDesign.h"
 
 namespace
 {
 using Quad = std::array<float, 4>;
+using zell::dsp::DoubleLanes;
+using zell::dsp::FloatLanes;
 
-Quad lanes (__m128 v)
+Quad lanes (FloatLanes v)
 {
     Quad out;
-    _mm_storeu_ps (out.data(), v);
+    v.store (out.data());
     return out;
 }
 
-__m128 quad (const float* values)
+FloatLanes quad (const float* values)
 {
-    return _mm_loadu_ps (values);
+    return FloatLanes::load (values);
 }
 
 bool sameBits (float a, float b)
@@ -84,11 +90,11 @@ TEST (VectorForms, DetectorLevelsInBothModes)
     for (const bool relative : { false, true })
         for (size_t i = 0; i < n; i += 4)
         {
-            const auto vector = lanes (quell::levelsFromValues (quad (peak + i), quad (wide + i), quad (meanSquare + i),
-                                                                relative));
+            const auto vector =
+                lanes (quell::levelFromValues (quad (peak + i), quad (wide + i), quad (meanSquare + i), relative));
             for (size_t k = 0; k < 4; ++k)
-                ASSERT_TRUE (sameBits (vector[k], quell::levelFromValues (peak[i + k], wide[i + k],
-                                                                          meanSquare[i + k], relative)))
+                ASSERT_TRUE (sameBits (vector[k],
+                                       quell::levelFromValues (peak[i + k], wide[i + k], meanSquare[i + k], relative)))
                     << (relative ? "relative" : "absolute") << " level of " << peak[i + k] << ", " << wide[i + k]
                     << ", " << meanSquare[i + k];
         }
@@ -116,15 +122,11 @@ TEST (VectorForms, TargetReductionsThroughTheKneeAndRange)
         }
         for (size_t i = 0; i < level.size(); i += 4)
         {
-            const auto vector = lanes (quell::targetReductionsDb (quad (&level[i]), quad (&linked[i]),
-                                                                  settings.threshold, settings.link, settings.range));
+            const quell::GainComputerSettings gain{ settings.threshold, settings.range, settings.link };
+            const auto vector = lanes (quell::targetReductionDb (quad (&level[i]), quad (&linked[i]), gain));
             for (size_t k = 0; k < 4; ++k)
-            {
-                const float k1 = settings.link;
-                const float over = (1.0f - k1) * level[i + k] + k1 * linked[i + k] - settings.threshold;
-                ASSERT_TRUE (sameBits (vector[k], quell::targetReductionDb (over, settings.range)))
+                ASSERT_TRUE (sameBits (vector[k], quell::targetReductionDb (level[i + k], linked[i + k], gain)))
                     << "level " << level[i + k] << ", linked " << linked[i + k];
-            }
         }
     }
 }
@@ -139,10 +141,10 @@ TEST (VectorForms, GainRootsAndTheFilterCoefficientsForThem)
     std::vector<float> roots (reductions.size());
     for (size_t i = 0; i < reductions.size(); i += 4)
     {
-        const auto vector = lanes (quell::DynamicFilterSections::eighthRootsOfGains (quad (&reductions[i])));
+        const auto vector = lanes (quell::eighthRootOfGain (quad (&reductions[i])));
         for (size_t k = 0; k < 4; ++k)
         {
-            ASSERT_TRUE (sameBits (vector[k], quell::DynamicFilterSections::eighthRootOfGain (reductions[i + k])))
+            ASSERT_TRUE (sameBits (vector[k], quell::eighthRootOfGain (reductions[i + k])))
                 << reductions[i + k] << " dB";
             roots[i + k] = vector[k];
         }
@@ -155,12 +157,13 @@ TEST (VectorForms, GainRootsAndTheFilterCoefficientsForThem)
             quell::DynamicFilter filter;
             filter.prepare (rate);
             filter.setBand (5000.0f, 9000.0f, bandOn);
-            quell::DynamicFilterSections::Run run;
+            quell::DynamicFilterRun run;
             const int begin = 3, end = 40;
-            quell::DynamicFilterSections::forRoots (filter, roots.data() + 1, 2, begin, end, run);
+            run.forRoots (filter, roots.data() + 1, 2, begin, end);
             for (int j = begin; j < end; ++j)
             {
-                const auto scalar = quell::DynamicFilterSections::forRoot (filter, roots[(size_t) (2 * j + 1)]);
+                const auto scalar =
+                    quell::DynamicFilterSections<double>::forRoot (filter, (double) roots[(size_t) (2 * j + 1)]);
                 for (const auto& [a, b] : { std::pair{ run.b0[j], scalar.b0 }, std::pair{ run.b1[j], scalar.b1 },
                                             std::pair{ run.b2[j], scalar.b2 }, std::pair{ run.a1[j], scalar.a1 },
                                             std::pair{ run.a2[j], scalar.a2 } })
@@ -197,14 +200,71 @@ TEST (VectorForms, TheShortcutBelowTheKneeTakesOnlyLevelsWhoseTargetsAreZero)
                     if (!quell::levelsAtOrBelow (quad (peak), quad (wide), quad (meanSquare), relative, cutoff))
                         continue;
                     ++taken;
-                    const __m128 level = quell::levelsFromValues (quad (peak), quad (wide), quad (meanSquare), relative);
-                    const __m128 linked = _mm_max_ps (level, _mm_shuffle_ps (level, level, _MM_SHUFFLE (2, 3, 0, 1)));
-                    const auto targets = lanes (quell::targetReductionsDb (level, linked, effective, link, 24.0f));
+                    const auto level = quell::levelFromValues (quad (peak), quad (wide), quad (meanSquare), relative);
+                    const FloatLanes linked =
+                        _mm_max_ps (level.v, _mm_shuffle_ps (level.v, level.v, _MM_SHUFFLE (2, 3, 0, 1)));
+                    const auto targets = lanes (quell::targetReductionDb (level, linked, { effective, 24.0f, link }));
                     for (const float t : targets)
                         ASSERT_EQ (t, 0.0f) << (relative ? "relative" : "absolute") << ", threshold " << threshold;
                 }
                 EXPECT_GT (taken, groups / 20) << "the shortcut must be taken for some of these groups";
                 EXPECT_LT (taken, groups) << "and not for all";
             }
+}
+
+// The stereo forms of the detector's envelopes, the crossover band and the dynamic filter's sections carry two
+// channels' state through the same steps as the scalar forms, and must keep it exactly as two scalar channels do:
+// a burst that decays into silence takes the flush of tiny values on the way.
+TEST (VectorForms, StereoDetectorAndFiltersKeepBothChannelsExactlyAsTheScalarForms)
+{
+    const auto coefficients = quell::DetectorCoefficients::make (48000.0, 30.0f);
+    quell::Detector scalar, stereo;
+    const auto highPassDesign = quell::designMatchedBiquad (quell::butterworthHighPass, 4000.0, 48000.0, 4000.0);
+    const auto lowPassDesign = quell::designMatchedBiquad (quell::butterworthLowPass, 9000.0, 48000.0, 9000.0);
+    quell::Biquad highPass[2] = { highPassDesign, highPassDesign }, lowPass[2] = { lowPassDesign, lowPassDesign };
+    quell::DynamicFilter shelf[2];
+    for (auto& filter : shelf)
+    {
+        filter.prepare (48000.0);
+        filter.setBand (5000.0f, 20000.0f, false);
+    }
+    std::mt19937 random (21);
+    std::normal_distribution<float> noise (0.0f, 0.3f);
+    for (int n = 0; n < 48000; ++n)
+    {
+        const float burst = n < 2000 ? 1.0f : 0.0f; // then silence, down to the flushes
+        const float x[2] = { burst * noise (random), burst * noise (random) };
+        float band[2];
+        for (int c = 0; c < 2; ++c)
+            band[c] = quell::bandSample (highPass[0], lowPass[0], c, x[c], true);
+        const auto bands = quell::bandSample (highPass[1], lowPass[1], 0, DoubleLanes::of (x[0], x[1]), true);
+        ASSERT_EQ (band[0], (float) bands.lane (0)) << "sample " << n;
+        ASSERT_EQ (band[1], (float) bands.lane (1)) << "sample " << n;
+
+        for (int c = 0; c < 2; ++c)
+            scalar.follow (c, x[c], band[c], coefficients);
+        quell::StereoDetector both (stereo);
+        both.follow (x, band, coefficients);
+        both.storeTo (stereo);
+        ASSERT_EQ (0, std::memcmp (&scalar, &stereo, sizeof scalar)) << "detector state after sample " << n;
+
+        const float gains[2] = { 0.5f + 0.5f * std::abs (band[0]), 0.7f };
+        const auto left = quell::DynamicFilterSections<double>::forRoot (shelf[0], std::pow ((double) gains[0], 0.125));
+        const auto right =
+            quell::DynamicFilterSections<double>::forRoot (shelf[0], std::pow ((double) gains[1], 0.125));
+        const double y[2] = { left.process (shelf[0], 0, (double) x[0]), right.process (shelf[0], 1, (double) x[1]) };
+        const quell::DynamicFilterSections<DoubleLanes> lanes{ DoubleLanes::of (left.b0, right.b0),
+                                                               DoubleLanes::of (left.b1, right.b1),
+                                                               DoubleLanes::of (left.b2, right.b2),
+                                                               DoubleLanes::of (left.a1, right.a1),
+                                                               DoubleLanes::of (left.a2, right.a2) };
+        const auto out = lanes.process (shelf[1], 0, DoubleLanes::of (x[0], x[1]));
+        ASSERT_EQ (y[0], out.lane (0)) << "sample " << n;
+        ASSERT_EQ (y[1], out.lane (1)) << "sample " << n;
+        ASSERT_EQ (0, std::memcmp (shelf[0].s1, shelf[1].s1, sizeof shelf[0].s1)) << "sample " << n;
+        ASSERT_EQ (0, std::memcmp (shelf[0].s2, shelf[1].s2, sizeof shelf[0].s2)) << "sample " << n;
+    }
+    EXPECT_EQ (scalar.bandPeak[0], 0.0f) << "the silence must have reached the flush";
+    EXPECT_EQ (shelf[0].s1[0][0], 0.0) << "the silence must have reached the flush";
 }
 } // namespace

@@ -283,10 +283,9 @@ TEST (Biquad, SilenceAfterSignalLeavesNoSubnormalState)
     EXPECT_EQ (s.s1[0], 0.0);
 }
 
-// The crossovers' designs at their own corner come from constants worked out once, and two of them side by side
-// while both edges move; they must be the general design's to the last bit, at every rate and across the edges'
-// range up to 0.45 of the rate (and beyond it, where the side-by-side form hands over to the scalar one).
-TEST (MatchedDesign, CornerDesignsAloneAndInPairsAreExactlyTheGeneralDesign)
+// The two crossovers, designed side by side while both edges move, must be the single design matched at each
+// corner to the last bit, at every rate, across the edges' range up to 0.45 of the rate and beyond it.
+TEST (MatchedDesign, PairedDesignsAreExactlyTheSingleDesignAtEachCorner)
 {
     const auto expectSame = [] (const quell::Biquad& expected, const quell::Biquad& actual, const std::string& what)
     {
@@ -295,22 +294,20 @@ TEST (MatchedDesign, CornerDesignsAloneAndInPairsAreExactlyTheGeneralDesign)
                                     std::pair{ expected.a2, actual.a2 } })
             EXPECT_EQ (a, b) << what;
     };
-    const quell::CornerMatchedPrototype highPass (quell::butterworthHighPass), lowPass (quell::butterworthLowPass);
+    const auto& highPass = quell::butterworthHighPass;
+    const auto& lowPass = quell::butterworthLowPass;
     for (const double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         const double edges[] = { 2000.0, 5512.5, 12345.678, 19999.0, 0.45 * fs, 0.52 * fs };
         for (const double f : edges)
         {
             const auto what = std::to_string (f) + " Hz at " + std::to_string (fs) + " Hz";
-            expectSame (quell::designMatchedBiquad (quell::butterworthHighPass, f, fs, f), highPass.design (f, fs),
-                        "high-pass " + what);
-            expectSame (quell::designMatchedBiquad (quell::butterworthLowPass, f, fs, f), lowPass.design (f, fs),
-                        "low-pass " + what);
             for (const double g : edges)
             {
                 const auto [first, second] = quell::designBoth (highPass, f, lowPass, g, fs);
-                expectSame (highPass.design (f, fs), first, "pair, high-pass " + what);
-                expectSame (lowPass.design (g, fs), second, "pair, low-pass at " + std::to_string (g));
+                expectSame (quell::designMatchedBiquad (highPass, f, fs, f), first, "high-pass " + what);
+                expectSame (quell::designMatchedBiquad (lowPass, g, fs, g), second,
+                            "low-pass at " + std::to_string (g));
             }
         }
     }

@@ -32,19 +32,14 @@ TEST (SeriesMath, AgreesWithTheMathsLibraryThroughTheDesignsRangeAndHandsOverBey
         EXPECT_EQ (quell::seriesExp (x), std::exp (x)) << x;
     EXPECT_TRUE (std::isnan (quell::seriesSin (std::nan (""))));
 }
-// The forms on two values at once, and sine with cosine in one pair of lanes, are the scalar forms bit for bit,
-// inside the range and where they hand over to the library.
+// The forms on two values at once are the scalar forms bit for bit, inside the range and where they hand over to
+// the library.
 TEST (SeriesMath, PairedFormsAreTheScalarFormsBitForBit)
 {
     for (int i = -1100; i <= 1100; ++i)
     {
         const double x = 3.2 * i / 1000.0, y = -x * 0.7;
-        double cosine = 0.0;
-        const double sine = quell::seriesSinCos (x, cosine);
-        ASSERT_EQ (sine, quell::seriesSin (x)) << x;
-        ASSERT_EQ (cosine, quell::seriesCos (x)) << x;
-
-        const auto lanes = quell::DesignLanes::of (x, y);
+        const auto lanes = zell::dsp::DoubleLanes::of (x, y);
         ASSERT_EQ (quell::seriesSin (lanes).lane (0), quell::seriesSin (x)) << x;
         ASSERT_EQ (quell::seriesSin (lanes).lane (1), quell::seriesSin (y)) << y;
         ASSERT_EQ (quell::seriesCos (lanes).lane (0), quell::seriesCos (x)) << x;

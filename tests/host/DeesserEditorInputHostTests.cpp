@@ -1,0 +1,254 @@
+// The de-esser's editor as a host shows it, driven as a user drives it: wheel notches, popup menus
+// and the keyboard, each through the X server into the bundle's own window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "tests/host/DeesserHostSupport.h"
+#include "tests/host/HostedEditorWindow.h"
+#include "tests/support/GuiTestSupport.h"
+
+// Last: Xlib's macros clash with JUCE's headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace
+{
+using zell::test::HostedEditorWindow;
+
+// Window positions at 100 %. The plate's knobs are 68 px apart from the From knob's centre; their
+// dials are drawn one pixel above the dial square's centre.
+constexpr float firstKnobX = 190.0f, knobSpacing = 68.0f, dialY = 432.5f;
+const juce::Point<int> rangeDial{ 394, 434 };
+const juce::Point<int> awayFromControls{ 300, 200 }; // over the screen's plot, left of the band
+const juce::Point<int> modeDropdown{ 88, 408 };
+const juce::Point<int> settingsButton{ 793, 24 };
+
+juce::Point<float> dialCentre (int knobIndex)
+{
+    return { firstKnobX + knobSpacing * (float) knobIndex, dialY };
+}
+
+class DeesserEditorInput : public quell::test::DeesserInHost
+{
+protected:
+    // Waits until the parameter shows the value; says whether it did.
+    bool reaches (HostedEditorWindow& window, const juce::String& name, float value)
+    {
+        return window.waitUntil ([&] { return std::abs (real (name) - value) < 0.01f; });
+    }
+};
+
+//==============================================================================
+// Each click of the wheel (X buttons 4 and 5) is one notch and moves one step: up, down, and the
+// first notch after turning back.
+TEST_F (DeesserEditorInput, EachWheelNotchMovesOneStepOnAKnobAndOnTheScreensThreshold)
+{
+    quell::test::setReal (*plugin, "Range", 10.0f);
+    HostedEditorWindow window (plugin->instance());
+    ASSERT_NE (window.editor(), nullptr);
+    struct Case
+    {
+        const char* parameter;
+        juce::Point<int> at;
+        float start;
+    };
+    for (const auto& c : { Case{ "Range", rangeDial, 10.0f }, Case{ "Threshold", awayFromControls, -30.0f } })
+    {
+        SCOPED_TRACE (c.parameter);
+        ASSERT_NEAR (real (c.parameter), c.start, 0.01f);
+        float expected = c.start;
+        int notch = 0;
+        for (int direction : { 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1, 1 })
+        {
+            expected += (float) direction; // one decibel a notch on both
+            window.wheel (c.at, direction);
+            ASSERT_TRUE (reaches (window, c.parameter, expected))
+                << "notch " << notch << ": expected " << expected << " dB, shows " << real (c.parameter);
+            ++notch;
+        }
+    }
+}
+
+//==============================================================================
+// Pixels of the open menu that still show, where the menu covered the window and differed from what
+// was there before it opened.
+struct MenuPixels
+{
+    int covered = 0, stillShown = 0;
+};
+
+MenuPixels menuPixels (const juce::Image& before, const juce::Image& open, const juce::Image& now,
+                       juce::Rectangle<int> area)
+{
+    MenuPixels count;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto menu = open.getPixelAt (x, y);
+            if (menu == before.getPixelAt (x, y))
+                continue;
+            ++count.covered;
+            if (now.getPixelAt (x, y) == menu)
+                ++count.stillShown;
+        }
+    return count;
+}
+
+// After a choice the window repaints what each menu covered by itself: nothing moves the mouse or
+// sends the plug-in any event after the release that chose.
+TEST_F (DeesserEditorInput, AMenuLeavesNoPixelsBehindAfterAChoiceWithoutFurtherInput)
+{
+    HostedEditorWindow window (plugin->instance());
+    ASSERT_NE (window.editor(), nullptr);
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> opener;
+        int button;
+        juce::Point<int> item;      // the item chosen (it may lie outside the window)
+        juce::Rectangle<int> area;  // where the menu covers the window
+        std::function<bool()> chose; // the choice had its effect
+    };
+    const Case cases[] = {
+        { "the Mode drop-down, Wide Band", modeDropdown, 1, { 88, 473 }, { 34, 423, 124, 80 },
+          [&] { return parameter ("Mode").getValue() > 0.5f; } },
+        { "the knob menu, Reset to default", rangeDial, 3, { 426, 562 }, { 361, 497, 150, 63 },
+          [&] { return std::abs (real ("Range") - 10.0f) < 0.01f; } },
+        // Wide Band, chosen above, goes back to the default's Split Band.
+        { "the settings menu, Load Default preset", settingsButton, 1, { 853, 198 }, { 780, 43, 40, 175 },
+          [&] { return parameter ("Mode").getValue() < 0.5f; } },
+    };
+
+    quell::test::setReal (*plugin, "Range", 14.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        window.moveTo (awayFromControls);
+        const auto before = window.captureAsSeen();
+        window.moveTo (c.opener);
+        window.press (c.button);
+        window.release (c.button);
+        juce::Image open;
+        ASSERT_TRUE (window.waitUntil (
+            [&]
+            {
+                open = window.captureAsSeen();
+                return menuPixels (before, open, before, c.area).covered > c.area.getWidth() * c.area.getHeight() / 4;
+            }))
+            << "the menu should open over the window";
+        const auto opened = juce::Time::getMillisecondCounterHiRes();
+
+        window.moveTo (c.item);
+        // JUCE's menus take no release in their first 250 ms (the press that opened one may be released
+        // on an item); a user's click on an item comes later.
+        window.waitUntil ([&] { return juce::Time::getMillisecondCounterHiRes() > opened + 300.0; });
+        open = window.captureAsSeen();
+        window.press();
+        window.release();
+        ASSERT_TRUE (window.waitUntilUntouched (c.chose)) << "the item should have been chosen";
+
+        MenuPixels left;
+        const bool gone = window.waitUntilUntouched (
+            [&]
+            {
+                left = menuPixels (before, open, window.captureAsSeen(), c.area);
+                return left.stillShown * 20 < left.covered;
+            },
+            2000);
+        EXPECT_TRUE (gone) << left.stillShown << " of the menu's " << left.covered << " pixels still show";
+        if (!gone)
+            zell::test::saveSnapshot (window.captureAsSeen(), "host-menu-left-behind");
+    }
+}
+
+//==============================================================================
+// Pixels that differ from the reference on the circle where a knob draws its focus ring.
+int ringPixels (const juce::Image& now, const juce::Image& reference, juce::Point<float> centre)
+{
+    int changed = 0;
+    for (int y = (int) centre.y - 28; y <= (int) centre.y + 28; ++y)
+        for (int x = (int) centre.x - 28; x <= (int) centre.x + 28; ++x)
+        {
+            const auto r = juce::Point<float> ((float) x, (float) y).getDistanceFrom (centre);
+            if (r >= 24.5f && r <= 26.5f && now.getPixelAt (x, y) != reference.getPixelAt (x, y))
+                ++changed;
+        }
+    return changed;
+}
+
+// Once the host gives the window the keyboard focus, Tab walks the controls in JUCE's order; the
+// focused knob draws its ring and takes the arrow keys. A click gives a control no focus.
+TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
+{
+    quell::test::setReal (*plugin, "Range", 10.0f);
+    HostedEditorWindow window (plugin->instance());
+    ASSERT_NE (window.editor(), nullptr);
+    window.focusPluginWindow();
+
+    // A click on the Range knob leaves it without the focus: Up goes nowhere.
+    window.click (rangeDial);
+    window.moveTo (awayFromControls);
+    // The knob's hover and the footer's help line have settled when two read-backs agree.
+    juce::Image unfocused = window.capture();
+    ASSERT_TRUE (window.waitUntil (
+        [&]
+        {
+            const auto previous = unfocused;
+            unfocused = window.capture();
+            return zell::test::samePixels (unfocused, previous);
+        }));
+    window.typeKey (XK_Up);
+
+    const auto rangeRing = [&] (const juce::Image& shot) { return ringPixels (shot, unfocused, dialCentre (3)); };
+    const auto thresholdRing = [&] (const juce::Image& shot) { return ringPixels (shot, unfocused, dialCentre (2)); };
+    constexpr int ringShown = 40;
+
+    // Tab by Tab, each moving the ring, until it reaches the Range knob.
+    auto shot = unfocused;
+    int tabs = 0;
+    for (; tabs < 40 && rangeRing (shot) < ringShown; ++tabs)
+    {
+        const auto previous = shot;
+        window.typeKey (XK_Tab);
+        ASSERT_TRUE (window.waitUntil (
+            [&]
+            {
+                shot = window.capture();
+                return !zell::test::samePixels (shot, previous);
+            }))
+            << "Tab " << tabs << " should move the focus ring";
+        if (tabs == 0)
+        {
+            EXPECT_NEAR (real ("Range"), 10.0f, 0.001f) << "the click should not have focused the knob";
+            EXPECT_LT (rangeRing (shot), ringShown) << "the first Tab enters at the first control, not the clicked one";
+        }
+    }
+    ASSERT_GE (rangeRing (shot), ringShown) << "no Tab reached the Range knob";
+    EXPECT_LT (thresholdRing (shot), ringShown);
+    zell::test::saveSnapshot (shot, "host-range-knob-focused");
+
+    // Arrows: 2 % of the range, with Shift 0.5 %.
+    window.typeKey (XK_Up);
+    EXPECT_TRUE (reaches (window, "Range", 10.48f)) << real ("Range");
+    window.typeKey (XK_Up, true);
+    EXPECT_TRUE (reaches (window, "Range", 10.6f)) << real ("Range");
+    window.typeKey (XK_Down);
+    EXPECT_TRUE (reaches (window, "Range", 10.12f)) << real ("Range");
+
+    // Shift-Tab goes back one: the Threshold knob, the one before it in JUCE's order.
+    window.typeKey (XK_Tab, true);
+    EXPECT_TRUE (window.waitUntil (
+        [&]
+        {
+            shot = window.capture();
+            return thresholdRing (shot) >= ringShown && rangeRing (shot) < ringShown;
+        }))
+        << "the ring should move to the Threshold knob";
+    window.typeKey (XK_Up);
+    EXPECT_TRUE (reaches (window, "Threshold", -28.8f)) << real ("Threshold");
+    EXPECT_NEAR (real ("Range"), 10.12f, 0.01f);
+}
+} // namespace
