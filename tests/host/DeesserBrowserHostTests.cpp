@@ -7,8 +7,6 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ScopedTemporaryHome.h"
 
-#ifdef MOTES_DEESSER_BUNDLE
-
 namespace
 {
 using quell::test::loadDeesser;
@@ -120,5 +118,3 @@ TEST_F (DeesserBrowserInHost, EveryShownTextTypesBackToItsValue)
     }
 }
 } // namespace
-
-#endif

@@ -10,8 +10,6 @@
 #include "tests/support/GestureCounter.h"
 #include "tests/support/GuiTestSupport.h"
 
-#ifdef MOTES_DEESSER_BUNDLE
-
 namespace
 {
 using quell::test::loadDeesser;
@@ -318,5 +316,3 @@ TEST_F (DeesserEditorInHost, ScreenshotsAtBothScalesAndFinishes)
     }
 }
 } // namespace
-
-#endif

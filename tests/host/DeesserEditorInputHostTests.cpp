@@ -13,8 +13,6 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#ifdef MOTES_DEESSER_BUNDLE
-
 namespace
 {
 using zell::test::HostedEditorWindow;
@@ -254,5 +252,3 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
     EXPECT_NEAR (real ("Range"), 10.12f, 0.01f);
 }
 } // namespace
-
-#endif

@@ -8,8 +8,6 @@
 
 #include "tests/host/DeesserHostSupport.h"
 
-#ifdef MOTES_DEESSER_BUNDLE
-
 namespace
 {
 using quell::test::loadDeesser;
@@ -204,5 +202,3 @@ TEST_F (DeesserHost, ReportsTheDefaultLookaheadAsLatencyAndTail)
     EXPECT_NEAR (hosted->instance().getTailLengthSeconds(), 96.0 / 48000.0, 1.0e-9);
 }
 } // namespace
-
-#endif

@@ -6,8 +6,6 @@
 
 #include "tests/host/DeesserHostSupport.h"
 
-#ifdef MOTES_DEESSER_BUNDLE
-
 namespace
 {
 using namespace quell::test;
@@ -83,11 +81,14 @@ TEST (DeesserLatency, IsTheLookaheadInSamplesAtEveryRate)
         { 192000.0, 2.0f, 384 }, { 44100.0, 10.0f, 441 },   { 48000.0, 10.0f, 480 },
         { 96000.0, 10.0f, 960 }, { 192000.0, 10.0f, 1920 }, { 48000.0, 0.0f, 0 },
     };
+    // One instance through every case, as a host changes the rate: release and prepare again.
+    auto hosted = loadDeesser (cases[0].sampleRate, blockSize);
+    ASSERT_NE (hosted, nullptr);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.lookaheadMs << " ms at " << c.sampleRate << " Hz");
-        auto hosted = loadDeesser (c.sampleRate, blockSize);
-        ASSERT_NE (hosted, nullptr);
+        hosted->release();
+        hosted->prepare (c.sampleRate, blockSize);
         setLookahead (*hosted, c.lookaheadMs, c.sampleRate);
         EXPECT_EQ (hosted->latencySamples (c.expectedSamples), c.expectedSamples) << "reported latency in samples";
 
@@ -467,5 +468,3 @@ TEST_F (DeesserSound, RandomAutomationOfEveryParameterStaysFiniteAndClickFree)
     EXPECT_LT (worstExcess, 1.0f) << "largest step as a fraction of the allowed bound";
 }
 } // namespace
-
-#endif

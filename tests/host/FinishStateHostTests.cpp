@@ -6,19 +6,13 @@
 
 #include "tests/host/HostedPlugin.h"
 
-#if defined(ZELL_TEST_PLUGIN_BUNDLE) || defined(MOTES_DEESSER_BUNDLE)
-
 namespace
 {
 using zell::test::HostedPlugin;
 
 const char* const bundlePaths[] = {
-    #ifdef ZELL_TEST_PLUGIN_BUNDLE
     ZELL_TEST_PLUGIN_BUNDLE,
-    #endif
-    #ifdef MOTES_DEESSER_BUNDLE
     MOTES_DEESSER_BUNDLE,
-    #endif
 };
 
 std::unique_ptr<HostedPlugin> load (const char* path)
@@ -66,5 +60,3 @@ TEST (FinishStateThroughTheBundle, TheFinishSurvivesASaveAndRestoreIntoAFreshIns
     }
 }
 } // namespace
-
-#endif

@@ -8,8 +8,6 @@
 
 #include "tests/host/HostedPlugin.h"
 
-#if defined(ZELL_TEST_PLUGIN_BUNDLE) || defined(MOTES_DEESSER_BUNDLE)
-
 namespace
 {
 using zell::test::HostedPlugin;
@@ -21,12 +19,8 @@ struct Bundle
 };
 
 const Bundle bundles[] = {
-    #ifdef ZELL_TEST_PLUGIN_BUNDLE
     { "TestPlugin", ZELL_TEST_PLUGIN_BUNDLE },
-    #endif
-    #ifdef MOTES_DEESSER_BUNDLE
     { "Deesser", MOTES_DEESSER_BUNDLE },
-    #endif
 };
 
 void PrintTo (const Bundle& bundle, std::ostream* os)
@@ -314,5 +308,3 @@ TEST_P (HostStateRoundTrip, AForeignOrBrokenChunkChangesNothingTheHostSees)
 INSTANTIATE_TEST_SUITE_P (Bundles, HostStateRoundTrip, ::testing::ValuesIn (bundles),
                           [] (const ::testing::TestParamInfo<Bundle>& info) { return std::string (info.param.name); });
 } // namespace
-
-#endif

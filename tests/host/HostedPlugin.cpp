@@ -20,23 +20,53 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() co
     return info;
 }
 
+namespace
+{
+// Scanning a bundle makes and drops an instance of its plug-in; a host scans once and keeps the
+// description, and so does a test process. Freed with JUCE, before its leak checks.
+class ScannedBundles : public juce::DeletedAtShutdown
+{
+public:
+    ~ScannedBundles() override { clearSingletonInstance(); }
+
+    const juce::PluginDescription* find (juce::AudioPluginFormat& format, const juce::String& path)
+    {
+        if (const auto known = paths.indexOf (path); known >= 0)
+            return descriptions[known];
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, path);
+        if (found.isEmpty())
+            return nullptr;
+        paths.add (path);
+        return descriptions.add (found.removeAndReturn (0));
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ScannedBundles)
+
+private:
+    juce::StringArray paths;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+};
+
+JUCE_IMPLEMENT_SINGLETON (ScannedBundles)
+} // namespace
+
 std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::String& bundlePath, double sampleRate, int blockSize,
                                                   juce::String& error)
 {
     std::unique_ptr<HostedPlugin> hosted (new HostedPlugin());
     hosted->formatManager.addFormat (new juce::VST3PluginFormat());
 
-    auto* format = hosted->formatManager.getFormat (0);
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, juce::File (bundlePath).getFullPathName());
-
-    if (found.isEmpty())
+    const auto path = juce::File (bundlePath).getFullPathName();
+    const auto* description = ScannedBundles::getInstance()->find (*hosted->formatManager.getFormat (0), path);
+    if (description == nullptr)
     {
         error = "no plug-in found in " + bundlePath;
         return nullptr;
     }
 
-    hosted->pluginDescription = *found.getFirst();
+    hosted->pluginDescription = *description;
     hosted->plugin =
         hosted->formatManager.createPluginInstance (hosted->pluginDescription, sampleRate, blockSize, error);
 

@@ -8,8 +8,6 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ScopedTemporaryHome.h"
 
-#ifdef ZELL_TEST_PLUGIN_BUNDLE
-
 namespace zell::test
 {
 namespace
@@ -312,5 +310,3 @@ TEST_F (TestPluginEditorHost, PresetBrowserOpensAndItsKeysWorkInTheBundle)
 }
 } // namespace
 } // namespace zell::test
-
-#endif

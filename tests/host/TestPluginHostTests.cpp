@@ -11,8 +11,6 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/TestSignals.h"
 
-#ifdef ZELL_TEST_PLUGIN_BUNDLE
-
 namespace
 {
 using zell::test::delayed;
@@ -467,5 +465,3 @@ TEST_F (TestPluginHost, AutomationOfAnotherParameterStaysOutOfTheUndoHistory)
     EXPECT_NEAR (chunkValue ("p2"), 30.0, 1e-3) << "nothing of the automation is left to undo";
 }
 } // namespace
-
-#endif
