@@ -10,7 +10,7 @@ before_bench=$2
 rounds=${3:-2}
 build_dir=${ZELL_BUILD_DIR:-build/ci}
 core=${ZELL_BENCH_CORE:-$(( $(nproc) - 1 ))}
-run() { xvfb-run -a -s "-screen 0 2560x1600x24" taskset -c "$core" "$@" 2>/dev/null | grep -E '^(hosted|editor)'; }
+run() { xvfb-run -a -s "-screen 0 2560x1600x24" taskset -c "$core" "$@" 2>/dev/null | grep -E '^(host|editor)'; }
 
 for round in $(seq "$rounds"); do
     echo "round $round: before"
