@@ -140,6 +140,7 @@ void ZellEditor::setUpFooterChips()
 
 ZellEditor::~ZellEditor()
 {
+    frameClock.stop();
     setLookAndFeel (nullptr);
     if (--liveEditors == 0)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
