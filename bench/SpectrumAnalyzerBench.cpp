@@ -5,6 +5,7 @@
 // updates while it is showing): run under xvfb-run, else these benchmarks skip.
 //   msPerFrame      message-thread time per display frame, in milliseconds
 //   corePercent60Hz percent of one core that 60 frames a second cost
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,15 +55,21 @@ void initialiseJuceGui()
 }
 
 // The analyzer on the desktop with both feeds and their signals, as inside the de-esser's editor.
+// With silent, both feeds carry digital silence, as while a host plays silence.
 struct AnalyzerRig
 {
-    AnalyzerRig()
+    explicit AnalyzerRig (bool silent = false)
     {
         for (auto* fifo : { preFifo.get(), postFifo.get() })
             fifo->sampleRate = sampleRate;
         const auto pattern = zell::bench::makeSibilantPattern (sampleRate, 1);
         post.assign (pattern.getReadPointer (0), pattern.getReadPointer (0) + pattern.getNumSamples());
         pre = zell::test::pinkNoise ((int) (zell::bench::patternSeconds * sampleRate));
+        if (silent)
+        {
+            std::fill (post.begin(), post.end(), 0.0f);
+            std::fill (pre.begin(), pre.end(), 0.0f);
+        }
 
         analyzer = std::make_unique<zell::SpectrumAnalyzer> (preFifo.get(), postFifo.get());
         analyzer->minFrequency = 200.0f;
@@ -144,7 +151,7 @@ void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
         return;
     }
     initialiseJuceGui();
-    AnalyzerRig rig;
+    AnalyzerRig rig (state.range (0) == 1);
     timeFrames (state, rig, [] {});
 }
 
@@ -172,5 +179,6 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_SpectrumAnalyzerUpdateFrame)->Unit (benchmark::kMicrosecond);
+// The frame's update alone, with the voice (0) or with silence playing (1).
+BENCHMARK (BM_SpectrumAnalyzerUpdateFrame)->Arg (0)->Arg (1)->ArgName ("silent")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrumAnalyzerFrame)->Arg (100)->Arg (200)->ArgName ("scalePercent")->Unit (benchmark::kMicrosecond);

@@ -187,8 +187,14 @@ void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings&
 
     if (trailingZeros >= fftSize)
     {
-        // Silence transforms to silence: the same zero magnitudes without the transform, which is
-        // most of what a host playing silence would cost.
+        // Silence on a spectrum already at zero leaves every power and sum at zero: the frame
+        // changes nothing, and a host playing silence then costs nothing here.
+        if (powerIsZero)
+        {
+            hasSpectrum = true;
+            return;
+        }
+        // Silence transforms to silence: the same zero magnitudes without the transform.
         std::fill (fftData.begin(), fftData.begin() + numPowerBins, 0.0f);
     }
     else
@@ -206,17 +212,22 @@ void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings&
     hasSpectrum = true;
 
     cumulative[0] = 0.0f;
+    // The running sum stays in a register: the same additions, without a store and reload per bin.
+    float sum = 0.0f;
     float loudest = 0.0f;
     for (int b = 0; b < numPowerBins; ++b)
     {
         const auto magnitude = fftData[(size_t) b] * windowScale;
         const auto p = magnitude * magnitude;
-        power[(size_t) b] = p * (1.0f - h) + h * power[(size_t) b];
-        cumulative[(size_t) b + 1] = cumulative[(size_t) b] + power[(size_t) b];
-        loudest = std::max (loudest, power[(size_t) b]);
+        const auto smoothed = p * (1.0f - h) + h * power[(size_t) b];
+        power[(size_t) b] = smoothed;
+        sum += smoothed;
+        cumulative[(size_t) b + 1] = sum;
+        loudest = std::max (loudest, smoothed);
     }
     // With a margin for the rounding of the band means.
     powerAtFloor = loudest < 0.5f * smallestPower;
+    powerIsZero = loudest == 0.0f;
 }
 
 float SpectrumEngine::interpolatedPower (float bin) const noexcept
@@ -317,6 +328,7 @@ void SpectrumEngine::clearHistory (int keep) noexcept
     std::fill (power.begin(), power.end(), 0.0f);
     std::fill (cumulative.begin(), cumulative.end(), 0.0f);
     powerAtFloor = true;
+    powerIsZero = true;
     hasSpectrum = false;
 }
 

@@ -90,6 +90,8 @@ private:
     std::vector<float> reportedDisplay, reportedPeak;
     // Every power value lies below the floor, so each display bin's target is the tilted floor.
     bool powerAtFloor = true;
+    // Every power value, and so every prefix sum, is exactly zero.
+    bool powerIsZero = true;
     // The last pass over the display bins, with the power at the floor, moved nothing: until the
     // power or the tilt changes, the next pass would not either.
     bool restingAtFloor = false;
