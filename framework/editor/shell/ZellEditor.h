@@ -13,6 +13,7 @@
 #include "framework/editor/compat/TimedCallback.h"
 #include "framework/editor/shell/FocusRingRepaint.h"
 #include "framework/editor/shell/FrameClock.h"
+#include "framework/editor/shell/FramePoll.h"
 #include "framework/editor/shell/TabEntry.h"
 #include "framework/processor/base/ZellProcessor.h"
 
@@ -84,7 +85,8 @@ public:
     ToggleChip bypassChip, deltaChip, matchChip;
 
 private:
-    TimedCallback matchTimer;
+    // The Match readout four times a second.
+    FramePoll matchPoll{ *this, 0.25, [this] { updateMatchChip(); } };
 
     // liveResize and frozenPixelScale come from LiveResizeState, where imageCacheScale finds them.
     juce::Point<int> lastSettledSize, lastSnappedSize;

@@ -165,6 +165,21 @@ TEST_F (ZellEditorTest, ItsAnimatedPartsMoveOnTheEditorsOneFrameClock)
     EXPECT_EQ (e.deltaChip.onAmount.current, moved);
 }
 
+TEST_F (ZellEditorTest, TheMatchReadoutFollowsFourTimesASecondOfTheEditorsFrames)
+{
+    ShellTestEditor e (*processor);
+    processor->matchEnabled = true;
+    processor->matchGainDb = 1.26f;
+    e.frameClock.tick (20.0);
+    EXPECT_EQ (e.matchChip.label, "Match +1.5") << "the first frame reads it";
+
+    processor->matchGainDb = -0.26f;
+    e.frameClock.tick (20.2);
+    EXPECT_EQ (e.matchChip.label, "Match +1.5") << "not again within a quarter of a second";
+    e.frameClock.tick (20.25);
+    EXPECT_EQ (e.matchChip.label, "Match -0.5");
+}
+
 TEST_F (ZellEditorTest, DeltaAndMatchOpenWithTheProcessorsState)
 {
     processor->deltaEnabled = true;
