@@ -5,6 +5,8 @@
 //   editorCpu/<scale %>/<audio>   the editor's share of a core over 10 s in a real window at the
 //                                 display rate: the voice playing (2), silence playing (1), or the
 //                                 transport stopped, no blocks at all (0)
+//   editorRestingFrame/<scale %>  the editor's own work in one display frame at rest (transport stopped,
+//                                 everything settled): its frame clock's tick, on screen, nothing painted
 //   editorPicture/<scale %>       one full frame after a fixed input and fixed frame times, written to
 //                                 <build>/snapshots/editor-picture-<scale>.png: two builds given the same
 //                                 input draw the same frame, so their pictures can be compared pixel by pixel
@@ -110,6 +112,21 @@ void editorCpu (benchmark::State& state)
     state.counters["corePercent"] = 100.0 * cpu / 10.0;
 }
 
+void editorRestingFrame (benchmark::State& state)
+{
+    initialiseJuce();
+    const float scale = (float) state.range (0) / 100.0f;
+    RunningDeesser deesser (Audio::stopped);
+    auto editor = openEditor (deesser.processor, scale);
+    zell::test::DesktopWindow window (*editor);
+    zell::bench::runHostLoop (3.0); // the opening fades and paints are done
+    // The window's own frames do not run meanwhile: the loop is not pumped.
+    double now = zell::VBlankAttachment::nowSeconds();
+    for (auto _ : state)
+        editor->frameClock.tick (now += 0.01);
+    state.counters["clients"] = editor->frameClock.numClients();
+}
+
 // Two seconds of the voice through the processor, two blocks per display frame, and every frame's
 // update called with a fixed time step: the frame depends on nothing but the input.
 void playFixedFrames (quell::QuellEditor& editor, quell::QuellProcessor& processor)
@@ -182,3 +199,4 @@ BENCHMARK (editorSteadyFrame)->Apply (scales)->MinTime (2.0);
 BENCHMARK (editorFirstFrame)->Apply (scales)->Iterations (20);
 BENCHMARK (editorCpu)->Apply (zell::bench::cpuCases);
 BENCHMARK (editorPicture)->Apply (scales)->MinTime (1.0);
+BENCHMARK (editorRestingFrame)->Apply (scales)->Unit (benchmark::kMicrosecond);
