@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "tests/host/HostedEditorWindow.h"
 #include "tests/host/HostedPlugin.h"
@@ -33,39 +34,50 @@ juce::String bundlePath()
     return MOTES_DEESSER_BUNDLE;
 }
 
-void hostedEditorCpu (benchmark::State& state)
+// The bundle loaded with the case's transport state; null, and the case skipped, when it does not load.
+std::unique_ptr<zell::test::HostedPlugin> loadForCase (benchmark::State& state)
 {
     zell::bench::initialiseJuce();
-    const auto scale = (int) state.range (0);
     juce::String error;
     auto hosted = zell::test::HostedPlugin::load (bundlePath(), sampleRate, blockSize, error);
     if (hosted == nullptr)
-    {
         state.SkipWithError (error.toRawUTF8());
-        return;
-    }
-    hosted->playHead.playing = (Audio) state.range (1) != Audio::stopped;
+    else
+        hosted->playHead.playing = (Audio) state.range (1) != Audio::stopped;
+    return hosted;
+}
 
+// The case's audio playing, the message thread's CPU time over 10 s of the host's loop after the settle,
+// as a share of a core in percent.
+void measureHostLoop (benchmark::State& state, juce::AudioProcessor& processor)
+{
+    AudioThread audio (processor, (Audio) state.range (1));
+    runHostLoop (1.5);
     double cpu = 0.0;
+    for (auto _ : state)
     {
-        zell::test::HostedEditorWindow window (hosted->instance());
-        if (window.editor() == nullptr)
-        {
-            state.SkipWithError ("no editor");
-            return;
-        }
-        window.setHostSize (820 * scale / 100, 560 * scale / 100);
-        AudioThread audio (hosted->instance(), (Audio) state.range (1));
-        runHostLoop (1.5);
-        for (auto _ : state)
-        {
-            const double start = threadCpuSeconds();
-            runHostLoop (10.0);
-            cpu = threadCpuSeconds() - start;
-        }
-        state.counters["width"] = window.size().getWidth();
+        const double start = threadCpuSeconds();
+        runHostLoop (10.0);
+        cpu = threadCpuSeconds() - start;
     }
     state.counters["corePercent"] = 10.0 * cpu;
+}
+
+void hostedEditorCpu (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    auto hosted = loadForCase (state);
+    if (hosted == nullptr)
+        return;
+    zell::test::HostedEditorWindow window (hosted->instance());
+    if (window.editor() == nullptr)
+    {
+        state.SkipWithError ("no editor");
+        return;
+    }
+    window.setHostSize (820 * scale / 100, 560 * scale / 100);
+    measureHostLoop (state, hosted->instance());
+    state.counters["width"] = window.size().getWidth();
 }
 
 // The host's own window of the editor's size, painted once, with nothing in it.
@@ -86,30 +98,12 @@ struct PlainHostWindow : juce::Component
 
 void hostWindowCpu (benchmark::State& state)
 {
-    zell::bench::initialiseJuce();
     const auto scale = (int) state.range (0);
-    juce::String error;
-    auto hosted = zell::test::HostedPlugin::load (bundlePath(), sampleRate, blockSize, error);
+    auto hosted = loadForCase (state);
     if (hosted == nullptr)
-    {
-        state.SkipWithError (error.toRawUTF8());
         return;
-    }
-    hosted->playHead.playing = (Audio) state.range (1) != Audio::stopped;
-
-    double cpu = 0.0;
-    {
-        PlainHostWindow window (820 * scale / 100, 560 * scale / 100);
-        AudioThread audio (hosted->instance(), (Audio) state.range (1));
-        runHostLoop (1.5);
-        for (auto _ : state)
-        {
-            const double start = threadCpuSeconds();
-            runHostLoop (10.0);
-            cpu = threadCpuSeconds() - start;
-        }
-    }
-    state.counters["corePercent"] = 10.0 * cpu;
+    const PlainHostWindow window (820 * scale / 100, 560 * scale / 100);
+    measureHostLoop (state, hosted->instance());
 }
 
 } // namespace
