@@ -170,7 +170,30 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
                     rig.analyzer->paint (g);
                 });
 }
+
+// The same frame as the de-esser screen draws it: the analyzer opaque over its owner's picture (here
+// plain ink at the device scale), backdrop and curves in one frame of its own.
+void BM_SpectrumAnalyzerFrameOnBackdrop (benchmark::State& state)
+{
+    if (!haveDisplay())
+    {
+        state.SkipWithError ("needs an X display (run under xvfb-run)");
+        return;
+    }
+    initialiseJuceGui();
+    const auto scale = (float) state.range (0) / 100.0f;
+    AnalyzerRig rig;
+    rig.analyzer->setHover (300.0f);
+    juce::Image backdrop (juce::Image::RGB, (int) (plotWidth * scale), (int) (plotHeight * scale), false);
+    backdrop.clear (backdrop.getBounds(), zell::palette::ink);
+    rig.analyzer->setBackdrop ([&] (float) { return zell::SpectrumAnalyzer::Backdrop{ backdrop, scale, 1 }; });
+    juce::Image image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    timeFrames (state, rig, [&] { rig.analyzer->paint (g); });
+}
 } // namespace
 
 BENCHMARK (BM_SpectrumAnalyzerUpdateFrame)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrumAnalyzerFrame)->Arg (100)->Arg (200)->ArgName ("scalePercent")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SpectrumAnalyzerFrameOnBackdrop)->Arg (100)->Arg (200)->ArgName ("scalePercent")->Unit (benchmark::kMicrosecond);

@@ -59,6 +59,8 @@ private:
     juce::Rectangle<int> readoutBounds() const;
     void repaintPlot();
     void shadeBackground (float scale, juce::Range<float> band);
+    // The shaded background at the given scale, made again when it is stale; the analyzer's backdrop.
+    zell::SpectrumAnalyzer::Backdrop backdropAt (float scale);
 
     QuellProcessor& processor;
     juce::RangedAudioParameter* fromParameter = nullptr;
@@ -88,6 +90,7 @@ private:
     float backgroundScale = 0.0f;
     juce::Image shadedBackground;   // the background with the band's shade
     juce::Range<float> shadedBand;  // the band's edges in shadedBackground; empty: to be made
+    juce::uint64 shadedVersion = 0; // counts the pictures shadedBackground has held
     double lastFrameTime = 0.0;
     zell::VBlankAttachment vblank;
 

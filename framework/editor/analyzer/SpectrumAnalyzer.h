@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
 #include "framework/editor/controls/FrameSmoother.h"
 #include "framework/editor/analyzer/SpectrumChannel.h"
+#include "framework/editor/analyzer/SpectrumRaster.h"
 #include "framework/editor/compat/VBlankAttachment.h"
 
 namespace zell
@@ -25,6 +28,20 @@ public:
     // Either feed may be null. The feeds are read, and so fed by the audio thread, while shown.
     SpectrumAnalyzer (AnalyzerFifo* preFifo, AnalyzerFifo* postFifo);
     ~SpectrumAnalyzer() override;
+
+    // What lies under the analyzer when its owner draws it: the owner's picture from the owner's
+    // top-left corner at scale pixels per unit (RGB), and a number that changes whenever its pixels do.
+    struct Backdrop
+    {
+        juce::Image image;
+        float scale = 0.0f;
+        juce::uint64 version = 0;
+    };
+
+    // With a backdrop the analyzer is opaque: each paint asks source for the picture at the paint's
+    // pixel scale and draws it with the curves as one frame at the window's pixels, so nothing under
+    // the analyzer is painted twice and the fills need no path rasteriser.
+    void setBackdrop (std::function<Backdrop (float scale)> source);
 
     // The mouse x in this component while the owner's display is hovered, none when the mouse left;
     // a hover fades the peak-hold trace in.
@@ -46,9 +63,15 @@ public:
     // area. Closed, it runs down to below the area at both edges to be filled.
     static void makePath (const std::vector<float>& values, juce::Rectangle<float> area, juce::Range<float> levels,
                           bool closed, juce::Path& path);
+    // The same curve as its points, in order.
+    static void makePoints (const std::vector<float>& values, juce::Rectangle<float> area, juce::Range<float> levels,
+                            bool closed, std::vector<juce::Point<float>>& points);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    // How often the frame's fills were composited over the backdrop, for tests.
+    int compositeBuilds() const noexcept { return raster.compositeBuilds(); }
 
     const Channel& preChannel() const noexcept { return pre; }
     const Channel& postChannel() const noexcept { return post; }
@@ -57,7 +80,10 @@ public:
 
 private:
     void paintChannel (juce::Graphics& g, const Channel& channel, juce::Rectangle<float> area,
-                       juce::Range<float> levels);
+                       juce::Range<float> levels, bool withFill);
+    void paintCurves (juce::Graphics& g, bool withFills);
+    bool paintFrame (juce::Graphics& g, const Backdrop& backdrop);
+    int addFills (SpectrumRaster::Fill* fills, const juce::AffineTransform& toFrame, int rows);
     ShownCurves curvesShown() const noexcept;
     bool isShowingNow();
 
@@ -88,6 +114,12 @@ private:
     float paintedRange = 0.0f;
     // Reused by every paint, so a running analyzer builds its curves without allocating.
     juce::Path curve, outline;
+    std::function<Backdrop (float)> backdropSource;
+    juce::Image frame; // the analyzer's pixels on screen, backdrop and curves
+    SpectrumRaster raster;
+    std::vector<juce::Point<float>> fillPoints[SpectrumRaster::maxFills];
+    std::vector<juce::PixelARGB> fillRows[SpectrumRaster::maxFills];
+    juce::ColourGradient fillShade{ juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 0.0f, 1.0f, false };
     // Declared last so it goes first: no frame runs while the channels are being destroyed.
     VBlankAttachment vblank;
 

@@ -1,0 +1,424 @@
+#include "framework/editor/analyzer/SpectrumRaster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace zell
+{
+namespace
+{
+constexpr int fullLevel = 256;
+const SpectrumRaster::Fill noFill;
+
+// A straight piece of a curve within one column: its width and the levels at its ends.
+struct Piece
+{
+    double width, lo, hi;
+
+    // The integral of max (0, t - y) over the piece.
+    double areaOver (double t) const noexcept
+    {
+        if (t <= lo)
+            return 0.0;
+        if (t >= hi)
+            return width * (t - 0.5 * (lo + hi));
+        return width * (t - lo) * (t - lo) / (2.0 * (hi - lo));
+    }
+};
+
+// How much of each pixel of one frame column lies under a curve. A row's coverage is the exact area
+// of the pixel below the polyline, A (r + 1) - A (r), where A (t) is the area between the curve and
+// the line y = t over the column.
+class ColumnCoverage
+{
+public:
+    // firstSegment is the index of the first segment that may reach into the column.
+    ColumnCoverage (const SpectrumRaster::Fill& f, int firstSegment, int column, int height) noexcept
+        : fill (f), first (firstSegment), left ((double) column)
+    {
+        double top = 1.0e30, bottom = -1.0e30, covered = 0.0;
+        forEachClippedPiece (
+            [&] (const Piece& piece)
+            {
+                if (numPieces < maxPieces)
+                    pieces[numPieces] = piece;
+                ++numPieces;
+                covered += piece.width;
+                top = std::min (top, piece.lo);
+                bottom = std::max (bottom, piece.hi);
+            });
+        if (covered <= 0.0)
+        {
+            firstRow = fullRow = height;
+            return;
+        }
+        firstRow = juce::jlimit (0, height, (int) std::floor (top));
+        // A column the curve only partly spans (at its ends) has no row wholly under it.
+        fullRow = covered >= 1.0 - 1.0e-9 ? juce::jlimit (firstRow, height, (int) std::ceil (bottom)) : height;
+    }
+
+    // The levels, 0 ... 256, of the rows firstRow ... fullRow - 1.
+    void levels (int* out) const noexcept
+    {
+        auto above = areaOver ((double) firstRow);
+        for (int y = firstRow; y < fullRow; ++y)
+        {
+            const auto below = areaOver (y + 1.0);
+            out[y - firstRow] = juce::jlimit (0, fullLevel, (int) ((below - above) * fullLevel + 0.5));
+            above = below;
+        }
+    }
+
+    int firstRow = 0, fullRow = 0;
+
+private:
+    static constexpr int maxPieces = 8;
+
+    double areaOver (double t) const noexcept
+    {
+        double area = 0.0;
+        if (numPieces <= maxPieces)
+            for (int i = 0; i < numPieces; ++i)
+                area += pieces[i].areaOver (t);
+        else
+            forEachClippedPiece ([&] (const Piece& piece) { area += piece.areaOver (t); });
+        return area;
+    }
+
+    template <typename Visit>
+    void forEachClippedPiece (Visit&& visit) const noexcept
+    {
+        for (int j = first; j + 1 < fill.count && (double) fill.points[j].x < left + 1.0; ++j)
+        {
+            const auto& a = fill.points[j];
+            const auto& b = fill.points[j + 1];
+            const double ax = a.x, bx = b.x;
+            const auto xa = std::max (ax, left), xb = std::min (bx, left + 1.0);
+            if (!(xb > xa))
+                continue;
+            const double slope = ((double) b.y - a.y) / (bx - ax);
+            const auto ya = a.y + slope * (xa - ax), yb = a.y + slope * (xb - ax);
+            visit (Piece{ xb - xa, std::min (ya, yb), std::max (ya, yb) });
+        }
+    }
+
+    const SpectrumRaster::Fill& fill;
+    int first;
+    double left;
+    Piece pieces[maxPieces];
+    int numPieces = 0;
+};
+
+juce::PixelRGB* pixelAt (const juce::Image::BitmapData& data, int x, int y) noexcept
+{
+    return reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y));
+}
+
+// The bilinear mix of the four composites: over-compositing is affine in each fill's alpha, so this
+// is the two successive blends up to rounding.
+juce::PixelRGB mixComposites (const juce::PixelRGB* const c[4], int level0, int level1) noexcept
+{
+    const int w0 = (fullLevel - level0) * (fullLevel - level1), w1 = level0 * (fullLevel - level1),
+              w2 = (fullLevel - level0) * level1, w3 = level0 * level1;
+    const auto red = w0 * c[0]->getRed() + w1 * c[1]->getRed() + w2 * c[2]->getRed() + w3 * c[3]->getRed();
+    const auto green = w0 * c[0]->getGreen() + w1 * c[1]->getGreen() + w2 * c[2]->getGreen() + w3 * c[3]->getGreen();
+    const auto blue = w0 * c[0]->getBlue() + w1 * c[1]->getBlue() + w2 * c[2]->getBlue() + w3 * c[3]->getBlue();
+    constexpr int half = 1 << 15;
+    juce::PixelRGB p;
+    p.setARGB (255, (juce::uint8) ((red + half) >> 16), (juce::uint8) ((green + half) >> 16),
+               (juce::uint8) ((blue + half) >> 16));
+    return p;
+}
+
+void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) noexcept
+{
+    // As JUCE's edge tables: 255 and above is a whole pixel.
+    if (level >= 255)
+        p.blend (colour);
+    else if (level > 0)
+        p.blend (colour, (juce::uint32) level);
+}
+
+// A run of pixels wholly under the fills in mask, blended over the backdrop with their row colours.
+void blendRun (juce::PixelRGB* to, const juce::PixelRGB* from, int count, int mask, const SpectrumRaster::Fill* fills,
+               int numFills, int y) noexcept
+{
+    // Copies, so the loops need not reload them after each store.
+    const auto first = fills[0].rowColours[y];
+    const auto second = numFills > 1 ? fills[1].rowColours[y] : first;
+    switch (mask)
+    {
+        case 1:
+            for (int i = 0; i < count; ++i)
+                (to[i] = from[i]).blend (first);
+            break;
+        case 2:
+            for (int i = 0; i < count; ++i)
+                (to[i] = from[i]).blend (second);
+            break;
+        default:
+            for (int i = 0; i < count; ++i)
+            {
+                auto p = from[i];
+                p.blend (first);
+                p.blend (second);
+                to[i] = p;
+            }
+            break;
+    }
+}
+
+// The end of the run of equal bytes that starts at x, eight at a time where it can.
+int runEnd (const juce::uint8* bytes, int x, int end) noexcept
+{
+    const auto value = bytes[x];
+    const auto pattern = 0x0101010101010101ull * value;
+    int e = x + 1;
+    for (juce::uint64 word; e + 8 <= end; e += 8)
+    {
+        std::memcpy (&word, bytes + e, sizeof (word));
+        if (word != pattern)
+            break;
+    }
+    while (e < end && bytes[e] == value)
+        ++e;
+    return e;
+}
+} // namespace
+
+bool SpectrumRaster::Request::matches (const Request& other) const noexcept
+{
+    return width == other.width && height == other.height && numFills == other.numFills && stamp == other.stamp &&
+           rows.size() == other.rows.size() &&
+           std::memcmp (rows.data(), other.rows.data(), rows.size() * sizeof (juce::PixelARGB)) == 0;
+}
+
+void SpectrumRaster::setRequest (Request& request, int width, int height, juce::uint64 stamp, const Fill* fills,
+                                 int numFills)
+{
+    request.width = width;
+    request.height = height;
+    request.stamp = stamp;
+    request.numFills = numFills;
+    request.rows.resize ((size_t) (numFills * height));
+    for (int k = 0; k < numFills; ++k)
+        std::copy (fills[k].rowColours, fills[k].rowColours + height, request.rows.begin() + k * height);
+}
+
+void SpectrumRaster::buildComposites (const juce::Image::BitmapData& backdrop, const Fill* fills, int numFills)
+{
+    const auto w = backdrop.width, h = backdrop.height;
+    for (int mask = 1; mask < (1 << numFills); ++mask)
+    {
+        auto& image = composites[mask];
+        image.resize ((size_t) (w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                auto p = *pixelAt (backdrop, x, y);
+                for (int k = 0; k < numFills; ++k)
+                    if ((mask & (1 << k)) != 0)
+                        p.blend (fills[k].rowColours[y]);
+                image[(size_t) (y * w + x)] = p;
+            }
+    }
+    ++builds;
+}
+
+bool SpectrumRaster::prepareComposites (const juce::Image::BitmapData& backdrop, juce::uint64 backdropStamp,
+                                        const Fill* fills, int numFills)
+{
+    // Composites are made once the same colours have come twice in a row: a fading curve changes them
+    // on every frame, and remaking them each time would cost more than blending.
+    setRequest (current, backdrop.width, backdrop.height, backdropStamp, fills, numFills);
+    auto ready = composited.matches (current);
+    if (!ready && previous.matches (current))
+    {
+        buildComposites (backdrop, fills, numFills);
+        composited.width = current.width;
+        composited.height = current.height;
+        composited.numFills = numFills;
+        composited.stamp = backdropStamp;
+        composited.rows = current.rows;
+        ready = true;
+    }
+    std::swap (previous, current);
+    return ready;
+}
+
+void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
+                            juce::uint64 backdropStamp, const Fill* fills, int numFills)
+{
+    jassert (frame.pixelFormat == juce::Image::RGB && backdrop.pixelFormat == juce::Image::RGB);
+    jassert (frame.pixelStride == 3 && backdrop.pixelStride == 3);
+    jassert (frame.width == backdrop.width && frame.height == backdrop.height);
+    const auto w = frame.width, h = frame.height;
+    numFills = juce::jlimit (0, maxFills, numFills);
+    if (w <= 0 || h <= 0)
+        return;
+
+    const auto useComposites = numFills > 0 && prepareComposites (backdrop, backdropStamp, fills, numFills);
+
+    // Rows, then columns: most pixels lie wholly under curves or above them and are copied row by row;
+    // only those on a curve's edge are worked out, column by column.
+    for (auto& rows : fullRows)
+        rows.assign ((size_t) w, h);
+    forEachColumn (fills, numFills, h, false,
+                   [this] (const Column& column)
+                   {
+                       for (int k = 0; k < maxFills; ++k)
+                           fullRows[k][(size_t) column.x] = column.full[k];
+                   });
+    copyRows (frame, backdrop, useComposites ? nullptr : fills, numFills);
+    forEachColumn (fills, numFills, h, true,
+                   [&] (const Column& column)
+                   {
+                       if (useComposites)
+                           mixEdge (frame, backdrop, column, numFills);
+                       else
+                           blendEdge (frame, backdrop, column, fills, numFills);
+                   });
+}
+
+template <typename Visit>
+void SpectrumRaster::forEachColumn (const Fill* fills, int numFills, int height, bool withLevels, Visit&& visit)
+{
+    for (auto& levels : edgeLevels)
+        levels.resize ((size_t) height);
+    int segment[maxFills] = {};
+    for (int x = 0; x < (int) fullRows[0].size(); ++x)
+    {
+        Column column{ x, { height, height }, { height, height } };
+        for (int k = 0; k < numFills; ++k)
+        {
+            while (segment[k] + 2 < fills[k].count && (double) fills[k].points[segment[k] + 1].x <= x)
+                ++segment[k];
+            const ColumnCoverage coverage (fills[k], segment[k], x, height);
+            if (withLevels)
+                coverage.levels (edgeLevels[k].data());
+            column.first[k] = coverage.firstRow;
+            column.full[k] = coverage.fullRow;
+        }
+        visit (column);
+    }
+}
+
+int SpectrumRaster::levelAt (const Column& column, int k, int y) const noexcept
+{
+    if (y < column.first[k])
+        return 0;
+    return y >= column.full[k] ? fullLevel : edgeLevels[k][(size_t) (y - column.first[k])];
+}
+
+template <typename Visit>
+void SpectrumRaster::forEachEdgeRow (const Column& column, int numFills, Visit&& visit) const
+{
+    // The rows on a curve's edge, each once: those of the first fill, then the second's outside them.
+    for (int y = column.first[0]; y < column.full[0]; ++y)
+        visit (y);
+    if (numFills > 1)
+        for (int y = column.first[1]; y < column.full[1]; ++y)
+            if (y < column.first[0] || y >= column.full[0])
+                visit (y);
+}
+
+void SpectrumRaster::mixEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
+                              const Column& column, int numFills) const
+{
+    const auto w = (size_t) frame.width;
+    const auto x = column.x;
+    forEachEdgeRow (column, numFills,
+                    [&] (int y)
+                    {
+                        const auto i = (size_t) y * w + (size_t) x;
+                        const auto* under = pixelAt (backdrop, x, y);
+                        const juce::PixelRGB* c[4] = { under, &composites[1][i],
+                                                       numFills > 1 ? &composites[2][i] : under,
+                                                       numFills > 1 ? &composites[3][i] : under };
+                        *pixelAt (frame, x, y) = mixComposites (c, levelAt (column, 0, y), levelAt (column, 1, y));
+                    });
+}
+
+void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
+                                const Column& column, const Fill* fills, int numFills) const
+{
+    forEachEdgeRow (column, numFills,
+                    [&] (int y)
+                    {
+                        auto p = *pixelAt (backdrop, column.x, y);
+                        for (int k = 0; k < numFills; ++k)
+                            blendLevel (p, fills[k].rowColours[y], levelAt (column, k, y));
+                        *pixelAt (frame, column.x, y) = p;
+                    });
+}
+
+void SpectrumRaster::copyRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
+                               const Fill* blendFills, int numFills)
+{
+    // Each row in runs of the same fills wholly over it: the backdrop, a composite, or with no
+    // composites the backdrop with those fills' row colours blended over it.
+    const auto w = frame.width;
+    rowMask.resize ((size_t) w);
+    // Plain pointers, so the compiler sees that the mask does not overlap the rows and vectorises.
+    const int* const full0 = fullRows[0].data();
+    const int* const full1 = fullRows[1].data();
+    juce::uint8* const mask = rowMask.data();
+    for (int y = 0; y < frame.height; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+            mask[x] = (juce::uint8) ((y >= full0[x] ? 1 : 0) | (y >= full1[x] ? 2 : 0));
+
+        auto* to = reinterpret_cast<juce::PixelRGB*> (frame.getLinePointer (y));
+        const auto* from = reinterpret_cast<const juce::PixelRGB*> (backdrop.getLinePointer (y));
+        for (int x = 0; x < w;)
+        {
+            const auto fillsOver = mask[x];
+            const auto end = runEnd (mask, x, w);
+            const auto count = (size_t) (end - x);
+            if (fillsOver == 0)
+                std::memcpy (to + x, from + x, count * sizeof (juce::PixelRGB));
+            else if (blendFills == nullptr)
+                std::memcpy (to + x, composites[fillsOver].data() + (size_t) y * (size_t) w + (size_t) x,
+                             count * sizeof (juce::PixelRGB));
+            else
+                blendRun (to + x, from + x, (int) count, fillsOver, blendFills, numFills, y);
+            x = end;
+        }
+    }
+}
+
+void verticalGradientRows (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                           juce::PixelARGB* rows, int numRows)
+{
+    // The renderer's own steps: pixel centres sit half a pixel in, the lookup table has three entries a
+    // pixel up to 256 per colour step, and a row's entry comes from 12-bit fixed point.
+    constexpr int scaleBits = 12;
+    const auto t = transform.translated (-0.5f, -0.5f);
+    auto p1 = gradient.point1, p2 = gradient.point2;
+    std::array<juce::PixelARGB, 1024> table;
+    const auto numEntries = juce::jlimit (1, std::min ((int) table.size(), std::max (1, (gradient.getNumColours() - 1) << 8)),
+                                          3 * (int) p1.transformedBy (t).getDistanceFrom (p2.transformedBy (t)));
+    gradient.createLookupTable (table.data(), numEntries);
+
+    if (t.isOnlyTranslation())
+    {
+        p1.applyTransform (t);
+        p2.applyTransform (t);
+    }
+    else
+    {
+        auto p3 = juce::Line<float> (p2, p1).getPointAlongLine (0.0f, 100.0f);
+        p1.applyTransform (t);
+        p2.applyTransform (t);
+        p3.applyTransform (t);
+        p2 = juce::Line<float> (p2, p3).findNearestPointTo (p1);
+    }
+
+    const auto scale = juce::roundToInt ((double) ((juce::int64) numEntries << scaleBits) / (double) (p2.y - p1.y));
+    const auto start = juce::roundToInt (p1.y * (float) scale);
+    for (int y = 0; y < numRows; ++y)
+        rows[y] = table[(size_t) juce::jlimit (0, numEntries - 1, (y * scale - start) >> scaleBits)];
+}
+} // namespace zell
