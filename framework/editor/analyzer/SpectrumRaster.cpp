@@ -96,10 +96,13 @@ private:
             const auto& b = fill.points[j + 1];
             const double ax = a.x, bx = b.x;
             const auto xa = std::max (ax, left), xb = std::min (bx, left + 1.0);
-            if (!(xb > xa))
+            if (!(xb > xa) || !std::isfinite (xb - xa))
                 continue;
             const double slope = ((double) b.y - a.y) / (bx - ax);
             const auto ya = a.y + slope * (xa - ax), yb = a.y + slope * (xb - ax);
+            // A point that is not a number draws nothing rather than a wild column.
+            if (!std::isfinite (ya) || !std::isfinite (yb))
+                continue;
             visit (Piece{ xb - xa, std::min (ya, yb), std::max (ya, yb) });
         }
     }
@@ -416,9 +419,11 @@ void verticalGradientRows (const juce::ColourGradient& gradient, const juce::Aff
         p2 = juce::Line<float> (p2, p3).findNearestPointTo (p1);
     }
 
-    const auto scale = juce::roundToInt ((double) ((juce::int64) numEntries << scaleBits) / (double) (p2.y - p1.y));
+    // The renderer spans the table's first to last entry: one step fewer than it has.
+    const auto last = numEntries - 1;
+    const auto scale = juce::roundToInt ((double) ((juce::int64) last << scaleBits) / (double) (p2.y - p1.y));
     const auto start = juce::roundToInt (p1.y * (float) scale);
     for (int y = 0; y < numRows; ++y)
-        rows[y] = table[(size_t) juce::jlimit (0, numEntries - 1, (y * scale - start) >> scaleBits)];
+        rows[y] = table[(size_t) juce::jlimit (0, last, (y * scale - start) >> scaleBits)];
 }
 } // namespace zell
