@@ -237,15 +237,25 @@ void CoverageTile::addPiece (int column, float signedWidth, float y0, float y1, 
         cellsOfColumn[0] -= ya * widthPerRow;
         ya = 0.0f;
     }
-    for (auto y = ya; y < end; ++row)
+    // The first row in part, the rows it crosses whole (half their share to the row, half to the
+    // one below), then the last row in part.
+    const auto addRowPart = [&] (float from, float to)
     {
-        const auto next = std::min (end, (float) (row + 1));
-        const auto width = (next - y) * widthPerRow;
-        const auto area = width * ((float) (row + 1) - 0.5f * (y + next));
+        const auto width = (to - from) * widthPerRow;
+        const auto area = width * ((float) (row + 1) - 0.5f * (from + to));
         cellsOfColumn[row] += area;
         cellsOfColumn[row + 1] += width - area;
-        y = next;
+    };
+    addRowPart (ya, std::min (end, (float) (row + 1)));
+    const auto lastWhole = (int) end;
+    const auto half = 0.5f * widthPerRow;
+    for (++row; row < lastWhole; ++row)
+    {
+        cellsOfColumn[row] += half;
+        cellsOfColumn[row + 1] += half;
     }
+    if (row < numRows && (float) row < end)
+        addRowPart ((float) row, end);
 }
 
 void CoverageTile::addEdge (Vec from, Vec to) noexcept
@@ -412,9 +422,11 @@ void StrokeOutline::addSegment (CoverageTile& tile, Position p, Carry& carry) co
 
     // The top side runs forwards, the bottom side backwards.
     tile.addEdge (carry.top.second, next.top.first);
-    tile.addEdge (next.top.first, next.top.second);
     tile.addEdge (next.bottom.second, carry.bottom.first);
-    tile.addEdge (next.bottom.first, next.bottom.second);
+    if (!(next.top.first == next.top.second))
+        tile.addEdge (next.top.first, next.top.second);
+    if (!(next.bottom.first == next.bottom.second))
+        tile.addEdge (next.bottom.first, next.bottom.second);
     carry = next;
 }
 
