@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+#include "framework/editor/analyzer/CurveStroke.h"
+#include "tests/support/CurveFixtures.h"
+#include "tests/support/GuiTestSupport.h"
+
+namespace
+{
+using zell::test::CurveCase;
+using zell::test::CurveShape;
+
+const juce::Colour screenInk (0xff15131f);
+
+juce::Image screenImage (int width, int height, juce::Image::PixelFormat format = juce::Image::RGB)
+{
+    juce::Image image (format, width, height, false, juce::SoftwareImageType());
+    image.clear (image.getBounds(), format == juce::Image::RGB ? screenInk : screenInk.withAlpha (0.5f));
+    return image;
+}
+
+void drawOurs (juce::Image& image, juce::Rectangle<int> clip, const std::vector<juce::Point<float>>& points,
+               float width, const std::vector<juce::PixelARGB>& colours)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    zell::strokeCurve (data, clip, points.data(), (int) points.size(), width, colours.data());
+}
+
+// Per-channel differences in levels of 255, over the pixels either stroke touched.
+struct Difference
+{
+    int largest = 0, atX = -1, atY = -1, pixels = 0;
+    double mean = 0.0, bias = 0.0;
+};
+
+Difference compare (const juce::Image& ours, const juce::Image& theirs, const juce::Image& background)
+{
+    Difference d;
+    double sum = 0.0;
+    const juce::Image::BitmapData a (ours, juce::Image::BitmapData::readOnly),
+        b (theirs, juce::Image::BitmapData::readOnly), c (background, juce::Image::BitmapData::readOnly);
+    // Stored (premultiplied) bytes, so a translucent frame's differences are not magnified.
+    const auto bytes = (size_t) a.pixelStride;
+    for (int y = 0; y < ours.getHeight(); ++y)
+        for (int x = 0; x < ours.getWidth(); ++x)
+        {
+            const auto *pa = a.getPixelPointer (x, y), *pb = b.getPixelPointer (x, y), *pc = c.getPixelPointer (x, y);
+            if (std::memcmp (pa, pc, bytes) == 0 && std::memcmp (pb, pc, bytes) == 0)
+                continue;
+            ++d.pixels;
+            for (size_t i = 0; i < bytes; ++i)
+            {
+                const auto signedDiff = (int) pa[i] - (int) pb[i];
+                sum += std::abs (signedDiff) / (double) bytes;
+                d.bias += signedDiff / (double) bytes;
+                if (std::abs (signedDiff) > d.largest)
+                {
+                    d.largest = std::abs (signedDiff);
+                    d.atX = x;
+                    d.atY = y;
+                }
+            }
+        }
+    d.mean = d.pixels > 0 ? sum / d.pixels : 0.0;
+    d.bias = d.pixels > 0 ? d.bias / d.pixels : 0.0;
+    return d;
+}
+
+struct Drawn
+{
+    juce::Image ours, theirs, background;
+};
+
+Drawn drawBoth (const std::vector<juce::Point<float>>& points, int width, int height, float strokeWidth,
+                const juce::FillType& fill, juce::Image::PixelFormat format = juce::Image::RGB)
+{
+    Drawn d { screenImage (width, height, format), screenImage (width, height, format),
+              screenImage (width, height, format) };
+    const auto clip = d.ours.getBounds();
+    drawOurs (d.ours, clip, points, strokeWidth, zell::test::columnColoursOf (fill, { 0, width }));
+    zell::test::juceStroke (d.theirs, clip, zell::test::pathThrough (points), strokeWidth, fill);
+    return d;
+}
+
+std::ostream& operator<< (std::ostream& out, const Difference& d)
+{
+    return out << "largest " << d.largest << " at (" << d.atX << ", " << d.atY << "), mean " << d.mean << " bias " << d.bias << " over "
+               << d.pixels << " pixels";
+}
+
+// What a user could see: a few levels of 255 on average over the line's pixels. Sharp corners
+// and mitre tips differ most, where JUCE takes a steep edge's place once per row and so misplaces
+// up to a fifth of a pixel's area: with the analyzer's curve colours (at most 0.77 alpha) by
+// 32 levels at most, with an opaque colour by 48.
+constexpr double meanTolerance = 3.0;
+constexpr int largestTolerance = 32, largestOpaqueTolerance = 48;
+
+void expectCloseToJuce (const Drawn& drawn, int minimumPixels, int largest = largestTolerance)
+{
+    const auto d = compare (drawn.ours, drawn.theirs, drawn.background);
+    EXPECT_GT (d.pixels, minimumPixels) << "nothing was drawn";
+    EXPECT_LT (d.mean, meanTolerance) << d;
+    EXPECT_LE (d.largest, largest) << d;
+}
+
+// The analyzer's curves at its three usual scales and both widths, against JUCE's strokePath with
+// the same colours into the same image.
+TEST (CurveStroke, MatchesJuceStrokeOnAnalyzerCurves)
+{
+    const CurveCase cases[] = {
+        { "random 1.4 @1", CurveShape::randomSpectrum, 1.0f, 1.4f, 0.0f, 0.0f, 1 },
+        { "random 1.4 @1.5", CurveShape::randomSpectrum, 1.5f, 2.1f, 0.25f, 0.5f, 2 },
+        { "random 1.4 @2", CurveShape::randomSpectrum, 2.0f, 2.8f, 0.0f, 0.0f, 3 },
+        { "random 1.0 @1 offset", CurveShape::randomSpectrum, 1.0f, 1.0f, 0.37f, 0.61f, 4 },
+        { "random 1.0 @1.5", CurveShape::randomSpectrum, 1.5f, 1.5f, 0.0f, 0.0f, 5 },
+        { "random 1.0 @2", CurveShape::randomSpectrum, 2.0f, 2.0f, 0.5f, 0.13f, 6 },
+        { "peaks 1.4 @1", CurveShape::singlePeaks, 1.0f, 1.4f, 0.0f, 0.0f, 7 },
+        { "peaks 1.4 @2", CurveShape::singlePeaks, 2.0f, 2.8f, 0.3f, 0.7f, 8 },
+        { "peaks 1.0 @1.5", CurveShape::singlePeaks, 1.5f, 1.5f, 0.0f, 0.25f, 9 },
+        { "flat 1.4 @1", CurveShape::flatRuns, 1.0f, 1.4f, 0.0f, 0.5f, 10 },
+        { "flat 1.0 @2", CurveShape::flatRuns, 2.0f, 2.0f, 0.75f, 0.33f, 11 },
+        { "clamped 1.4 @1", CurveShape::clamped, 1.0f, 1.4f, 0.0f, 0.0f, 12 },
+        { "clamped 1.4 @2", CurveShape::clamped, 2.0f, 2.8f, 0.5f, 0.5f, 13 },
+        { "clamped 1.0 @1.5", CurveShape::clamped, 1.5f, 1.5f, 0.2f, 0.0f, 14 },
+    };
+    constexpr int designWidth = 300, designHeight = 120;
+
+    Difference all;
+    double sum = 0.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto width = (int) std::ceil (designWidth * c.scale), height = (int) std::ceil (designHeight * c.scale);
+        const auto area = juce::Rectangle<float> ((float) width, (float) height).translated (c.offsetX, c.offsetY);
+        const auto points = zell::test::makeCurve (c.shape, area, c.scale, c.seed);
+        const auto drawn = drawBoth (points, width, height, c.width, zell::test::curveGradient (width));
+        expectCloseToJuce (drawn, width);
+
+        const auto d = compare (drawn.ours, drawn.theirs, drawn.background);
+        std::cout << c.name << ": " << d << "\n";
+        sum += d.mean * d.pixels;
+        all.pixels += d.pixels;
+        all.largest = std::max (all.largest, d.largest);
+        if (c.shape == CurveShape::singlePeaks && c.scale == 2.0f)
+        {
+            zell::test::saveSnapshot (drawn.ours, "curve-stroke-peaks-ours");
+            zell::test::saveSnapshot (drawn.theirs, "curve-stroke-peaks-juce");
+        }
+    }
+    std::cout << "all cases: largest " << all.largest << ", mean " << sum / all.pixels << " over " << all.pixels
+              << " pixels\n";
+}
+
+// The faint pre curve and the peak trace are drawn in one colour; a frame with alpha blends as JUCE
+// blends into it.
+TEST (CurveStroke, MatchesJuceWithASolidColourAndIntoAnImageWithAlpha)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Colour colour;
+        juce::Image::PixelFormat format;
+        float width;
+    };
+    const Case cases[] = {
+        { "pre curve, RGB", juce::Colour (0xffedeaf2).withAlpha (0.16f * 0.85f), juce::Image::RGB, 1.0f },
+        { "peak trace @2, RGB", juce::Colour (0xffc9c4dc).withAlpha (0.55f), juce::Image::RGB, 2.0f },
+        { "opaque, ARGB", juce::Colour (0xffd8ccff), juce::Image::ARGB, 1.4f },
+        { "translucent @1.5, ARGB", juce::Colour (0xffedeaf2).withAlpha (0.6f), juce::Image::ARGB, 2.1f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto points = zell::test::makeCurve (CurveShape::randomSpectrum, { 0.0f, 0.0f, 400.0f, 160.0f }, 1.0f, 21);
+        expectCloseToJuce (drawBoth (points, 400, 160, c.width, c.colour, c.format), 400,
+                           c.colour.isOpaque() ? largestOpaqueTolerance : largestTolerance);
+    }
+}
+
+// Polylines the analyzer never draws still come out as JUCE draws them: x going back (a zigzag and
+// a loop), a lone steep segment, and an image taller than one pass of rows holds.
+TEST (CurveStroke, MatchesJuceOnOtherPolylines)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::Point<float>> points;
+        int width, height;
+    };
+    std::vector<juce::Point<float>> loop; // most of a turn, not crossing itself
+    for (int i = 0; i <= 18; ++i)
+        loop.push_back ({ 60.0f + 40.0f * std::cos ((float) i * 0.3f), 60.0f + 30.0f * std::sin ((float) i * 0.3f) });
+    const Case cases[] = {
+        { "zigzag", { { 10, 10 }, { 90, 30 }, { 15, 50 }, { 95, 70 }, { 20, 90 } }, 110, 100 },
+        { "loop", loop, 120, 120 },
+        { "steep", { { 3.3f, 2.0f }, { 5.7f, 95.5f } }, 10, 100 },
+        { "taller than a pass", { { 2.0f, 40.0f }, { 4.5f, 16500.0f }, { 7.0f, 30.0f }, { 9.0f, 16900.0f } }, 12, 17000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        expectCloseToJuce (drawBoth (c.points, c.width, c.height, 1.4f, juce::Colour (0xffedeaf2).withAlpha (0.75f)),
+                           c.height / 2);
+    }
+}
+
+// Columns are drawn alone: a clip gives exactly the full drawing's pixels inside it and leaves every
+// pixel outside it as it was, also where it reaches past the image.
+TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
+{
+    constexpr int width = 300, height = 140;
+    const auto points = zell::test::makeCurve (CurveShape::clamped, { 0.0f, 0.0f, (float) width, (float) height }, 1.5f, 3);
+    const auto fill = zell::test::curveGradient (width);
+    auto full = screenImage (width, height);
+    drawOurs (full, full.getBounds(), points, 2.1f, zell::test::columnColoursOf (fill, { 0, width }));
+
+    const juce::Rectangle<int> clips[] = { { 0, 0, 150, 140 },  { 151, 0, 149, 140 }, { 37, 21, 90, 60 },
+                                           { 80, 60, 1, 1 },    { 0, 100, 300, 40 },  { 250, -20, 100, 200 },
+                                           { -30, 50, 90, 30 } };
+    for (const auto& clip : clips)
+    {
+        SCOPED_TRACE (clip.toString());
+        auto image = screenImage (width, height);
+        // One colour per column of the clip, whatever part of it lies on the image.
+        const auto colours = zell::test::columnColoursOf (fill, { 0, width + 200 });
+        std::vector<juce::PixelARGB> clipColours;
+        for (auto x = clip.getX(); x < clip.getRight(); ++x)
+            clipColours.push_back (colours[(size_t) juce::jlimit (0, width + 199, x)]);
+        drawOurs (image, clip, points, 2.1f, clipColours);
+
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto expected = clip.contains (x, y) ? full.getPixelAt (x, y) : screenInk;
+                wrong += image.getPixelAt (x, y) != expected ? 1 : 0;
+            }
+        EXPECT_EQ (wrong, 0);
+    }
+}
+
+// Bad input draws nothing wrong: points that are not finite are left out as if absent, and nothing
+// outside the clip is ever written.
+TEST (CurveStroke, BadInputDrawsNothingWrong)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<juce::Point<float>> curve { { 0, 40 }, { 11, 30 }, { 23, 52 }, { 35, 41 }, { 47, 45 } };
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::Point<float>> points;
+        float width;
+        std::vector<juce::Point<float>> drawsLike; // what it must draw; empty for nothing
+    };
+    const Case cases[] = {
+        { "NaN point", { { 0, 40 }, { 11, 30 }, { nan, 5 }, { 23, 52 }, { 35, 41 }, { 47, 45 } }, 1.4f, curve },
+        { "infinite points", { { -inf, 3 }, { 0, 40 }, { 11, 30 }, { 23, 52 }, { 17, inf }, { 35, 41 }, { 47, 45 } },
+          1.4f, curve },
+        { "no points", {}, 1.4f, {} },
+        { "one point", { { 20, 20 } }, 1.4f, {} },
+        { "one point and NaNs", { { nan, nan }, { 20, 20 }, { nan, 1 } }, 1.4f, {} },
+        { "one point twice", { { 20, 20 }, { 20, 20 } }, 1.4f, {} },
+        { "zero width", curve, 0.0f, {} },
+        { "negative width", curve, -2.0f, {} },
+        { "NaN width", curve, nan, {} },
+        { "infinite width", curve, inf, {} },
+    };
+    const juce::Rectangle<int> clip { 5, 10, 40, 40 };
+    const auto colours = zell::test::columnColoursOf (juce::Colour (0xccedeaf2), { 0, clip.getWidth() });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto image = screenImage (60, 60), expected = screenImage (60, 60);
+        drawOurs (image, clip, c.points, c.width, colours);
+        if (!c.drawsLike.empty())
+            drawOurs (expected, clip, c.drawsLike, c.width, colours);
+        int wrong = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                wrong += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (wrong, 0);
+    }
+
+    // Far outside, huge and wide: only the clip may change, and the call must return.
+    const std::vector<juce::Point<float>> wild { { -1.0e30f, 1.0e30f }, { 20, 20 }, { 3.0e38f, -3.0e38f },
+                                                 { 25, 1.0e-30f }, { 25, 40 }, { 1.0e7f, 40 } };
+    for (const auto width : { 1.4f, 1.0e9f })
+    {
+        auto image = screenImage (60, 60);
+        drawOurs (image, clip, wild, width, colours);
+        int outside = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                outside += !clip.contains (x, y) && image.getPixelAt (x, y) != screenInk ? 1 : 0;
+        EXPECT_EQ (outside, 0) << "width " << width;
+    }
+
+    auto image = screenImage (60, 60);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    zell::strokeCurve (data, clip, nullptr, 5, 1.4f, colours.data());
+    zell::strokeCurve (data, clip, curve.data(), (int) curve.size(), 1.4f, nullptr);
+    zell::strokeCurve (data, clip, curve.data(), -3, 1.4f, colours.data());
+    EXPECT_EQ (image.getPixelAt (30, 35), screenInk);
+}
+} // namespace
