@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/editor/analyzer/CurveStroke.h"
 #include "framework/editor/look/ImageCacheScale.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/Theme.h"
@@ -200,23 +201,29 @@ void SpectrumAnalyzer::setBackdrop (std::function<Backdrop (float scale)> source
     repaint();
 }
 
-void SpectrumAnalyzer::paintChannel (juce::Graphics& g, const Channel& channel, juce::Rectangle<float> area,
-                                     juce::Range<float> levels, bool withFill)
+int SpectrumAnalyzer::curveLayers (CurveLayer* layers) const
+{
+    const auto shown = curvesShown();
+    int n = 0;
+    // Behind the post curve the input is only a faint shape.
+    if (shown.pre && pre.engine.alive > 0.0f)
+        layers[n++] = { &pre.engine.display, shown.post ? CurveStyle::subdued : CurveStyle::full, pre.engine.alive };
+    if (shown.post && post.engine.alive > 0.0f)
+        layers[n++] = { &post.engine.display, CurveStyle::full, post.engine.alive };
+    if (hoverFade.current > 0.001f && (shown.pre || shown.post))
+    {
+        const auto& traced = shown.post ? post : pre;
+        if (traced.engine.alive > 0.0f)
+            layers[n++] = { &traced.engine.peakDisplay, CurveStyle::peak, traced.engine.alive };
+    }
+    return n;
+}
+
+juce::Colour SpectrumAnalyzer::strokeColour (const CurveLayer& layer) const
 {
     const auto& theme = analyzerTheme();
-    const auto o = spectrumOpacity;
-    const auto a = channel.engine.alive;
-
-    if (withFill)
-    {
-        makePath (channel.engine.display, area, levels, true, curve);
-        g.setGradientFill (fillGradient (area, o, a));
-        g.fillPath (curve);
-    }
-
-    makePath (channel.engine.display, area, levels, false, outline);
-    g.setGradientFill (theme.accentGradient (area.getTopLeft(), area.getTopRight(), 0.9f * o * a));
-    g.strokePath (outline, juce::PathStrokeType (1.4f));
+    return layer.style == CurveStyle::peak ? theme.text.withAlpha (hoverFade.current * 0.55f * layer.alive)
+                                           : theme.textBright.withAlpha (0.16f * spectrumOpacity * layer.alive);
 }
 
 void SpectrumAnalyzer::paint (juce::Graphics& g)
@@ -229,88 +236,99 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         // At another pixel scale (a live resize, a scale below 1) the backdrop is drawn as its owner draws it.
         drawCachedImage (g, *this, backdrop.image, -getPosition().toFloat(), backdrop.scale);
     }
-    paintCurves (g, true);
+    paintCurves (g);
 }
 
-void SpectrumAnalyzer::paintCurves (juce::Graphics& g, bool withFills)
+void SpectrumAnalyzer::paintCurves (juce::Graphics& g)
 {
     const auto& theme = analyzerTheme();
     const auto area = getLocalBounds().toFloat();
     const auto levels = displayedLevels();
     const auto o = spectrumOpacity;
-    const auto shown = curvesShown();
-
-    if (shown.pre && pre.engine.alive > 0.0f)
+    CurveLayer layers[maxCurveLayers];
+    const auto numLayers = curveLayers (layers);
+    for (int i = 0; i < numLayers; ++i)
     {
-        if (shown.post)
+        const auto& layer = layers[i];
+        const auto full = layer.style == CurveStyle::full;
+        if (layer.style != CurveStyle::peak)
         {
-            // Behind the post curve the input is only a faint shape.
-            const auto a = pre.engine.alive;
-            if (withFills)
-            {
-                makePath (pre.engine.display, area, levels, true, curve);
-                g.setColour (subduedFillColour (o, a));
-                g.fillPath (curve);
-            }
-            makePath (pre.engine.display, area, levels, false, outline);
-            g.setColour (theme.textBright.withAlpha (0.16f * o * a));
-            g.strokePath (outline, juce::PathStrokeType (1.0f));
+            makePath (*layer.values, area, levels, true, curve);
+            if (full)
+                g.setGradientFill (fillGradient (area, o, layer.alive));
+            else
+                g.setColour (subduedFillColour (o, layer.alive));
+            g.fillPath (curve);
         }
+        makePath (*layer.values, area, levels, false, outline);
+        if (full)
+            g.setGradientFill (theme.accentGradient (area.getTopLeft(), area.getTopRight(), 0.9f * o * layer.alive));
         else
-        {
-            paintChannel (g, pre, area, levels, withFills);
-        }
-    }
-
-    if (shown.post && post.engine.alive > 0.0f)
-        paintChannel (g, post, area, levels, withFills);
-
-    if (hoverFade.current > 0.001f && (shown.pre || shown.post))
-    {
-        const auto& traced = shown.post ? post : pre;
-        const auto a = traced.engine.alive;
-        if (a > 0.0f)
-        {
-            makePath (traced.engine.peakDisplay, area, levels, false, outline);
-            g.setColour (theme.text.withAlpha (hoverFade.current * 0.55f * a));
-            g.strokePath (outline, juce::PathStrokeType (1.0f));
-        }
+            g.setColour (strokeColour (layer));
+        g.strokePath (outline, juce::PathStrokeType (full ? 1.4f : 1.0f));
     }
 }
 
-int SpectrumAnalyzer::addFills (SpectrumRaster::Fill* fills, const juce::AffineTransform& toFrame, int rows)
+void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
+                                        juce::uint64 stamp, const juce::AffineTransform& toFrame, float scale)
 {
     const auto area = getLocalBounds().toFloat();
     const auto levels = displayedLevels();
     const auto o = spectrumOpacity;
-    const auto shown = curvesShown();
+    CurveLayer layers[maxCurveLayers];
+    const auto numLayers = curveLayers (layers);
 
-    int n = 0;
-    const auto add = [&] (const Channel& channel, bool subdued)
+    // The fills first, all in one pass over the frame; then the strokes over them.
+    SpectrumRaster::Fill fills[SpectrumRaster::maxFills];
+    int numFills = 0;
+    for (int i = 0; i < numLayers && numFills < SpectrumRaster::maxFills; ++i)
     {
-        auto& points = fillPoints[n];
-        makePoints (channel.engine.display, area, levels, true, points);
+        const auto& layer = layers[i];
+        if (layer.style == CurveStyle::peak)
+            continue;
+        auto& points = fillPoints[numFills];
+        makePoints (*layer.values, area, levels, true, points);
         for (auto& p : points)
             p.applyTransform (toFrame);
-        auto& colours = fillRows[n];
-        colours.resize ((size_t) rows);
-        if (subdued)
-            std::fill (colours.begin(), colours.end(), subduedFillColour (o, channel.engine.alive).getPixelARGB());
+        auto& colours = fillRows[numFills];
+        colours.resize ((size_t) to.height);
+        if (layer.style == CurveStyle::subdued)
+            std::fill (colours.begin(), colours.end(), subduedFillColour (o, layer.alive).getPixelARGB());
         else
         {
             // Set in place: a gradient made afresh allocates its colour list.
-            setFillGradient (fillShade, area, o, channel.engine.alive);
-            verticalGradientRows (fillShade, toFrame, colours.data(), rows);
+            setFillGradient (shade, area, o, layer.alive);
+            verticalGradientRows (shade, toFrame, colours.data(), to.height);
         }
-        fills[n++] = { points.data(), (int) points.size(), colours.data() };
-    };
+        fills[numFills++] = { points.data(), (int) points.size(), colours.data() };
+    }
+    raster.paint (to, under, stamp, fills, numFills);
 
-    // The order of the strokes' picture: the subdued input under the output.
-    if (shown.pre && pre.engine.alive > 0.0f)
-        add (pre, shown.post);
-    if (shown.post && post.engine.alive > 0.0f)
-        add (post, false);
-    return n;
+    const auto& theme = analyzerTheme();
+    strokeColumns.resize ((size_t) to.width);
+    for (int i = 0; i < numLayers; ++i)
+    {
+        const auto& layer = layers[i];
+        const auto full = layer.style == CurveStyle::full;
+        if (full)
+        {
+            const auto alpha = 0.9f * o * layer.alive;
+            shade.point1 = area.getTopLeft();
+            shade.point2 = area.getTopRight();
+            shade.setColour (0, theme.accent.primary.withMultipliedAlpha (alpha));
+            shade.setColour (1, theme.accent.secondary.withMultipliedAlpha (alpha));
+            horizontalGradientColumns (shade, toFrame, strokeColumns.data(), to.width);
+        }
+        else
+        {
+            std::fill (strokeColumns.begin(), strokeColumns.end(), strokeColour (layer).getPixelARGB());
+        }
+        makePoints (*layer.values, area, levels, false, strokePoints);
+        for (auto& p : strokePoints)
+            p.applyTransform (toFrame);
+        strokeCurve (to, { 0, 0, to.width, to.height }, strokePoints.data(), (int) strokePoints.size(),
+                     (full ? 1.4f : 1.0f) * scale, strokeColumns.data());
+    }
 }
 
 bool SpectrumAnalyzer::paintFrame (juce::Graphics& g, const Backdrop& backdrop)
@@ -339,21 +357,14 @@ bool SpectrumAnalyzer::paintFrame (juce::Graphics& g, const Backdrop& backdrop)
 
     const auto toFrame = juce::AffineTransform::scale (s).translated (phase);
     {
-        SpectrumRaster::Fill fills[SpectrumRaster::maxFills];
-        const auto numFills = addFills (fills, toFrame, height);
         auto picture = backdrop.image;
         const juce::Image::BitmapData under (picture, imageX, imageY, width, height,
                                              juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
+        // The owner's count of its pictures and where the frame lies in the current one.
         const auto stamp = backdrop.version ^ ((juce::uint64) (juce::uint32) imageX << 32) ^
                            ((juce::uint64) (juce::uint32) imageY << 48);
-        raster.paint (to, under, stamp, fills, numFills);
-    }
-    {
-        juce::Graphics strokes (frame);
-        strokes.addTransform (toFrame);
-        strokes.reduceClipRegion (getLocalBounds());
-        paintCurves (strokes, false);
+        paintLayersInto (to, under, stamp, toFrame, s);
     }
     drawCachedImage (g, *this, frame, { -phase.x / s, -phase.y / s }, s);
     return true;

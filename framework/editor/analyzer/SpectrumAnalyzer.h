@@ -79,11 +79,28 @@ public:
     int displayBins() const noexcept { return numBins; }
 
 private:
-    void paintChannel (juce::Graphics& g, const Channel& channel, juce::Rectangle<float> area,
-                       juce::Range<float> levels, bool withFill);
-    void paintCurves (juce::Graphics& g, bool withFills);
+    enum class CurveStyle
+    {
+        subdued, // the input behind the output: a faint fill and a thin line
+        full,    // gradient fill and a wider line in the accent gradient
+        peak     // the peak-hold trace: a line only
+    };
+    // One curve as painted: its levels, its style and how far it has faded in.
+    struct CurveLayer
+    {
+        const std::vector<float>* values;
+        CurveStyle style;
+        float alive;
+    };
+    static constexpr int maxCurveLayers = 3;
+
+    // The curves to paint now, in painting order.
+    int curveLayers (CurveLayer* layers) const;
+    juce::Colour strokeColour (const CurveLayer& layer) const;
+    void paintCurves (juce::Graphics& g);
     bool paintFrame (juce::Graphics& g, const Backdrop& backdrop);
-    int addFills (SpectrumRaster::Fill* fills, const juce::AffineTransform& toFrame, int rows);
+    void paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under, juce::uint64 stamp,
+                          const juce::AffineTransform& toFrame, float scale);
     ShownCurves curvesShown() const noexcept;
     bool isShowingNow();
 
@@ -119,7 +136,10 @@ private:
     SpectrumRaster raster;
     std::vector<juce::Point<float>> fillPoints[SpectrumRaster::maxFills];
     std::vector<juce::PixelARGB> fillRows[SpectrumRaster::maxFills];
-    juce::ColourGradient fillShade{ juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 0.0f, 1.0f, false };
+    std::vector<juce::Point<float>> strokePoints;
+    std::vector<juce::PixelARGB> strokeColumns;
+    // Set in place for each gradient of a frame: a gradient made afresh allocates its colour list.
+    juce::ColourGradient shade{ juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 0.0f, 1.0f, false };
     // Declared last so it goes first: no frame runs while the channels are being destroyed.
     VBlankAttachment vblank;
 

@@ -392,17 +392,21 @@ void SpectrumRaster::copyRows (const juce::Image::BitmapData& frame, const juce:
     }
 }
 
-void verticalGradientRows (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
-                           juce::PixelARGB* rows, int numRows)
+namespace
 {
-    // The renderer's own steps: pixel centres sit half a pixel in, the lookup table has three entries a
-    // pixel up to 256 per colour step, and a row's entry comes from 12-bit fixed point.
+// The colour JUCE's renderer gives each pixel along one axis of a linear gradient that runs along that
+// axis: pixel centres sit half a pixel in, the lookup table has three entries a pixel up to 256 per
+// colour step, and a pixel's entry comes from 12-bit fixed point over one entry fewer than the table has.
+void gradientAlongAxis (const juce::ColourGradient& gradient, const juce::AffineTransform& transform, bool vertical,
+                        juce::PixelARGB* out, int count)
+{
     constexpr int scaleBits = 12;
     const auto t = transform.translated (-0.5f, -0.5f);
     auto p1 = gradient.point1, p2 = gradient.point2;
     std::array<juce::PixelARGB, 1024> table;
-    const auto numEntries = juce::jlimit (1, std::min ((int) table.size(), std::max (1, (gradient.getNumColours() - 1) << 8)),
-                                          3 * (int) p1.transformedBy (t).getDistanceFrom (p2.transformedBy (t)));
+    const auto numEntries =
+        juce::jlimit (1, std::min ((int) table.size(), std::max (1, (gradient.getNumColours() - 1) << 8)),
+                      3 * (int) p1.transformedBy (t).getDistanceFrom (p2.transformedBy (t)));
     gradient.createLookupTable (table.data(), numEntries);
 
     if (t.isOnlyTranslation())
@@ -419,11 +423,24 @@ void verticalGradientRows (const juce::ColourGradient& gradient, const juce::Aff
         p2 = juce::Line<float> (p2, p3).findNearestPointTo (p1);
     }
 
-    // The renderer spans the table's first to last entry: one step fewer than it has.
     const auto last = numEntries - 1;
-    const auto scale = juce::roundToInt ((double) ((juce::int64) last << scaleBits) / (double) (p2.y - p1.y));
-    const auto start = juce::roundToInt (p1.y * (float) scale);
-    for (int y = 0; y < numRows; ++y)
-        rows[y] = table[(size_t) juce::jlimit (0, last, (y * scale - start) >> scaleBits)];
+    const auto from = vertical ? p1.y : p1.x, to = vertical ? p2.y : p2.x;
+    const auto scale = juce::roundToInt ((double) ((juce::int64) last << scaleBits) / (double) (to - from));
+    const auto start = juce::roundToInt (from * (float) scale);
+    for (int i = 0; i < count; ++i)
+        out[i] = table[(size_t) juce::jlimit (0, last, (i * scale - start) >> scaleBits)];
+}
+} // namespace
+
+void verticalGradientRows (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                           juce::PixelARGB* rows, int numRows)
+{
+    gradientAlongAxis (gradient, transform, true, rows, numRows);
+}
+
+void horizontalGradientColumns (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                                juce::PixelARGB* columns, int numColumns)
+{
+    gradientAlongAxis (gradient, transform, false, columns, numColumns);
 }
 } // namespace zell

@@ -82,4 +82,8 @@ private:
 // vertical gradient drawn through transform (a scale and a translation).
 void verticalGradientRows (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
                            juce::PixelARGB* rows, int numRows);
+
+// The same for each column 0 ... numColumns - 1 and a horizontal gradient.
+void horizontalGradientColumns (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                                juce::PixelARGB* columns, int numColumns);
 } // namespace zell
