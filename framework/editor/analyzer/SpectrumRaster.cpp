@@ -247,6 +247,11 @@ bool SpectrumRaster::prepareComposites (const juce::Image::BitmapData& backdrop,
         composited.rows = current.rows;
         ready = true;
     }
+    else if (!ready)
+    {
+        // Composites are kept only while every frame asks for them: any other frame drops them.
+        composited.width = 0;
+    }
     std::swap (previous, current);
     return ready;
 }
