@@ -1,8 +1,7 @@
 // The analyzer's two filled curves at the de-esser screen's plot size (680 x 284 design units) at
-// 100 % and 200 %, over a backdrop: SpectrumRaster (column spans over cached composites) against
+// 100 % and 200 %, over a backdrop: SpectrumRaster (row runs and exact edge pixels) against
 // JUCE's path rasteriser drawing the same fills over the same backdrop.
-//   BM_SpectrumFillsRaster/<scale %>  the raster, composites made (the steady state)
-//   BM_SpectrumFillsBlended/<scale %> the raster while the colours change each frame (a fading curve)
+//   BM_SpectrumFillsRaster/<scale %>  the raster
 //   BM_SpectrumFillsJuce/<scale %>    copy of the backdrop and two fillPath calls
 #include <benchmark/benchmark.h>
 
@@ -54,7 +53,7 @@ struct FillRig
         zell::SpectrumRaster::Fill fills[2];
         for (int k = 0; k < 2; ++k)
             fills[k] = { points[k].data(), (int) points[k].size(), rows[k].data() };
-        raster.paint (to, from, 1, fills, 2);
+        raster.paint (to, from, fills, 2);
     }
 
     void paintJuce()
@@ -91,22 +90,9 @@ struct FillRig
 void BM_SpectrumFillsRaster (benchmark::State& state)
 {
     FillRig rig ((float) state.range (0) / 100.0f);
-    rig.paintRaster();
-    rig.paintRaster(); // the composites are made on the second frame with the same colours
+    rig.paintRaster(); // the raster's buffers at this size
     for (auto _ : state)
         rig.paintRaster();
-}
-
-void BM_SpectrumFillsBlended (benchmark::State& state)
-{
-    FillRig rig ((float) state.range (0) / 100.0f);
-    int frame = 0;
-    for (auto _ : state)
-    {
-        // A colour that differs from the last frame's, as while a curve fades.
-        rig.rows[0][0] = juce::PixelARGB (10, (juce::uint8) (frame++ & 7), 10, 10);
-        rig.paintRaster();
-    }
 }
 
 void BM_SpectrumFillsJuce (benchmark::State& state)
@@ -119,4 +105,3 @@ void BM_SpectrumFillsJuce (benchmark::State& state)
 
 BENCHMARK (BM_SpectrumFillsJuce)->Arg (100)->Arg (200)->ArgName ("scalePercent")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrumFillsRaster)->Arg (100)->Arg (200)->ArgName ("scalePercent")->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_SpectrumFillsBlended)->Arg (100)->Arg (200)->ArgName ("scalePercent")->Unit (benchmark::kMicrosecond);

@@ -182,7 +182,7 @@ zell::SpectrumAnalyzer::Backdrop QuellScreen::backdropAt (float s)
     const juce::Range<float> band (geo.fromX(), geo.toEdgeX());
     if (band != shadedBand)
         shadeBackground (s, band);
-    return { shadedBackground, s, shadedVersion };
+    return { shadedBackground, s };
 }
 
 void QuellScreen::shadeBackground (float scale, juce::Range<float> band)
@@ -202,7 +202,6 @@ void QuellScreen::shadeBackground (float scale, juce::Range<float> band)
                                         std::min (plotArea.getRight(), band.getEnd()) - band.getStart(),
                                         plotArea.getHeight()));
     shadedBand = band;
-    ++shadedVersion;
 }
 
 void QuellScreen::renderBackground (float scale)

@@ -90,7 +90,6 @@ private:
     float backgroundScale = 0.0f;
     juce::Image shadedBackground;   // the background with the band's shade
     juce::Range<float> shadedBand;  // the band's edges in shadedBackground; empty: to be made
-    juce::uint64 shadedVersion = 0; // counts the pictures shadedBackground has held
     double lastFrameTime = 0.0;
     zell::VBlankAttachment vblank;
 

@@ -270,7 +270,7 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g)
 }
 
 void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
-                                        juce::uint64 stamp, const juce::AffineTransform& toFrame, float scale)
+                                        const juce::AffineTransform& toFrame, float scale)
 {
     const auto area = getLocalBounds().toFloat();
     const auto levels = displayedLevels();
@@ -302,7 +302,7 @@ void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const
         }
         fills[numFills++] = { points.data(), (int) points.size(), colours.data() };
     }
-    raster.paint (to, under, stamp, fills, numFills);
+    raster.paint (to, under, fills, numFills);
 
     const auto& theme = analyzerTheme();
     strokeColumns.resize ((size_t) to.width);
@@ -361,10 +361,7 @@ bool SpectrumAnalyzer::paintFrame (juce::Graphics& g, const Backdrop& backdrop)
         const juce::Image::BitmapData under (picture, imageX, imageY, width, height,
                                              juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
-        // The owner's count of its pictures and where the frame lies in the current one.
-        const auto stamp = backdrop.version ^ ((juce::uint64) (juce::uint32) imageX << 32) ^
-                           ((juce::uint64) (juce::uint32) imageY << 48);
-        paintLayersInto (to, under, stamp, toFrame, s);
+        paintLayersInto (to, under, toFrame, s);
     }
     drawCachedImage (g, *this, frame, { -phase.x / s, -phase.y / s }, s);
     return true;

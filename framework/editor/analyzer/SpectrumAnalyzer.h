@@ -29,13 +29,12 @@ public:
     SpectrumAnalyzer (AnalyzerFifo* preFifo, AnalyzerFifo* postFifo);
     ~SpectrumAnalyzer() override;
 
-    // What lies under the analyzer when its owner draws it: the owner's picture from the owner's
-    // top-left corner at scale pixels per unit (RGB), and a number that changes whenever its pixels do.
+    // What lies under the analyzer when its owner draws it: the owner's picture (RGB) from the owner's
+    // top-left corner at scale pixels per unit.
     struct Backdrop
     {
         juce::Image image;
         float scale = 0.0f;
-        juce::uint64 version = 0;
     };
 
     // With a backdrop the analyzer is opaque: each paint asks source for the picture at the paint's
@@ -70,9 +69,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // How often the frame's fills were composited over the backdrop, for tests.
-    int compositeBuilds() const noexcept { return raster.compositeBuilds(); }
-
     const Channel& preChannel() const noexcept { return pre; }
     const Channel& postChannel() const noexcept { return post; }
     float peakTraceVisibility() const noexcept { return hoverFade.current; }
@@ -99,7 +95,7 @@ private:
     juce::Colour strokeColour (const CurveLayer& layer) const;
     void paintCurves (juce::Graphics& g);
     bool paintFrame (juce::Graphics& g, const Backdrop& backdrop);
-    void paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under, juce::uint64 stamp,
+    void paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
                           const juce::AffineTransform& toFrame, float scale);
     ShownCurves curvesShown() const noexcept;
     bool isShowingNow();

@@ -119,22 +119,6 @@ juce::PixelRGB* pixelAt (const juce::Image::BitmapData& data, int x, int y) noex
     return reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y));
 }
 
-// The bilinear mix of the four composites: over-compositing is affine in each fill's alpha, so this
-// is the two successive blends up to rounding.
-juce::PixelRGB mixComposites (const juce::PixelRGB* const c[4], int level0, int level1) noexcept
-{
-    const int w0 = (fullLevel - level0) * (fullLevel - level1), w1 = level0 * (fullLevel - level1),
-              w2 = (fullLevel - level0) * level1, w3 = level0 * level1;
-    const auto red = w0 * c[0]->getRed() + w1 * c[1]->getRed() + w2 * c[2]->getRed() + w3 * c[3]->getRed();
-    const auto green = w0 * c[0]->getGreen() + w1 * c[1]->getGreen() + w2 * c[2]->getGreen() + w3 * c[3]->getGreen();
-    const auto blue = w0 * c[0]->getBlue() + w1 * c[1]->getBlue() + w2 * c[2]->getBlue() + w3 * c[3]->getBlue();
-    constexpr int half = 1 << 15;
-    juce::PixelRGB p;
-    p.setARGB (255, (juce::uint8) ((red + half) >> 16), (juce::uint8) ((green + half) >> 16),
-               (juce::uint8) ((blue + half) >> 16));
-    return p;
-}
-
 void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) noexcept
 {
     // As JUCE's edge tables: 255 and above is a whole pixel.
@@ -144,33 +128,56 @@ void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) no
         p.blend (colour, (juce::uint32) level);
 }
 
-// A run of pixels wholly under the fills in mask, blended over the backdrop with their row colours.
-void blendRun (juce::PixelRGB* to, const juce::PixelRGB* from, int count, int mask, const SpectrumRaster::Fill* fills,
-               int numFills, int y) noexcept
+// One fill's row colour blended over the backdrop as JUCE's PixelRGB::blend does it, channel by
+// channel: c + (b * (256 - alpha) >> 8), at most 255; its channels laid out as 16 pixels of bytes.
+struct WholeBlend
 {
-    // Copies, so the loops need not reload them after each store.
-    const auto first = fills[0].rowColours[y];
-    const auto second = numFills > 1 ? fills[1].rowColours[y] : first;
-    switch (mask)
+    static constexpr int block = 48;
+
+    void setColour (const juce::PixelARGB& colour) noexcept
     {
-        case 1:
-            for (int i = 0; i < count; ++i)
-                (to[i] = from[i]).blend (first);
-            break;
-        case 2:
-            for (int i = 0; i < count; ++i)
-                (to[i] = from[i]).blend (second);
-            break;
-        default:
-            for (int i = 0; i < count; ++i)
-            {
-                auto p = from[i];
-                p.blend (first);
-                p.blend (second);
-                to[i] = p;
-            }
-            break;
+        juce::PixelRGB channels;
+        channels.setARGB (255, colour.getRed(), colour.getGreen(), colour.getBlue());
+        const auto* bytes = reinterpret_cast<const juce::uint8*> (&channels);
+        for (int j = 0; j < block; j += 3)
+            std::memcpy (pattern + j, bytes, 3);
+        inverse = 256 - colour.getAlpha();
     }
+
+    juce::uint8 pattern[block];
+    int inverse;
+};
+
+// A run of pixels wholly under one or two fills. The colours hold for the whole row, so the run is
+// worked on as bytes, 16 pixels at a time, which the compiler turns into vector code (restrict: the
+// run never overlaps the colours).
+template <int numBlends>
+void blendWholeRun (juce::uint8* __restrict to, const juce::uint8* __restrict from, int pixels,
+                    const WholeBlend& firstBlend, const WholeBlend& secondBlend) noexcept
+{
+    constexpr int block = WholeBlend::block;
+    const juce::uint8* __restrict first = firstBlend.pattern;
+    const juce::uint8* __restrict second = secondBlend.pattern;
+    // In 16 bits, so each vector step takes eight bytes: b * (256 - alpha) never exceeds 65280.
+    const auto firstInverse = (juce::uint16) firstBlend.inverse, secondInverse = (juce::uint16) secondBlend.inverse;
+    const auto blendByte = [&] (juce::uint16 value, int j) noexcept
+    {
+        value = (juce::uint16) (first[j] + (juce::uint16) ((juce::uint16) (value * firstInverse) >> 8));
+        value = value > 255 ? (juce::uint16) 255 : value;
+        if constexpr (numBlends > 1)
+        {
+            value = (juce::uint16) (second[j] + (juce::uint16) ((juce::uint16) (value * secondInverse) >> 8));
+            value = value > 255 ? (juce::uint16) 255 : value;
+        }
+        return (juce::uint8) value;
+    };
+    const auto bytes = pixels * 3;
+    int i = 0;
+    for (; i + block <= bytes; i += block)
+        for (int j = 0; j < block; ++j)
+            to[i + j] = blendByte (from[i + j], j);
+    for (int j = 0; i < bytes; ++i, ++j)
+        to[i] = blendByte (from[i], j);
 }
 
 // The end of the run of equal bytes that starts at x, eight at a time where it can.
@@ -191,73 +198,8 @@ int runEnd (const juce::uint8* bytes, int x, int end) noexcept
 }
 } // namespace
 
-bool SpectrumRaster::Request::matches (const Request& other) const noexcept
-{
-    return width == other.width && height == other.height && numFills == other.numFills && stamp == other.stamp &&
-           rows.size() == other.rows.size() &&
-           std::memcmp (rows.data(), other.rows.data(), rows.size() * sizeof (juce::PixelARGB)) == 0;
-}
-
-void SpectrumRaster::setRequest (Request& request, int width, int height, juce::uint64 stamp, const Fill* fills,
-                                 int numFills)
-{
-    request.width = width;
-    request.height = height;
-    request.stamp = stamp;
-    request.numFills = numFills;
-    request.rows.resize ((size_t) (numFills * height));
-    for (int k = 0; k < numFills; ++k)
-        std::copy (fills[k].rowColours, fills[k].rowColours + height, request.rows.begin() + k * height);
-}
-
-void SpectrumRaster::buildComposites (const juce::Image::BitmapData& backdrop, const Fill* fills, int numFills)
-{
-    const auto w = backdrop.width, h = backdrop.height;
-    for (int mask = 1; mask < (1 << numFills); ++mask)
-    {
-        auto& image = composites[mask];
-        image.resize ((size_t) (w * h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                auto p = *pixelAt (backdrop, x, y);
-                for (int k = 0; k < numFills; ++k)
-                    if ((mask & (1 << k)) != 0)
-                        p.blend (fills[k].rowColours[y]);
-                image[(size_t) (y * w + x)] = p;
-            }
-    }
-    ++builds;
-}
-
-bool SpectrumRaster::prepareComposites (const juce::Image::BitmapData& backdrop, juce::uint64 backdropStamp,
-                                        const Fill* fills, int numFills)
-{
-    // Composites are made once the same colours have come twice in a row: a fading curve changes them
-    // on every frame, and remaking them each time would cost more than blending.
-    setRequest (current, backdrop.width, backdrop.height, backdropStamp, fills, numFills);
-    auto ready = composited.matches (current);
-    if (!ready && previous.matches (current))
-    {
-        buildComposites (backdrop, fills, numFills);
-        composited.width = current.width;
-        composited.height = current.height;
-        composited.numFills = numFills;
-        composited.stamp = backdropStamp;
-        composited.rows = current.rows;
-        ready = true;
-    }
-    else if (!ready)
-    {
-        // Composites are kept only while every frame asks for them: any other frame drops them.
-        composited.width = 0;
-    }
-    std::swap (previous, current);
-    return ready;
-}
-
 void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                            juce::uint64 backdropStamp, const Fill* fills, int numFills)
+                            const Fill* fills, int numFills)
 {
     jassert (frame.pixelFormat == juce::Image::RGB && backdrop.pixelFormat == juce::Image::RGB);
     jassert (frame.pixelStride == 3 && backdrop.pixelStride == 3);
@@ -267,9 +209,7 @@ void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Im
     if (w <= 0 || h <= 0)
         return;
 
-    const auto useComposites = numFills > 0 && prepareComposites (backdrop, backdropStamp, fills, numFills);
-
-    // Rows, then columns: most pixels lie wholly under curves or above them and are copied row by row;
+    // Rows, then columns: most pixels lie wholly under curves or above them and are done row by row;
     // only those on a curve's edge are worked out, column by column.
     for (auto& rows : fullRows)
         rows.assign ((size_t) w, h);
@@ -279,15 +219,9 @@ void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Im
                        for (int k = 0; k < maxFills; ++k)
                            fullRows[k][(size_t) column.x] = column.full[k];
                    });
-    copyRows (frame, backdrop, useComposites ? nullptr : fills, numFills);
+    paintRows (frame, backdrop, fills, numFills);
     forEachColumn (fills, numFills, h, true,
-                   [&] (const Column& column)
-                   {
-                       if (useComposites)
-                           mixEdge (frame, backdrop, column, numFills);
-                       else
-                           blendEdge (frame, backdrop, column, fills, numFills);
-                   });
+                   [&] (const Column& column) { blendEdge (frame, backdrop, column, fills, numFills); });
 }
 
 template <typename Visit>
@@ -332,23 +266,6 @@ void SpectrumRaster::forEachEdgeRow (const Column& column, int numFills, Visit&&
                 visit (y);
 }
 
-void SpectrumRaster::mixEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                              const Column& column, int numFills) const
-{
-    const auto w = (size_t) frame.width;
-    const auto x = column.x;
-    forEachEdgeRow (column, numFills,
-                    [&] (int y)
-                    {
-                        const auto i = (size_t) y * w + (size_t) x;
-                        const auto* under = pixelAt (backdrop, x, y);
-                        const juce::PixelRGB* c[4] = { under, &composites[1][i],
-                                                       numFills > 1 ? &composites[2][i] : under,
-                                                       numFills > 1 ? &composites[3][i] : under };
-                        *pixelAt (frame, x, y) = mixComposites (c, levelAt (column, 0, y), levelAt (column, 1, y));
-                    });
-}
-
 void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
                                 const Column& column, const Fill* fills, int numFills) const
 {
@@ -362,11 +279,10 @@ void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce
                     });
 }
 
-void SpectrumRaster::copyRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                               const Fill* blendFills, int numFills)
+void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
+                                const Fill* fills, int numFills)
 {
-    // Each row in runs of the same fills wholly over it: the backdrop, a composite, or with no
-    // composites the backdrop with those fills' row colours blended over it.
+    // Each row in runs of the same fills wholly over it: the backdrop alone, or with their colours.
     const auto w = frame.width;
     rowMask.resize ((size_t) w);
     // Plain pointers, so the compiler sees that the mask does not overlap the rows and vectorises.
@@ -378,20 +294,22 @@ void SpectrumRaster::copyRows (const juce::Image::BitmapData& frame, const juce:
         for (int x = 0; x < w; ++x)
             mask[x] = (juce::uint8) ((y >= full0[x] ? 1 : 0) | (y >= full1[x] ? 2 : 0));
 
-        auto* to = reinterpret_cast<juce::PixelRGB*> (frame.getLinePointer (y));
-        const auto* from = reinterpret_cast<const juce::PixelRGB*> (backdrop.getLinePointer (y));
+        WholeBlend blends[maxFills];
+        for (int k = 0; k < numFills; ++k)
+            blends[k].setColour (fills[k].rowColours[y]);
+        auto* to = frame.getLinePointer (y);
+        const auto* from = backdrop.getLinePointer (y);
         for (int x = 0; x < w;)
         {
-            const auto fillsOver = mask[x];
             const auto end = runEnd (mask, x, w);
-            const auto count = (size_t) (end - x);
-            if (fillsOver == 0)
-                std::memcpy (to + x, from + x, count * sizeof (juce::PixelRGB));
-            else if (blendFills == nullptr)
-                std::memcpy (to + x, composites[fillsOver].data() + (size_t) y * (size_t) w + (size_t) x,
-                             count * sizeof (juce::PixelRGB));
-            else
-                blendRun (to + x, from + x, (int) count, fillsOver, blendFills, numFills, y);
+            const auto offset = x * 3;
+            switch (mask[x])
+            {
+                case 0: std::memcpy (to + offset, from + offset, (size_t) ((end - x) * 3)); break;
+                case 1: blendWholeRun<1> (to + offset, from + offset, end - x, blends[0], blends[0]); break;
+                case 2: blendWholeRun<1> (to + offset, from + offset, end - x, blends[1], blends[1]); break;
+                default: blendWholeRun<2> (to + offset, from + offset, end - x, blends[0], blends[1]); break;
+            }
             x = end;
         }
     }

@@ -8,27 +8,13 @@
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"
 #include "tests/support/AnalyzerSignals.h"
+#include "tests/support/PixelDifference.h"
 
 namespace
 {
 using quell::QuellScreen;
 using quell::test::setRealValue;
 namespace ids = quell::ids;
-
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return 255;
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()) });
-        }
-    return largest;
-}
 
 // The screen with both curves up and then frozen, so every picture shows the same curves.
 class ScreenFrame : public quell::test::PartOnProcessor<QuellScreen>
@@ -86,9 +72,7 @@ TEST_F (ScreenFrame, EveryChangeAUserCanMakeShowsInTheNextFrame)
         {
             const auto round = scale > 1.0f ? 1 : 0;
             SCOPED_TRACE (juce::String (change.name) + " at " + juce::String (scale));
-            // Every cache warm before the change: the analyzer composites its fills on a second frame alike.
-            zell::test::renderComponent (*part, scale);
-            zell::test::renderComponent (*part, scale);
+            zell::test::renderComponent (*part, scale); // every cache warm before the change
             change.apply (round);
             const auto next = zell::test::renderComponent (*part, scale);
 
@@ -98,9 +82,7 @@ TEST_F (ScreenFrame, EveryChangeAUserCanMakeShowsInTheNextFrame)
             zell::test::renderComponent (*part, scale);
             part->setBounds (size);
             const auto afresh = zell::test::renderComponent (*part, scale);
-            // Mixed from composites or blended directly: the same picture up to the blends' truncation,
-            // at most 3 levels on an edge pixel. A stale band shade alone is 10 levels and more.
-            EXPECT_LE (largestDifference (next, afresh), 3);
+            EXPECT_TRUE (zell::test::samePixels (next, afresh));
         }
 }
 } // namespace

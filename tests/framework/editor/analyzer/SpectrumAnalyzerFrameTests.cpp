@@ -3,6 +3,7 @@
 #include "framework/editor/look/ScreenDrawing.h"
 #include "tests/framework/editor/analyzer/SpectrumAnalyzerTestSupport.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/PixelDifference.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ struct Owner : juce::Component
     void useBackdrop (bool use)
     {
         if (use)
-            analyzer.setBackdrop ([this] (float scale) { return SpectrumAnalyzer::Backdrop{ pictureAt (scale), scale, version }; });
+            analyzer.setBackdrop ([this] (float scale) { return SpectrumAnalyzer::Backdrop{ pictureAt (scale), scale }; });
         else
             analyzer.setBackdrop (nullptr);
     }
@@ -48,7 +49,6 @@ struct Owner : juce::Component
             for (int x = 0; x < getWidth(); x += 7)
                 g.fillRect ((float) x, 0.0f, 1.0f, (float) getHeight());
             pictureScale = scale;
-            ++version;
         }
         return picture;
     }
@@ -64,28 +64,7 @@ struct Owner : juce::Component
     SpectrumAnalyzer analyzer;
     juce::Image picture;
     float pictureScale = 0.0f;
-    juce::uint64 version = 0;
 };
-
-struct Difference
-{
-    int largest = 0, beyondTwo = 0;
-};
-
-Difference differenceOf (const juce::Image& a, const juce::Image& b)
-{
-    Difference d;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const auto most = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                          std::abs (p.getBlue() - q.getBlue()) });
-            d.largest = std::max (d.largest, most);
-            d.beyondTwo += most > 2 ? 1 : 0;
-        }
-    return d;
-}
 
 class SpectrumAnalyzerFrame : public zell::test::SpectrumAnalyzerFixture
 {
@@ -120,7 +99,7 @@ TEST_F (SpectrumAnalyzerFrame, TheFrameOverItsOwnersPictureIsThePictureOfTheAnal
 
         // The fills agree within 2 levels; the strokes' edges are drawn by area, JUCE's by scanline,
         // and may differ more, in a few pixels along the lines.
-        const auto d = differenceOf (asOneFrame, drawnOverOwner);
+        const auto d = zell::test::pixelDifference (asOneFrame, drawnOverOwner);
         EXPECT_LE (d.largest, 40);
         EXPECT_LT (d.beyondTwo, asOneFrame.getWidth() * asOneFrame.getHeight() / 100);
     }
@@ -144,7 +123,7 @@ TEST_F (SpectrumAnalyzerFrame, AFrameChangesWithTheViewModeAndRangeAtOnce)
         owner.useBackdrop (false);
         const auto plain = zell::test::renderComponent (owner);
         owner.useBackdrop (true);
-        EXPECT_LT (differenceOf (frame, plain).beyondTwo, frame.getWidth() * frame.getHeight() / 100);
+        EXPECT_LT (zell::test::pixelDifference (frame, plain).beyondTwo, frame.getWidth() * frame.getHeight() / 100);
     };
     check ("pre and post");
     zell::analyzerViewMode = zell::analyzerPostOnly;

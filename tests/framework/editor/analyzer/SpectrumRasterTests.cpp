@@ -5,35 +5,13 @@
 
 #include "framework/editor/analyzer/SpectrumRaster.h"
 #include "tests/support/AllocationGuard.h"
+#include "tests/support/PixelDifference.h"
 #include "tests/support/SpectrumCurves.h"
 
 namespace
 {
 using zell::SpectrumRaster;
 const juce::Range<float> levels (-72.0f, -6.0f);
-
-// The largest difference of any colour channel between two images of the same size, and how many
-// pixels differ at all.
-struct Difference
-{
-    int largest = 0, pixels = 0, beyondOne = 0;
-};
-
-Difference differenceOf (const juce::Image& a, const juce::Image& b)
-{
-    Difference d;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const auto most = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                          std::abs (p.getBlue() - q.getBlue()) });
-            d.largest = std::max (d.largest, most);
-            d.pixels += most > 0 ? 1 : 0;
-            d.beyondOne += most > 1 ? 1 : 0;
-        }
-    return d;
-}
 
 // A backdrop that varies in both directions, so a pixel taken from the wrong place shows.
 juce::Image backdropOf (int width, int height, juce::uint8 tint = 0)
@@ -78,7 +56,7 @@ struct FillScene
             zell::verticalGradientRows (gradient, toFrame, rows[1].data(), height);
     }
 
-    juce::Image paintWith (SpectrumRaster& raster, juce::uint64 stamp = 1)
+    juce::Image paintWith (SpectrumRaster& raster)
     {
         juce::Image frame (juce::Image::RGB, width, height, false);
         const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
@@ -86,7 +64,7 @@ struct FillScene
         SpectrumRaster::Fill fills[2];
         for (int k = 0; k < numFills; ++k)
             fills[k] = { points[k].data(), (int) points[k].size(), rows[k].data() };
-        raster.paint (to, from, stamp, fills, numFills);
+        raster.paint (to, from, fills, numFills);
         return frame;
     }
 
@@ -120,8 +98,8 @@ struct FillScene
     juce::ColourGradient gradient;
 };
 
-// At the analyzer's own alphas: 1 level of 255 wherever a pixel lies wholly under or above a curve
-// (rounding of the blends), and up to 6 on a curve's edge. The raster takes each edge pixel's exact
+// At the analyzer's own alphas: the same pixel wherever it lies wholly under or above a curve (the
+// same blends as JUCE's), and up to 6 levels of 255 on a curve's edge. The raster takes each edge pixel's exact
 // covered area; JUCE's edge tables take, per scanline, the edge's x at the line's middle, which is
 // off by up to an eighth of the pixel where a steep edge crosses it: an eighth of the gradient's
 // 0.255 alpha over this backdrop is about 6 levels. The curves here are steeper than any spectrum.
@@ -148,15 +126,14 @@ TEST (SpectrumRaster, FillsMatchJucesPathRasteriserAtEveryScaleAndOffset)
         FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
         const auto reference = scene.paintWithJuce();
         SpectrumRaster raster;
-        // Blended directly on the first frame, from composites once the same colours came twice.
-        for (const auto* way : { "blended", "composited", "composited again" })
+        // A raster keeps its buffers from frame to frame: the second frame is the same picture.
+        for (const auto* frame : { "first frame", "second frame" })
         {
-            SCOPED_TRACE (way);
-            const auto d = differenceOf (scene.paintWith (raster), reference);
+            SCOPED_TRACE (frame);
+            const auto d = zell::test::pixelDifference (scene.paintWith (raster), reference);
             EXPECT_LE (d.largest, tolerance);
-            EXPECT_LE (d.beyondOne, scene.width * scene.height / 20) << "differences beyond the curves' edges";
+            EXPECT_LE (d.pixels, scene.width * scene.height / 20) << "differences beyond the curves' edges";
         }
-        EXPECT_EQ (raster.compositeBuilds(), 1);
     }
 }
 
@@ -230,39 +207,19 @@ TEST (SpectrumRaster, ANewBackdropOrNewColoursShowInTheNextFrame)
     FillScene scene (200, 120, 2.0f, {}, 2);
     SpectrumRaster raster;
     for (int i = 0; i < 3; ++i)
-        scene.paintWith (raster, 1);
-    ASSERT_EQ (raster.compositeBuilds(), 1);
-
-    // Same stamp, same colours: the composites stand.
-    scene.paintWith (raster, 1);
-    EXPECT_EQ (raster.compositeBuilds(), 1);
+        scene.paintWith (raster);
 
     scene.backdrop = backdropOf (scene.width, scene.height, 90);
-    auto d = differenceOf (scene.paintWith (raster, 2), scene.paintWithJuce());
+    auto d = zell::test::pixelDifference (scene.paintWith (raster), scene.paintWithJuce());
     EXPECT_LE (d.largest, tolerance) << "a frame drawn over the previous backdrop";
 
-    scene.setAlpha (0.5f);
-    d = differenceOf (scene.paintWith (raster, 2), scene.paintWithJuce());
-    EXPECT_LE (d.largest, tolerance) << "a frame drawn in the previous colours";
-
-    // Steady again: composited once more, and still the same picture.
-    scene.paintWith (raster, 2);
-    EXPECT_EQ (raster.compositeBuilds(), 2);
-    d = differenceOf (scene.paintWith (raster, 2), scene.paintWithJuce());
-    EXPECT_LE (d.largest, tolerance);
-}
-
-TEST (SpectrumRaster, FadingColoursAreBlendedWithoutRemakingTheComposites)
-{
-    FillScene scene (200, 120, 1.0f, {}, 2);
-    SpectrumRaster raster;
-    for (int frame = 0; frame < 10; ++frame)
+    // A curve fading out, frame by frame.
+    for (const auto alpha : { 0.8f, 0.5f, 0.1f })
     {
-        scene.setAlpha (1.0f - 0.08f * (float) frame);
-        const auto d = differenceOf (scene.paintWith (raster), scene.paintWithJuce());
-        EXPECT_LE (d.largest, tolerance) << "frame " << frame;
+        scene.setAlpha (alpha);
+        d = zell::test::pixelDifference (scene.paintWith (raster), scene.paintWithJuce());
+        EXPECT_LE (d.largest, tolerance) << "a frame drawn in the previous colours, alpha " << alpha;
     }
-    EXPECT_EQ (raster.compositeBuilds(), 0);
 }
 
 TEST (SpectrumRaster, FramesAllocateNothingOnceTheSizeIsSet)
@@ -276,17 +233,15 @@ TEST (SpectrumRaster, FramesAllocateNothingOnceTheSizeIsSet)
         const juce::Image::BitmapData from (scene.backdrop, juce::Image::BitmapData::readOnly);
         const SpectrumRaster::Fill fills[2] = { { scene.points[0].data(), (int) scene.points[0].size(), scene.rows[0].data() },
                                                 { scene.points[1].data(), (int) scene.points[1].size(), scene.rows[1].data() } };
-        raster.paint (to, from, 1, fills, 2);
+        raster.paint (to, from, fills, 2);
     };
     for (int i = 0; i < 3; ++i)
         paint();
 
     zell::test::ScopedAllocationCounter counter;
-    for (int i = 0; i < 5; ++i)
-        paint(); // from composites
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 10; ++i)
     {
-        scene.rows[0][0] = juce::PixelARGB (10, (juce::uint8) i, 10, 10); // blended: a fade
+        scene.rows[0][0] = juce::PixelARGB (10, (juce::uint8) i, 10, 10); // as while a curve fades
         paint();
     }
     EXPECT_EQ (counter.allocations(), 0u);
@@ -304,7 +259,7 @@ TEST (SpectrumRaster, BadPointsDrawNoFillAndNeverWriteOutsideTheFrame)
         scene.paintWith (raster); // no crash, no write past the frame (ASan watches)
 
     scene.points[0].resize (1);
-    const auto d = differenceOf (scene.paintWith (raster), scene.backdrop);
+    const auto d = zell::test::pixelDifference (scene.paintWith (raster), scene.backdrop);
     EXPECT_EQ (d.pixels, 0) << "a single point fills nothing";
 }
 } // namespace
