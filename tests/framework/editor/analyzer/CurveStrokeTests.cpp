@@ -207,37 +207,53 @@ TEST (CurveStroke, MatchesJuceOnOtherPolylines)
 }
 
 // Columns are drawn alone: a clip gives exactly the full drawing's pixels inside it and leaves every
-// pixel outside it as it was, also where it reaches past the image.
+// pixel outside it as it was, also where the clip or the curve reach past the frame. The frame is a
+// window into a larger image, so a write past its edges would show.
 TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
 {
-    constexpr int width = 300, height = 140;
-    const auto points = zell::test::makeCurve (CurveShape::clamped, { 0.0f, 0.0f, (float) width, (float) height }, 1.5f, 3);
-    const auto fill = zell::test::curveGradient (width);
-    auto full = screenImage (width, height);
-    drawOurs (full, full.getBounds(), points, 2.1f, zell::test::columnColoursOf (fill, { 0, width }));
+    const juce::Rectangle<int> frame { 50, 40, 300, 140 };
+    const auto fill = zell::test::curveGradient (frame.getWidth());
+    const auto colours = zell::test::columnColoursOf (fill, { 0, frame.getWidth() });
+    // Whatever a clip's columns beyond the frame are given is never used.
+    const auto coloursOf = [&] (juce::Rectangle<int> clip)
+    {
+        std::vector<juce::PixelARGB> c;
+        for (auto x = clip.getX(); x < clip.getRight(); ++x)
+            c.push_back (colours[(size_t) juce::jlimit (0, frame.getWidth() - 1, x)]);
+        return c;
+    };
+    const auto drawInFrame = [&] (juce::Image& image, juce::Rectangle<int> clip, const std::vector<juce::Point<float>>& points)
+    {
+        const juce::Image::BitmapData data (image, frame.getX(), frame.getY(), frame.getWidth(), frame.getHeight(),
+                                            juce::Image::BitmapData::readWrite);
+        const auto c = coloursOf (clip);
+        zell::strokeCurve (data, clip, points.data(), (int) points.size(), 2.1f, c.data());
+    };
 
+    // One curve over the whole width, beyond the top and bottom; one that starts and ends inside.
+    const auto wide = zell::test::makeCurve (CurveShape::clamped, { 0.0f, -3.0f, 300.0f, 143.0f }, 1.5f, 3);
+    const auto inside = zell::test::makeCurve (CurveShape::randomSpectrum, { 100.0f, 10.0f, 90.0f, 120.0f }, 1.5f, 4);
     const juce::Rectangle<int> clips[] = { { 0, 0, 150, 140 },  { 151, 0, 149, 140 }, { 37, 21, 90, 60 },
                                            { 80, 60, 1, 1 },    { 0, 100, 300, 40 },  { 250, -20, 100, 200 },
-                                           { -30, 50, 90, 30 } };
-    for (const auto& clip : clips)
+                                           { -30, -50, 90, 300 }, { 120, 0, 40, 140 } };
+    for (const auto* points : { &wide, &inside })
     {
-        SCOPED_TRACE (clip.toString());
-        auto image = screenImage (width, height);
-        // One colour per column of the clip, whatever part of it lies on the image.
-        const auto colours = zell::test::columnColoursOf (fill, { 0, width + 200 });
-        std::vector<juce::PixelARGB> clipColours;
-        for (auto x = clip.getX(); x < clip.getRight(); ++x)
-            clipColours.push_back (colours[(size_t) juce::jlimit (0, width + 199, x)]);
-        drawOurs (image, clip, points, 2.1f, clipColours);
-
-        int wrong = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const auto expected = clip.contains (x, y) ? full.getPixelAt (x, y) : screenInk;
-                wrong += image.getPixelAt (x, y) != expected ? 1 : 0;
-            }
-        EXPECT_EQ (wrong, 0);
+        auto full = screenImage (400, 220);
+        drawInFrame (full, { 0, 0, frame.getWidth(), frame.getHeight() }, *points);
+        for (const auto& clip : clips)
+        {
+            SCOPED_TRACE (clip.toString());
+            auto image = screenImage (400, 220);
+            drawInFrame (image, clip, *points);
+            int wrong = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                {
+                    const auto drawn = frame.contains (x, y) && clip.translated (frame.getX(), frame.getY()).contains (x, y);
+                    wrong += image.getPixelAt (x, y) != (drawn ? full.getPixelAt (x, y) : screenInk) ? 1 : 0;
+                }
+            EXPECT_EQ (wrong, 0);
+        }
     }
 }
 
@@ -283,19 +299,29 @@ TEST (CurveStroke, BadInputDrawsNothingWrong)
         EXPECT_EQ (wrong, 0);
     }
 
-    // Far outside, huge and wide: only the clip may change, and the call must return.
+    // Points far outside draw as lines towards them, and a stroke wider than everything covers the
+    // whole clip: nothing overflows into a wrong picture, and nothing outside the clip changes.
     const std::vector<juce::Point<float>> wild { { -1.0e30f, 1.0e30f }, { 20, 20 }, { 3.0e38f, -3.0e38f },
                                                  { 25, 1.0e-30f }, { 25, 40 }, { 1.0e7f, 40 } };
-    for (const auto width : { 1.4f, 1.0e9f })
+    const std::vector<juce::Point<float>> tame { { -1.0e4f, 1.0e4f }, { 20, 20 }, { 1.0e4f, -1.0e4f },
+                                                 { 25, 0 }, { 25, 40 }, { 1.0e4f, 40 } };
+    Drawn wildAndTame { screenImage (60, 60), screenImage (60, 60), screenImage (60, 60) };
+    drawOurs (wildAndTame.ours, clip, wild, 1.4f, colours);
+    drawOurs (wildAndTame.theirs, clip, tame, 1.4f, colours);
+    expectCloseToJuce (wildAndTame, clip.getWidth());
+
+    auto covered = screenImage (60, 60), allOver = screenImage (60, 60);
+    drawOurs (covered, clip, wild, 3.0e38f, colours);
     {
-        auto image = screenImage (60, 60);
-        drawOurs (image, clip, wild, width, colours);
-        int outside = 0;
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 60; ++x)
-                outside += !clip.contains (x, y) && image.getPixelAt (x, y) != screenInk ? 1 : 0;
-        EXPECT_EQ (outside, 0) << "width " << width;
+        juce::Graphics g (allOver);
+        g.setColour (juce::Colour (0xccedeaf2));
+        g.fillRect (clip);
     }
+    int wrong = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            wrong += covered.getPixelAt (x, y) != allOver.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (wrong, 0) << "a stroke wider than the clip";
 
     auto image = screenImage (60, 60);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
