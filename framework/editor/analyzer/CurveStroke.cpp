@@ -161,23 +161,26 @@ public:
     static constexpr int capacity = 16384;
     static constexpr int maxColumns = 64;
 
-    // Rows one column can hold, with its spill row.
+    // Rows one column can hold, with its spill row, and columns a tile of that many rows can hold.
     static int rowsFor (int wanted) noexcept { return std::min (wanted, capacity - 1); }
     static int columnsFor (int rows) noexcept { return juce::jlimit (1, maxColumns, capacity / (rows + 1)); }
 
-    // A tile of up to `columns` columns of `rows` rows, all clear.
-    CoverageTile (int columns, int rows) noexcept : stride (rows + 1)
-    {
-        std::fill (cells, cells + columns * stride, 0.0f);
-    }
-
+    // Starts a tile of columns x rows (as rowsFor and columnsFor allow). Cells are zero until used
+    // and cleared again as they are blended; only cells no tile has reached yet are zeroed here.
     void begin (int left, int columns, int top, int rows) noexcept
     {
-        jassert (rows < stride);
+        jassert (rows < capacity && columns * (rows + 1) <= capacity);
         tileLeft = left;
         numColumns = columns;
         tileTop = top;
         numRows = rows;
+        stride = rows + 1;
+        const auto used = columns * stride;
+        if (used > zeroed)
+        {
+            std::fill (cells + zeroed, cells + used, 0.0f);
+            zeroed = used;
+        }
         std::fill (firstRow, firstRow + columns, std::numeric_limits<int>::max());
         std::fill (lastRow, lastRow + columns, -1);
     }
@@ -193,7 +196,7 @@ private:
 
     float cells[capacity];
     int firstRow[maxColumns], lastRow[maxColumns];
-    int stride, tileLeft = 0, numColumns = 0, tileTop = 0, numRows = 0;
+    int zeroed = 0, stride = 1, tileLeft = 0, numColumns = 0, tileTop = 0, numRows = 0;
 };
 
 // Rows first..last of a column are about to be added to. Cells are zero until used, and cleared
@@ -371,6 +374,10 @@ public:
     Position advance (Position p) const noexcept { return { p.from, p.to, p.after, points.next (p.after) }; }
 
     float fromX (Position p) const noexcept { return points.at (p.from).x; }
+    juce::Range<float> yRange (Position p) const noexcept
+    {
+        return juce::Range<float>::between (points.at (p.from).y, points.at (p.to).y);
+    }
     float toX (Position p) const noexcept { return points.at (p.to).x; }
 
     Carry carryInto (Position p) const noexcept;
@@ -448,26 +455,44 @@ void strokeInto (const juce::Image::BitmapData& dest, juce::Rectangle<int> area,
     colours += touched.getX() - area.getX();
 
     const auto onlyNearby = extent.xNeverDecreases;
-    const auto bandRows = CoverageTile::rowsFor (touched.getHeight());
-    const auto tileColumns = CoverageTile::columnsFor (bandRows);
-    CoverageTile tile (tileColumns, bandRows);
-    for (auto top = touched.getY(); top < touched.getBottom(); top += bandRows)
+    const auto rowsNear = [&] (StrokeOutline::Position p, int right)
     {
-        const auto rows = std::min (bandRows, touched.getBottom() - top);
-        auto cursor = first;
-        for (auto left = touched.getX(); left < touched.getRight(); left += tileColumns)
+        if (!onlyNearby)
+            return touched.getVerticalRange();
+        auto top = coordinateLimit, bottom = -coordinateLimit;
+        for (; p.valid() && outline.fromX (p) - reach < (float) right; p = outline.advance (p))
         {
-            const auto right = std::min (left + tileColumns, touched.getRight());
-            while (onlyNearby && cursor.valid() && outline.toX (cursor) + reach < (float) left)
-                cursor = outline.advance (cursor);
+            const auto ends = outline.yRange (p);
+            top = std::min (top, ends.getStart());
+            bottom = std::max (bottom, ends.getEnd());
+        }
+        return touched.getVerticalRange().getIntersectionWith (
+            { (int) std::floor (top - reach), (int) std::ceil (bottom + reach) + 1 });
+    };
 
-            tile.begin (left, right - left, top, rows);
+    CoverageTile tile;
+    auto cursor = first;
+    for (auto left = touched.getX(); left < touched.getRight();)
+    {
+        while (onlyNearby && cursor.valid() && outline.toX (cursor) + reach < (float) left)
+            cursor = outline.advance (cursor);
+
+        // As many columns as the rows their part of the curve reaches allow.
+        auto right = std::min (left + CoverageTile::maxColumns, touched.getRight());
+        auto rows = rowsNear (cursor, right);
+        const auto bandRows = CoverageTile::rowsFor (rows.getLength());
+        right = std::min (right, left + CoverageTile::columnsFor (bandRows));
+
+        for (auto top = rows.getStart(); top < rows.getEnd(); top += bandRows)
+        {
+            tile.begin (left, right - left, top, std::min (bandRows, rows.getEnd() - top));
             auto p = cursor;
             auto carry = p.valid() ? outline.carryInto (p) : StrokeOutline::Carry {};
             for (; p.valid() && (!onlyNearby || outline.fromX (p) - reach < (float) right); p = outline.advance (p))
                 outline.addSegment (tile, p, carry);
             tile.blendInto<Pixel> (dest, colours + (left - touched.getX()));
         }
+        left = right;
     }
 }
 } // namespace

@@ -124,6 +124,9 @@ TEST (CurveStroke, MatchesJuceStrokeOnAnalyzerCurves)
         { "clamped 1.4 @1", CurveShape::clamped, 1.0f, 1.4f, 0.0f, 0.0f, 12 },
         { "clamped 1.4 @2", CurveShape::clamped, 2.0f, 2.8f, 0.5f, 0.5f, 13 },
         { "clamped 1.0 @1.5", CurveShape::clamped, 1.5f, 1.5f, 0.2f, 0.0f, 14 },
+        { "voice 1.4 @1", CurveShape::voice, 1.0f, 1.4f, 0.0f, 0.0f, 15 },
+        { "voice 1.4 @2", CurveShape::voice, 2.0f, 2.8f, 0.5f, 0.25f, 16 },
+        { "voice 1.0 @1.5", CurveShape::voice, 1.5f, 1.5f, 0.0f, 0.5f, 17 },
     };
     constexpr int designWidth = 300, designHeight = 120;
 
