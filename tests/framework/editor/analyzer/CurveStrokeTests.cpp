@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/editor/analyzer/CurveStroke.h"
+#include "tests/support/AllocationGuard.h"
 #include "tests/support/CurveFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -332,5 +333,20 @@ TEST (CurveStroke, BadInputDrawsNothingWrong)
     zell::strokeCurve (data, clip, curve.data(), (int) curve.size(), 1.4f, nullptr);
     zell::strokeCurve (data, clip, curve.data(), -3, 1.4f, colours.data());
     EXPECT_EQ (image.getPixelAt (30, 35), screenInk);
+}
+// Drawn once per frame on the message thread: never a heap allocation, at any size or shape.
+TEST (CurveStroke, AllocatesNothing)
+{
+    const auto fill = zell::test::curveGradient (1640);
+    const auto colours = zell::test::columnColoursOf (fill, { 0, 1640 });
+    for (const auto shape : { CurveShape::voice, CurveShape::singlePeaks, CurveShape::clamped })
+    {
+        auto image = screenImage (1640, 600);
+        const auto points = zell::test::makeCurve (shape, image.getBounds().toFloat(), 2.0f, 9);
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        const zell::test::ScopedAllocationCounter counter;
+        zell::strokeCurve (data, image.getBounds(), points.data(), (int) points.size(), 2.8f, colours.data());
+        EXPECT_EQ (counter.allocations(), 0u);
+    }
 }
 } // namespace
