@@ -191,7 +191,7 @@ public:
     void blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept;
 
 private:
-    void addPiece (int column, float signedWidth, float y0, float y1, float widthPerRow) noexcept;
+    void addPiece (int column, float signedWidth, float y0, float y1) noexcept;
     float* prepareRows (int column, int first, int last) noexcept;
 
     float cells[capacity];
@@ -209,8 +209,8 @@ float* CoverageTile::prepareRows (int column, int first, int last) noexcept
 }
 
 // One edge's piece inside one column, its ends in the tile's rows: signedWidth is its x extent,
-// signed by its direction, and widthPerRow the edge's signed x extent per row it descends.
-void CoverageTile::addPiece (int column, float signedWidth, float y0, float y1, float widthPerRow) noexcept
+// signed by its direction.
+void CoverageTile::addPiece (int column, float signedWidth, float y0, float y1) noexcept
 {
     auto ya = std::min (y0, y1);
     const auto yb = std::max (y0, y1);
@@ -233,6 +233,9 @@ void CoverageTile::addPiece (int column, float signedWidth, float y0, float y1, 
         return;
     }
 
+    // Shared out by the piece's own ends, so its parts add up to its width however nearly level it
+    // is: a remainder would run down the rest of the column.
+    const auto widthPerRow = signedWidth / (yb - ya);
     const auto end = std::min (yb, (float) numRows);
     auto* cellsOfColumn = prepareRows (column, row, std::min ((int) end + 1, numRows));
     if (ya < 0.0f)
@@ -276,15 +279,8 @@ void CoverageTile::addEdge (Vec from, Vec to) noexcept
     if (!(x < right))
         return;
 
-    // In double, so that steep edges far outside keep their slope; one division for both ratios.
-    const auto dx = (double) to.x - from.x, dy = (double) to.y - from.y;
-    auto slope = 0.0, widthPerRow = 0.0;
-    if (dy != 0.0)
-    {
-        const auto reciprocal = 1.0 / (dx * dy);
-        slope = dy * dy * reciprocal;
-        widthPerRow = direction * dx * dx * std::abs (reciprocal);
-    }
+    // In double, so that steep edges far outside keep their slope.
+    const auto slope = ((double) to.y - from.y) / ((double) to.x - from.x);
     const auto y0 = (double) from.y - tileTop;
     const auto yAt = [&] (double at) { return (float) (at == to.x ? (double) to.y - tileTop : y0 + (at - from.x) * slope); };
     auto y = yAt (x);
@@ -292,7 +288,7 @@ void CoverageTile::addEdge (Vec from, Vec to) noexcept
     {
         const auto next = std::min (right, (double) (tileLeft + column + 1));
         const auto yNext = yAt (next);
-        addPiece (column, (float) (direction * (next - x)), y, yNext, (float) widthPerRow);
+        addPiece (column, (float) (direction * (next - x)), y, yNext);
         x = next;
         y = yNext;
     }

@@ -200,6 +200,8 @@ TEST (CurveStroke, MatchesJuceOnOtherPolylines)
         { "zigzag", { { 10, 10 }, { 90, 30 }, { 15, 50 }, { 95, 70 }, { 20, 90 } }, 110, 100 },
         { "loop", loop, 120, 120 },
         { "steep", { { 3.3f, 2.0f }, { 5.7f, 95.5f } }, 10, 100 },
+        // An offset edge that crosses a row's edge by a hair over a long way.
+        { "level across a row's edge", { { 2.0f, 10.6998997f }, { 300.0f, 10.6998997f + 298.0f * 1.2e-6f } }, 320, 20 },
         { "taller than a pass", { { 2.0f, 40.0f }, { 4.5f, 16500.0f }, { 7.0f, 30.0f }, { 9.0f, 16900.0f } }, 12, 17000 },
     };
     for (const auto& c : cases)
