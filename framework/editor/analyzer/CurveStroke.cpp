@@ -1,5 +1,7 @@
 #include "framework/editor/analyzer/CurveStroke.h"
 
+#include "framework/editor/analyzer/ColumnCoverage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,11 +10,7 @@ namespace zell
 {
 namespace
 {
-struct Vec
-{
-    float x, y;
-    bool operator== (Vec other) const noexcept { return x == other.x && y == other.y; }
-};
+using Vec = juce::Point<float>;
 
 // Steps this short (squared) are left out, as JUCE's stroker leaves them out.
 constexpr float shortestStepSquared = 1.0e-4f;
@@ -150,188 +148,6 @@ Corner joinLines (Vec a1, Vec a2, Vec b1, Vec b2, float maxReachSquared) noexcep
     return { meet, meet };
 }
 
-// Signed covered area of a few columns by closed outlines, accumulated down each column: an edge
-// adds, to the rows it passes, the part of each row below it times its signed x extent, and the
-// rest of that extent to the row beneath; a running sum down the column then gives each pixel's
-// covered area (the winding number integrated over the pixel). Columns are independent, so edges
-// are cut at the tile's sides; rows above the tile count as covered from its top row down.
-class CoverageTile
-{
-public:
-    static constexpr int capacity = 16384;
-    static constexpr int maxColumns = 64;
-
-    // Rows one column can hold, with its spill row, and columns a tile of that many rows can hold.
-    static int rowsFor (int wanted) noexcept { return std::min (wanted, capacity - 1); }
-    static int columnsFor (int rows) noexcept { return juce::jlimit (1, maxColumns, capacity / (rows + 1)); }
-
-    // Starts a tile of columns x rows (as rowsFor and columnsFor allow). Cells are zero until used
-    // and cleared again as they are blended; only cells no tile has reached yet are zeroed here.
-    void begin (int left, int columns, int top, int rows) noexcept
-    {
-        jassert (rows < capacity && columns * (rows + 1) <= capacity);
-        tileLeft = left;
-        numColumns = columns;
-        tileTop = top;
-        numRows = rows;
-        stride = rows + 1;
-        const auto used = columns * stride;
-        if (used > zeroed)
-        {
-            std::fill (cells + zeroed, cells + used, 0.0f);
-            zeroed = used;
-        }
-        std::fill (firstRow, firstRow + columns, std::numeric_limits<int>::max());
-        std::fill (lastRow, lastRow + columns, -1);
-    }
-
-    void addEdge (Vec from, Vec to) noexcept;
-
-    template <typename Pixel>
-    void blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept;
-
-private:
-    void addPiece (int column, float signedWidth, float y0, float y1) noexcept;
-    float* prepareRows (int column, int first, int last) noexcept;
-
-    float cells[capacity];
-    int firstRow[maxColumns], lastRow[maxColumns];
-    int zeroed = 0, stride = 1, tileLeft = 0, numColumns = 0, tileTop = 0, numRows = 0;
-};
-
-// Rows first..last of a column are about to be added to. Cells are zero until used, and cleared
-// again as they are blended, so a tile never clears more than it touched.
-float* CoverageTile::prepareRows (int column, int first, int last) noexcept
-{
-    firstRow[column] = std::min (firstRow[column], first);
-    lastRow[column] = std::max (lastRow[column], last);
-    return cells + column * stride;
-}
-
-// One edge's piece inside one column, its ends in the tile's rows: signedWidth is its x extent,
-// signed by its direction.
-void CoverageTile::addPiece (int column, float signedWidth, float y0, float y1) noexcept
-{
-    auto ya = std::min (y0, y1);
-    const auto yb = std::max (y0, y1);
-    if (yb <= 0.0f)
-    {
-        prepareRows (column, 0, 0)[0] += signedWidth;
-        return;
-    }
-    if (ya >= (float) numRows)
-        return;
-
-    auto row = ya <= 0.0f ? 0 : (int) ya;
-    if (ya >= 0.0f && yb <= (float) (row + 1))
-    {
-        // Within one row: most pieces of a curve that is not steep.
-        auto* cellsOfColumn = prepareRows (column, row, row + 1);
-        const auto area = signedWidth * ((float) (row + 1) - 0.5f * (ya + yb));
-        cellsOfColumn[row] += area;
-        cellsOfColumn[row + 1] += signedWidth - area;
-        return;
-    }
-
-    // Shared out by the piece's own ends, so its parts add up to its width however nearly level it
-    // is: a remainder would run down the rest of the column.
-    const auto widthPerRow = signedWidth / (yb - ya);
-    const auto end = std::min (yb, (float) numRows);
-    auto* cellsOfColumn = prepareRows (column, row, std::min ((int) end + 1, numRows));
-    if (ya < 0.0f)
-    {
-        cellsOfColumn[0] -= ya * widthPerRow;
-        ya = 0.0f;
-    }
-    // The first row in part, the rows it crosses whole (half their share to the row, half to the
-    // one below), then the last row in part.
-    const auto addRowPart = [&] (float from, float to)
-    {
-        const auto width = (to - from) * widthPerRow;
-        const auto area = width * ((float) (row + 1) - 0.5f * (from + to));
-        cellsOfColumn[row] += area;
-        cellsOfColumn[row + 1] += width - area;
-    };
-    addRowPart (ya, std::min (end, (float) (row + 1)));
-    const auto lastWhole = (int) end;
-    const auto half = 0.5f * widthPerRow;
-    for (++row; row < lastWhole; ++row)
-    {
-        cellsOfColumn[row] += half;
-        cellsOfColumn[row + 1] += half;
-    }
-    if (row < numRows && (float) row < end)
-        addRowPart ((float) row, end);
-}
-
-void CoverageTile::addEdge (Vec from, Vec to) noexcept
-{
-    if (from.x == to.x)
-        return; // no x extent: it covers nothing in a column
-    auto direction = 1.0;
-    if (from.x > to.x)
-    {
-        std::swap (from, to);
-        direction = -1.0;
-    }
-    const double right = std::min ((double) to.x, (double) (tileLeft + numColumns));
-    double x = std::max ((double) from.x, (double) tileLeft);
-    if (!(x < right))
-        return;
-
-    // In double, so that steep edges far outside keep their slope.
-    const auto slope = ((double) to.y - from.y) / ((double) to.x - from.x);
-    const auto y0 = (double) from.y - tileTop;
-    const auto yAt = [&] (double at) { return (float) (at == to.x ? (double) to.y - tileTop : y0 + (at - from.x) * slope); };
-    auto y = yAt (x);
-    for (auto column = (int) std::floor (x) - tileLeft; x < right; ++column)
-    {
-        const auto next = std::min (right, (double) (tileLeft + column + 1));
-        const auto yNext = yAt (next);
-        addPiece (column, (float) (direction * (next - x)), y, yNext);
-        x = next;
-        y = yNext;
-    }
-}
-
-template <typename Pixel>
-void CoverageTile::blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept
-{
-    for (int column = 0; column < numColumns; ++column)
-    {
-        auto row = firstRow[column];
-        if (row > lastRow[column])
-            continue;
-        auto* cellsOfColumn = cells + column * stride;
-        const auto colour = colours[column];
-        auto* pixel = dest.getPixelPointer (tileLeft + column, tileTop + row);
-        auto covered = 0.0f;
-        const auto blendRow = [&]
-        {
-            // An area in 1/256ths, as JUCE's edge tables count it; a full pixel blends without a level.
-            const auto level = std::min (255, (int) (std::abs (covered) * 256.0f));
-            if (level == 255)
-                reinterpret_cast<Pixel*> (pixel)->blend (colour);
-            else if (level > 0)
-                reinterpret_cast<Pixel*> (pixel)->blend (colour, (juce::uint32) level);
-            pixel += dest.lineStride;
-            return level > 0;
-        };
-
-        for (const auto last = std::min (lastRow[column], numRows - 1); row <= last; ++row)
-        {
-            covered += cellsOfColumn[row];
-            cellsOfColumn[row] = 0.0f;
-            blendRow();
-        }
-        if (lastRow[column] == numRows)
-            cellsOfColumn[numRows] = 0.0f; // the spill row below the tile
-        // An outline that closes below the tile leaves the rest of the column covered.
-        while (row < numRows && blendRow())
-            ++row;
-    }
-}
-
 // Walks the segments between consecutive drawn points and adds the part of the stroke's outline
 // that each one owns: its two offset edges, the corners at its end, and the caps at the ends of
 // the whole line. Every corner is computed from the same points by whichever segment needs it, so
@@ -377,7 +193,7 @@ public:
     float toX (Position p) const noexcept { return points.at (p.to).x; }
 
     Carry carryInto (Position p) const noexcept;
-    void addSegment (CoverageTile& tile, Position p, Carry& carry) const noexcept;
+    void addSegment (ColumnCoverage& tile, Position p, Carry& carry) const noexcept;
 
 private:
     Corner topCorner (const OffsetLines& in, const OffsetLines& out) const noexcept
@@ -406,7 +222,7 @@ StrokeOutline::Carry StrokeOutline::carryInto (Position p) const noexcept
     return { lines, topCorner (previous, lines), bottomCorner (previous, lines) };
 }
 
-void StrokeOutline::addSegment (CoverageTile& tile, Position p, Carry& carry) const noexcept
+void StrokeOutline::addSegment (ColumnCoverage& tile, Position p, Carry& carry) const noexcept
 {
     const auto& lines = carry.lines;
     Carry next { lines, { lines.topEnd, lines.topEnd }, { lines.bottomEnd, lines.bottomEnd } };
@@ -466,7 +282,7 @@ void strokeInto (const juce::Image::BitmapData& dest, juce::Rectangle<int> area,
             { (int) std::floor (top - reach), (int) std::ceil (bottom + reach) + 1 });
     };
 
-    CoverageTile tile;
+    ColumnCoverage tile;
     auto cursor = first;
     for (auto left = touched.getX(); left < touched.getRight();)
     {
@@ -474,10 +290,10 @@ void strokeInto (const juce::Image::BitmapData& dest, juce::Rectangle<int> area,
             cursor = outline.advance (cursor);
 
         // As many columns as the rows their part of the curve reaches allow.
-        auto right = std::min (left + CoverageTile::maxColumns, touched.getRight());
+        auto right = std::min (left + ColumnCoverage::maxColumns, touched.getRight());
         auto rows = rowsNear (cursor, right);
-        const auto bandRows = CoverageTile::rowsFor (rows.getLength());
-        right = std::min (right, left + CoverageTile::columnsFor (bandRows));
+        const auto bandRows = ColumnCoverage::rowsFor (rows.getLength());
+        right = std::min (right, left + ColumnCoverage::columnsFor (bandRows));
 
         for (auto top = rows.getStart(); top < rows.getEnd(); top += bandRows)
         {

@@ -157,8 +157,8 @@ TEST (CurveStroke, MatchesJuceStrokeOnAnalyzerCurves)
               << " pixels\n";
 }
 
-// The faint pre curve and the peak trace are drawn in one colour; a frame with alpha blends as JUCE
-// blends into it.
+// The faint pre curve and the peak trace are drawn in one colour; a frame with alpha, or alpha only,
+// blends as JUCE blends into it.
 TEST (CurveStroke, MatchesJuceWithASolidColourAndIntoAnImageWithAlpha)
 {
     struct Case
@@ -173,6 +173,7 @@ TEST (CurveStroke, MatchesJuceWithASolidColourAndIntoAnImageWithAlpha)
         { "peak trace @2, RGB", juce::Colour (0xffc9c4dc).withAlpha (0.55f), juce::Image::RGB, 2.0f },
         { "opaque, ARGB", juce::Colour (0xffd8ccff), juce::Image::ARGB, 1.4f },
         { "translucent @1.5, ARGB", juce::Colour (0xffedeaf2).withAlpha (0.6f), juce::Image::ARGB, 2.1f },
+        { "translucent, alpha only", juce::Colour (0xffedeaf2).withAlpha (0.6f), juce::Image::SingleChannel, 1.4f },
     };
     for (const auto& c : cases)
     {
