@@ -17,7 +17,8 @@ struct CurveStrokeRig
     CurveStrokeRig (int widthPixels, int shape)
         : scale ((float) widthPixels / 820.0f)
         , frame (juce::Image::RGB, widthPixels, (int) (300 * scale), true, juce::SoftwareImageType())
-        , points (zell::test::makeCurve (shape == 0 ? zell::test::CurveShape::voice : zell::test::CurveShape::randomSpectrum,
+        , points (zell::test::makeCurve (shape == 0 ? zell::test::CurveShape::voice
+                                                    : zell::test::CurveShape::randomSpectrum,
                                          frame.getBounds().toFloat(), scale, 5))
         , path (zell::test::pathThrough (points))
         , fill (zell::test::curveGradient (widthPixels))

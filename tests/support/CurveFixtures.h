@@ -32,8 +32,7 @@ struct CurveCase
 
 // The analyzer's open path at `scale`: a flat first step from the area's left edge, then one point
 // every 2 design units, levels clamped between the area's top and 2 units below its bottom.
-inline std::vector<juce::Point<float>> makeCurve (CurveShape shape, juce::Rectangle<float> area, float scale,
-                                                  int seed)
+inline std::vector<juce::Point<float>> makeCurve (CurveShape shape, juce::Rectangle<float> area, float scale, int seed)
 {
     juce::Random random (seed);
     const auto bins = std::max (1, (int) std::ceil (area.getWidth() / (2.0f * scale)));
@@ -50,13 +49,17 @@ inline std::vector<juce::Point<float>> makeCurve (CurveShape shape, juce::Rectan
                 walk = juce::jlimit (0.0f, 0.6f, walk + (random.nextFloat() - 0.5f) * 0.08f);
                 v = 0.15f + 0.4f * t + walk * 0.6f + (random.nextFloat() - 0.5f) * 0.05f;
                 break;
-            case CurveShape::singlePeaks: v = (i % 37 == 11) ? random.nextFloat() * 0.3f : 0.8f + 0.01f * (float) (i % 3); break;
+            case CurveShape::singlePeaks:
+                v = (i % 37 == 11) ? random.nextFloat() * 0.3f : 0.8f + 0.01f * (float) (i % 3);
+                break;
             case CurveShape::flatRuns:
                 if (i % 23 == 0)
                     hold = 0.2f + 0.6f * random.nextFloat();
                 v = hold;
                 break;
-            case CurveShape::clamped: v = random.nextFloat() * 1.6f - 0.3f; break;
+            case CurveShape::clamped:
+                v = random.nextFloat() * 1.6f - 0.3f;
+                break;
             case CurveShape::voice:
             {
                 // 200 Hz to 20 kHz; harmonics of 140 Hz, sharp at first and merging higher up.

@@ -4,7 +4,6 @@
 
 namespace zell
 {
-
 // Rows first..last of a column are about to be added to. Cells are zero until used, and cleared
 // again as they are blended, so a tile never clears more than it touched.
 float* ColumnCoverage::prepareRows (int column, int first, int last) noexcept
@@ -88,7 +87,8 @@ void ColumnCoverage::addEdge (juce::Point<float> from, juce::Point<float> to) no
     // In double, so that steep edges far outside keep their slope.
     const auto slope = ((double) to.y - from.y) / ((double) to.x - from.x);
     const auto y0 = (double) from.y - tileTop;
-    const auto yAt = [&] (double at) { return (float) (at == to.x ? (double) to.y - tileTop : y0 + (at - from.x) * slope); };
+    const auto yAt = [&] (double at)
+    { return (float) (at == to.x ? (double) to.y - tileTop : y0 + (at - from.x) * slope); };
     auto y = yAt (x);
     for (auto column = (int) std::floor (x) - tileLeft; x < right; ++column)
     {
@@ -138,7 +138,10 @@ void ColumnCoverage::blendInto (const juce::Image::BitmapData& dest, const juce:
     }
 }
 
-template void ColumnCoverage::blendInto<juce::PixelRGB> (const juce::Image::BitmapData&, const juce::PixelARGB*) noexcept;
-template void ColumnCoverage::blendInto<juce::PixelARGB> (const juce::Image::BitmapData&, const juce::PixelARGB*) noexcept;
-template void ColumnCoverage::blendInto<juce::PixelAlpha> (const juce::Image::BitmapData&, const juce::PixelARGB*) noexcept;
+template void ColumnCoverage::blendInto<juce::PixelRGB> (const juce::Image::BitmapData&,
+                                                         const juce::PixelARGB*) noexcept;
+template void ColumnCoverage::blendInto<juce::PixelARGB> (const juce::Image::BitmapData&,
+                                                          const juce::PixelARGB*) noexcept;
+template void ColumnCoverage::blendInto<juce::PixelAlpha> (const juce::Image::BitmapData&,
+                                                           const juce::PixelARGB*) noexcept;
 } // namespace zell

@@ -25,7 +25,11 @@ constexpr float widestStroke = 1.0e5f;
 class DrawnPoints
 {
 public:
-    DrawnPoints (const juce::Point<float>* p, int n) noexcept : points (p), count (n) {}
+    DrawnPoints (const juce::Point<float>* p, int n) noexcept
+        : points (p)
+        , count (n)
+    {
+    }
 
     static bool isFinite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
 
@@ -106,7 +110,9 @@ OffsetLines offsetLines (Vec from, Vec to, float halfWidth) noexcept
     const auto scale = halfWidth / std::sqrt (dx * dx + dy * dy);
     dx *= scale;
     dy *= scale;
-    return { { from.x + dy, from.y - dx }, { to.x + dy, to.y - dx }, { to.x - dy, to.y + dx }, { from.x - dy, from.y + dx } };
+    return {
+        { from.x + dy, from.y - dx }, { to.x + dy, to.y - dx }, { to.x - dy, to.y + dx }, { from.x - dy, from.y + dx }
+    };
 }
 
 // Where the outline goes from one offset line (a1 to a2) to the next (b1 to b2): one point, or
@@ -122,8 +128,8 @@ struct Corner
 // divisor, so only a corner that is drawn costs a division.
 Corner joinLines (Vec a1, Vec a2, Vec b1, Vec b2, float maxReachSquared) noexcept
 {
-    const Vec d1 { a2.x - a1.x, a2.y - a1.y }, d2 { b2.x - b1.x, b2.y - b1.y };
-    const Corner bevel { a2, b1 };
+    const Vec d1{ a2.x - a1.x, a2.y - a1.y }, d2{ b2.x - b1.x, b2.y - b1.y };
+    const Corner bevel{ a2, b1 };
     if ((d1.x == 0.0f && d1.y == 0.0f) || (d2.x == 0.0f && d2.y == 0.0f))
         return bevel;
     if (a2 == b1)
@@ -136,15 +142,17 @@ Corner joinLines (Vec a1, Vec a2, Vec b1, Vec b2, float maxReachSquared) noexcep
     // along1 = n1 / divisor is where the meeting point lies on the first line (0 start, 1 end).
     const auto n1 = (a1.y - b1.y) * d2.x - (a1.x - b1.x) * d2.y;
     const auto n2 = (a1.y - b1.y) * d1.x - (a1.x - b1.x) * d1.y;
-    const auto inSegment = [divisor] (float n) { return divisor > 0.0f ? n >= 0.0f && n <= divisor : n <= 0.0f && n >= divisor; };
+    const auto inSegment = [divisor] (float n)
+    { return divisor > 0.0f ? n >= 0.0f && n <= divisor : n <= 0.0f && n >= divisor; };
     const auto beyondEnd = divisor > 0.0f ? n1 > divisor : n1 < divisor;
     const auto beyond = n1 - divisor;
     const auto crossing = inSegment (n1) && inSegment (n2);
-    if (!crossing && !(beyondEnd && beyond * beyond * (d1.x * d1.x + d1.y * d1.y) < maxReachSquared * divisor * divisor))
+    if (!crossing &&
+        !(beyondEnd && beyond * beyond * (d1.x * d1.x + d1.y * d1.y) < maxReachSquared * divisor * divisor))
         return bevel;
 
     const auto along1 = n1 / divisor;
-    const Vec meet { a1.x + along1 * d1.x, a1.y + along1 * d1.y };
+    const Vec meet{ a1.x + along1 * d1.x, a1.y + along1 * d1.y };
     return { meet, meet };
 }
 
@@ -156,7 +164,9 @@ class StrokeOutline
 {
 public:
     StrokeOutline (const DrawnPoints& drawn, float width) noexcept
-        : points (drawn), halfWidth (0.5f * width), maxReachSquared (mitreLimit * mitreLimit * width * width)
+        : points (drawn)
+        , halfWidth (0.5f * width)
+        , maxReachSquared (mitreLimit * mitreLimit * width * width)
     {
     }
 
@@ -225,7 +235,7 @@ StrokeOutline::Carry StrokeOutline::carryInto (Position p) const noexcept
 void StrokeOutline::addSegment (ColumnCoverage& tile, Position p, Carry& carry) const noexcept
 {
     const auto& lines = carry.lines;
-    Carry next { lines, { lines.topEnd, lines.topEnd }, { lines.bottomEnd, lines.bottomEnd } };
+    Carry next{ lines, { lines.topEnd, lines.topEnd }, { lines.bottomEnd, lines.bottomEnd } };
     if (p.after >= 0)
     {
         next.lines = offsetLines (points.at (p.to), points.at (p.after), halfWidth);
@@ -299,7 +309,7 @@ void strokeInto (const juce::Image::BitmapData& dest, juce::Rectangle<int> area,
         {
             tile.begin (left, right - left, top, std::min (bandRows, rows.getEnd() - top));
             auto p = cursor;
-            auto carry = p.valid() ? outline.carryInto (p) : StrokeOutline::Carry {};
+            auto carry = p.valid() ? outline.carryInto (p) : StrokeOutline::Carry{};
             for (; p.valid() && (!onlyNearby || outline.fromX (p) - reach < (float) right); p = outline.advance (p))
                 outline.addSegment (tile, p, carry);
             tile.blendInto<Pixel> (dest, colours + (left - touched.getX()));
@@ -323,11 +333,18 @@ void strokeCurve (const juce::Image::BitmapData& dest, juce::Rectangle<int> clip
     width = std::min (width, widestStroke);
     switch (dest.pixelFormat)
     {
-        case juce::Image::RGB: strokeInto<juce::PixelRGB> (dest, area, colours, drawn, width); break;
-        case juce::Image::ARGB: strokeInto<juce::PixelARGB> (dest, area, colours, drawn, width); break;
-        case juce::Image::SingleChannel: strokeInto<juce::PixelAlpha> (dest, area, colours, drawn, width); break;
+        case juce::Image::RGB:
+            strokeInto<juce::PixelRGB> (dest, area, colours, drawn, width);
+            break;
+        case juce::Image::ARGB:
+            strokeInto<juce::PixelARGB> (dest, area, colours, drawn, width);
+            break;
+        case juce::Image::SingleChannel:
+            strokeInto<juce::PixelAlpha> (dest, area, colours, drawn, width);
+            break;
         case juce::Image::UnknownFormat:
-        default: break;
+        default:
+            break;
     }
 }
 } // namespace zell

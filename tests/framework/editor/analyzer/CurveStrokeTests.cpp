@@ -77,8 +77,8 @@ struct Drawn
 Drawn drawBoth (const std::vector<juce::Point<float>>& points, int width, int height, float strokeWidth,
                 const juce::FillType& fill, juce::Image::PixelFormat format = juce::Image::RGB)
 {
-    Drawn d { screenImage (width, height, format), screenImage (width, height, format),
-              screenImage (width, height, format) };
+    Drawn d{ screenImage (width, height, format), screenImage (width, height, format),
+             screenImage (width, height, format) };
     const auto clip = d.ours.getBounds();
     drawOurs (d.ours, clip, points, strokeWidth, zell::test::columnColoursOf (fill, { 0, width }));
     zell::test::juceStroke (d.theirs, clip, zell::test::pathThrough (points), strokeWidth, fill);
@@ -87,8 +87,8 @@ Drawn drawBoth (const std::vector<juce::Point<float>>& points, int width, int he
 
 std::ostream& operator<< (std::ostream& out, const Difference& d)
 {
-    return out << "largest " << d.largest << " at (" << d.atX << ", " << d.atY << "), mean " << d.mean << " bias " << d.bias << " over "
-               << d.pixels << " pixels";
+    return out << "largest " << d.largest << " at (" << d.atX << ", " << d.atY << "), mean " << d.mean << " bias "
+               << d.bias << " over " << d.pixels << " pixels";
 }
 
 // What a user could see: a few levels of 255 on average over the line's pixels. Sharp corners
@@ -178,7 +178,8 @@ TEST (CurveStroke, MatchesJuceWithASolidColourAndIntoAnImageWithAlpha)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto points = zell::test::makeCurve (CurveShape::randomSpectrum, { 0.0f, 0.0f, 400.0f, 160.0f }, 1.0f, 21);
+        const auto points =
+            zell::test::makeCurve (CurveShape::randomSpectrum, { 0.0f, 0.0f, 400.0f, 160.0f }, 1.0f, 21);
         expectCloseToJuce (drawBoth (points, 400, 160, c.width, c.colour, c.format), 400,
                            c.colour.isOpaque() ? largestOpaqueTolerance : largestTolerance);
     }
@@ -203,7 +204,10 @@ TEST (CurveStroke, MatchesJuceOnOtherPolylines)
         { "steep", { { 3.3f, 2.0f }, { 5.7f, 95.5f } }, 10, 100 },
         // An offset edge that crosses a row's edge by a hair over a long way.
         { "level across a row's edge", { { 2.0f, 10.6998997f }, { 300.0f, 10.6998997f + 298.0f * 1.2e-6f } }, 320, 20 },
-        { "taller than a pass", { { 2.0f, 40.0f }, { 4.5f, 16500.0f }, { 7.0f, 30.0f }, { 9.0f, 16900.0f } }, 12, 17000 },
+        { "taller than a pass",
+          { { 2.0f, 40.0f }, { 4.5f, 16500.0f }, { 7.0f, 30.0f }, { 9.0f, 16900.0f } },
+          12,
+          17000 },
     };
     for (const auto& c : cases)
     {
@@ -218,7 +222,7 @@ TEST (CurveStroke, MatchesJuceOnOtherPolylines)
 // window into a larger image, so a write past its edges would show.
 TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
 {
-    const juce::Rectangle<int> frame { 50, 40, 300, 140 };
+    const juce::Rectangle<int> frame{ 50, 40, 300, 140 };
     const auto fill = zell::test::curveGradient (frame.getWidth());
     const auto colours = zell::test::columnColoursOf (fill, { 0, frame.getWidth() });
     // Whatever a clip's columns beyond the frame are given is never used.
@@ -229,7 +233,8 @@ TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
             c.push_back (colours[(size_t) juce::jlimit (0, frame.getWidth() - 1, x)]);
         return c;
     };
-    const auto drawInFrame = [&] (juce::Image& image, juce::Rectangle<int> clip, const std::vector<juce::Point<float>>& points)
+    const auto drawInFrame =
+        [&] (juce::Image& image, juce::Rectangle<int> clip, const std::vector<juce::Point<float>>& points)
     {
         const juce::Image::BitmapData data (image, frame.getX(), frame.getY(), frame.getWidth(), frame.getHeight(),
                                             juce::Image::BitmapData::readWrite);
@@ -240,8 +245,8 @@ TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
     // One curve over the whole width, beyond the top and bottom; one that starts and ends inside.
     const auto wide = zell::test::makeCurve (CurveShape::clamped, { 0.0f, -3.0f, 300.0f, 143.0f }, 1.5f, 3);
     const auto inside = zell::test::makeCurve (CurveShape::randomSpectrum, { 100.0f, 10.0f, 90.0f, 120.0f }, 1.5f, 4);
-    const juce::Rectangle<int> clips[] = { { 0, 0, 150, 140 },  { 151, 0, 149, 140 }, { 37, 21, 90, 60 },
-                                           { 80, 60, 1, 1 },    { 0, 100, 300, 40 },  { 250, -20, 100, 200 },
+    const juce::Rectangle<int> clips[] = { { 0, 0, 150, 140 },    { 151, 0, 149, 140 }, { 37, 21, 90, 60 },
+                                           { 80, 60, 1, 1 },      { 0, 100, 300, 40 },  { 250, -20, 100, 200 },
                                            { -30, -50, 90, 300 }, { 120, 0, 40, 140 } };
     for (const auto* points : { &wide, &inside })
     {
@@ -256,7 +261,8 @@ TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
             for (int y = 0; y < image.getHeight(); ++y)
                 for (int x = 0; x < image.getWidth(); ++x)
                 {
-                    const auto drawn = frame.contains (x, y) && clip.translated (frame.getX(), frame.getY()).contains (x, y);
+                    const auto drawn =
+                        frame.contains (x, y) && clip.translated (frame.getX(), frame.getY()).contains (x, y);
                     wrong += image.getPixelAt (x, y) != (drawn ? full.getPixelAt (x, y) : screenInk) ? 1 : 0;
                 }
             EXPECT_EQ (wrong, 0);
@@ -269,7 +275,7 @@ TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
 TEST (CurveStroke, BadInputDrawsNothingWrong)
 {
     constexpr float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<juce::Point<float>> curve { { 0, 40 }, { 11, 30 }, { 23, 52 }, { 35, 41 }, { 47, 45 } };
+    const std::vector<juce::Point<float>> curve{ { 0, 40 }, { 11, 30 }, { 23, 52 }, { 35, 41 }, { 47, 45 } };
     struct Case
     {
         const char* name;
@@ -279,8 +285,10 @@ TEST (CurveStroke, BadInputDrawsNothingWrong)
     };
     const Case cases[] = {
         { "NaN point", { { 0, 40 }, { 11, 30 }, { nan, 5 }, { 23, 52 }, { 35, 41 }, { 47, 45 } }, 1.4f, curve },
-        { "infinite points", { { -inf, 3 }, { 0, 40 }, { 11, 30 }, { 23, 52 }, { 17, inf }, { 35, 41 }, { 47, 45 } },
-          1.4f, curve },
+        { "infinite points",
+          { { -inf, 3 }, { 0, 40 }, { 11, 30 }, { 23, 52 }, { 17, inf }, { 35, 41 }, { 47, 45 } },
+          1.4f,
+          curve },
         { "no points", {}, 1.4f, {} },
         { "one point", { { 20, 20 } }, 1.4f, {} },
         { "one point and NaNs", { { nan, nan }, { 20, 20 }, { nan, 1 } }, 1.4f, {} },
@@ -290,7 +298,7 @@ TEST (CurveStroke, BadInputDrawsNothingWrong)
         { "NaN width", curve, nan, {} },
         { "infinite width", curve, inf, {} },
     };
-    const juce::Rectangle<int> clip { 5, 10, 40, 40 };
+    const juce::Rectangle<int> clip{ 5, 10, 40, 40 };
     const auto colours = zell::test::columnColoursOf (juce::Colour (0xccedeaf2), { 0, clip.getWidth() });
     for (const auto& c : cases)
     {
@@ -308,11 +316,11 @@ TEST (CurveStroke, BadInputDrawsNothingWrong)
 
     // Points far outside draw as lines towards them, and a stroke wider than everything covers the
     // whole clip: nothing overflows into a wrong picture, and nothing outside the clip changes.
-    const std::vector<juce::Point<float>> wild { { -1.0e30f, 1.0e30f }, { 20, 20 }, { 3.0e38f, -3.0e38f },
-                                                 { 25, 1.0e-30f }, { 25, 40 }, { 1.0e7f, 40 } };
-    const std::vector<juce::Point<float>> tame { { -1.0e4f, 1.0e4f }, { 20, 20 }, { 1.0e4f, -1.0e4f },
-                                                 { 25, 0 }, { 25, 40 }, { 1.0e4f, 40 } };
-    Drawn wildAndTame { screenImage (60, 60), screenImage (60, 60), screenImage (60, 60) };
+    const std::vector<juce::Point<float>> wild{ { -1.0e30f, 1.0e30f }, { 20, 20 }, { 3.0e38f, -3.0e38f },
+                                                { 25, 1.0e-30f },      { 25, 40 }, { 1.0e7f, 40 } };
+    const std::vector<juce::Point<float>> tame{ { -1.0e4f, 1.0e4f }, { 20, 20 }, { 1.0e4f, -1.0e4f },
+                                                { 25, 0 },           { 25, 40 }, { 1.0e4f, 40 } };
+    Drawn wildAndTame{ screenImage (60, 60), screenImage (60, 60), screenImage (60, 60) };
     drawOurs (wildAndTame.ours, clip, wild, 1.4f, colours);
     drawOurs (wildAndTame.theirs, clip, tame, 1.4f, colours);
     expectCloseToJuce (wildAndTame, clip.getWidth());
