@@ -92,18 +92,17 @@ std::ostream& operator<< (std::ostream& out, const Difference& d)
 }
 
 // What a user could see: a few levels of 255 on average over the line's pixels. Sharp corners
-// and mitre tips differ most, where JUCE takes a steep edge's place once per row and so misplaces
-// up to a fifth of a pixel's area: with the analyzer's curve colours (at most 0.77 alpha) by
-// 32 levels at most, with an opaque colour by 48.
+// and mitre tips differ most (an eighth of full scale at most), where JUCE takes a steep edge's
+// place once per row and so misplaces part of a pixel's area.
 constexpr double meanTolerance = 3.0;
-constexpr int largestTolerance = 32, largestOpaqueTolerance = 48;
+constexpr int largestTolerance = 32;
 
-void expectCloseToJuce (const Drawn& drawn, int minimumPixels, int largest = largestTolerance)
+void expectCloseToJuce (const Drawn& drawn, int minimumPixels)
 {
     const auto d = compare (drawn.ours, drawn.theirs, drawn.background);
     EXPECT_GT (d.pixels, minimumPixels) << "nothing was drawn";
     EXPECT_LT (d.mean, meanTolerance) << d;
-    EXPECT_LE (d.largest, largest) << d;
+    EXPECT_LE (d.largest, largestTolerance) << d;
 }
 
 // The analyzer's curves at its three usual scales and both widths, against JUCE's strokePath with
@@ -180,8 +179,7 @@ TEST (CurveStroke, MatchesJuceWithASolidColourAndIntoAnImageWithAlpha)
         SCOPED_TRACE (c.name);
         const auto points =
             zell::test::makeCurve (CurveShape::randomSpectrum, { 0.0f, 0.0f, 400.0f, 160.0f }, 1.0f, 21);
-        expectCloseToJuce (drawBoth (points, 400, 160, c.width, c.colour, c.format), 400,
-                           c.colour.isOpaque() ? largestOpaqueTolerance : largestTolerance);
+        expectCloseToJuce (drawBoth (points, 400, 160, c.width, c.colour, c.format), 400);
     }
 }
 
