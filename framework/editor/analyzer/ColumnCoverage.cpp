@@ -100,6 +100,57 @@ void ColumnCoverage::addEdge (juce::Point<float> from, juce::Point<float> to) no
     }
 }
 
+namespace
+{
+// A column's colour, blended over many pixels at levels of 1 to 256 (256 for a whole pixel, as
+// JUCE's blend without a level).
+template <typename Pixel>
+struct ColumnColour
+{
+    explicit ColumnColour (juce::PixelARGB c) noexcept
+        : colour (c)
+    {
+    }
+
+    void blend (Pixel& pixel, juce::uint32 level) const noexcept
+    {
+        if (level >= 256)
+            pixel.blend (colour);
+        else
+            pixel.blend (colour, level);
+    }
+
+    juce::PixelARGB colour;
+};
+
+// Into the RGB frame: JUCE's sums with the colour's channel pairs taken apart once. A premultiplied
+// colour (made so here) never sums past 255, so the clamps go: the same bytes, a third less work.
+template <>
+struct ColumnColour<juce::PixelRGB>
+{
+    explicit ColumnColour (juce::PixelARGB c) noexcept
+    {
+        const auto a = (juce::uint32) c.getAlpha();
+        const auto upTo = [a] (juce::uint8 channel) { return std::min ((juce::uint32) channel, a); };
+        alphaGreen = (a << 16) | upTo (c.getGreen());
+        redBlue = (upTo (c.getRed()) << 16) | upTo (c.getBlue());
+    }
+
+    void blend (juce::PixelRGB& pixel, juce::uint32 level) const noexcept
+    {
+        const auto ag = ((alphaGreen * level) >> 8) & 0x00ff00ffu;
+        const auto rb = ((redBlue * level) >> 8) & 0x00ff00ffu;
+        const auto keep = 0x100u - (ag >> 16);
+        const auto destRedBlue = ((juce::uint32) pixel.getRed() << 16) | pixel.getBlue();
+        const auto green = (ag & 0xffu) + ((pixel.getGreen() * keep) >> 8);
+        const auto redAndBlue = rb + (((destRedBlue * keep) >> 8) & 0x00ff00ffu);
+        pixel.setARGB (255, (juce::uint8) (redAndBlue >> 16), (juce::uint8) green, (juce::uint8) redAndBlue);
+    }
+
+    juce::uint32 alphaGreen, redBlue;
+};
+} // namespace
+
 template <typename Pixel>
 void ColumnCoverage::blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept
 {
@@ -109,17 +160,15 @@ void ColumnCoverage::blendInto (const juce::Image::BitmapData& dest, const juce:
         if (row > lastRow[column])
             continue;
         auto* cellsOfColumn = cells + column * stride;
-        const auto colour = colours[column];
+        const ColumnColour<Pixel> colour (colours[column]);
         auto* pixel = dest.getPixelPointer (tileLeft + column, tileTop + row);
         auto covered = 0.0f;
         const auto blendRow = [&]
         {
-            // An area in 1/256ths, as JUCE's edge tables count it; a full pixel blends without a level.
-            const auto level = std::min (255, (int) (std::abs (covered) * 256.0f));
-            if (level == 255)
-                reinterpret_cast<Pixel*> (pixel)->blend (colour);
-            else if (level > 0)
-                reinterpret_cast<Pixel*> (pixel)->blend (colour, (juce::uint32) level);
+            // An area in 1/256ths, as JUCE's edge tables count it, where 255 and up is a whole pixel.
+            auto level = (juce::uint32) std::min (255, (int) (std::abs (covered) * 256.0f));
+            if (level > 0)
+                colour.blend (*reinterpret_cast<Pixel*> (pixel), level == 255 ? 256 : level);
             pixel += dest.lineStride;
             return level > 0;
         };
