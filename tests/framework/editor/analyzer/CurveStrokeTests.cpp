@@ -156,6 +156,48 @@ TEST (CurveStroke, MatchesJuceStrokeOnAnalyzerCurves)
               << " pixels\n";
 }
 
+// Where both know a pixel's exact area, the bytes are JUCE's: a level band from whole columns,
+// its edges at a quarter, a half and three quarters of a row, blends as PixelRGB::blend does. With
+// one colour JUCE scales a run of equal pixels by one level more than a lone pixel, so there its
+// bytes may be one higher.
+TEST (CurveStroke, BlendsExactlyAsJuceWhereTheAreaIsExact)
+{
+    const std::vector<juce::Point<float>> band{ { 3.0f, 13.0f }, { 60.0f, 13.0f }, { 117.0f, 13.0f } };
+    struct Case
+    {
+        const char* name;
+        float width;
+        juce::FillType fill;
+        int largest;
+    };
+    const Case cases[] = {
+        { "gradient, edges at 1/4", 7.5f, zell::test::curveGradient (120), 0 },
+        { "gradient, edges at 1/2", 7.0f, zell::test::curveGradient (120), 0 },
+        { "gradient, edges at 3/4", 6.5f, zell::test::curveGradient (120), 0 },
+        { "translucent colour", 6.5f, juce::Colour (0xffd8ccff).withAlpha (0.4f), 1 },
+        { "opaque colour", 5.5f, juce::Colour (0xffc9c4dc), 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Over every shade from black to white, so that each of the blend's sums is seen.
+        Drawn drawn{ screenImage (120, 26), screenImage (120, 26), screenImage (120, 26) };
+        for (auto* image : { &drawn.ours, &drawn.theirs, &drawn.background })
+        {
+            juce::Graphics g (*image);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black, 3.0f, 0.0f, juce::Colour (0xffffeedd),
+                                                     117.0f, 0.0f, false));
+            g.fillAll();
+        }
+        drawOurs (drawn.ours, drawn.ours.getBounds(), band, c.width, zell::test::columnColoursOf (c.fill, { 0, 120 }));
+        zell::test::juceStroke (drawn.theirs, drawn.theirs.getBounds(), zell::test::pathThrough (band), c.width,
+                                c.fill);
+        const auto d = compare (drawn.ours, drawn.theirs, drawn.background);
+        EXPECT_GT (d.pixels, 114 * 5);
+        EXPECT_LE (d.largest, c.largest) << d;
+    }
+}
+
 // The faint pre curve and the peak trace are drawn in one colour; a frame with alpha, or alpha only,
 // blends as JUCE blends into it.
 TEST (CurveStroke, MatchesJuceWithASolidColourAndIntoAnImageWithAlpha)
