@@ -1,7 +1,8 @@
 // The analyzer's curve stroke: zell::strokeCurve against JUCE's strokePath of the same polyline with
-// the same horizontal gradient, into the same RGB frame. A noisy spectrum 820 px wide at 100 %
-// (1.4 px, a point every 2 px) and 1640 px at 200 % (2.8 px, every 4 px). For a fair comparison in one
-// run, interleave repetitions and pin to one core:
+// the same horizontal gradient, into the same RGB frame, 820 px wide at 100 % (1.4 px, a point every
+// 2 px) and 1640 px at 200 % (2.8 px, every 4 px): a voice's spectrum (steep harmonics, then hiss;
+// shape 0) and a noisy one (every bin jumping; shape 1). For a fair comparison in one run,
+// interleave repetitions and pin to one core:
 //   taskset -c N zell_bench --benchmark_filter=CurveStroke --benchmark_repetitions=6
 //       --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -13,10 +14,12 @@ namespace
 {
 struct CurveStrokeRig
 {
-    explicit CurveStrokeRig (int widthPixels)
+    CurveStrokeRig (int widthPixels, int shape)
         : scale ((float) widthPixels / 820.0f)
         , frame (juce::Image::RGB, widthPixels, (int) (300 * scale), true, juce::SoftwareImageType())
-        , points (zell::test::makeCurve (zell::test::CurveShape::randomSpectrum, frame.getBounds().toFloat(), scale, 5))
+        , points (zell::test::makeCurve (shape == 0 ? zell::test::CurveShape::voice
+                                                    : zell::test::CurveShape::randomSpectrum,
+                                         frame.getBounds().toFloat(), scale, 5))
         , path (zell::test::pathThrough (points))
         , fill (zell::test::curveGradient (widthPixels))
         , colours (zell::test::columnColoursOf (fill, { 0, widthPixels }))
@@ -35,7 +38,7 @@ struct CurveStrokeRig
 
 void BM_CurveStrokeOurs (benchmark::State& state)
 {
-    CurveStrokeRig rig ((int) state.range (0));
+    CurveStrokeRig rig ((int) state.range (0), (int) state.range (1));
     const juce::Image::BitmapData data (rig.frame, juce::Image::BitmapData::readWrite);
     for (auto _ : state)
     {
@@ -47,7 +50,7 @@ void BM_CurveStrokeOurs (benchmark::State& state)
 
 void BM_CurveStrokeJuce (benchmark::State& state)
 {
-    CurveStrokeRig rig ((int) state.range (0));
+    CurveStrokeRig rig ((int) state.range (0), (int) state.range (1));
     juce::Graphics g (rig.frame);
     g.setFillType (rig.fill);
     const juce::PathStrokeType stroke (rig.strokeWidth());
@@ -59,5 +62,11 @@ void BM_CurveStrokeJuce (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_CurveStrokeOurs)->Arg (820)->Arg (1640)->ArgName ("widthPixels")->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_CurveStrokeJuce)->Arg (820)->Arg (1640)->ArgName ("widthPixels")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_CurveStrokeOurs)
+    ->ArgsProduct ({ { 820, 1640 }, { 0, 1 } })
+    ->ArgNames ({ "widthPixels", "shape" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_CurveStrokeJuce)
+    ->ArgsProduct ({ { 820, 1640 }, { 0, 1 } })
+    ->ArgNames ({ "widthPixels", "shape" })
+    ->Unit (benchmark::kMicrosecond);

@@ -15,7 +15,8 @@ enum class CurveShape
     randomSpectrum, // a noisy, falling spectrum: most of the curve's angles
     singlePeaks,    // a flat floor with one-bin spikes up to the top: the sharpest corners
     flatRuns,       // level steps held over many bins: long horizontal edges
-    clamped         // wild levels clamped at the top and just below the bottom of the area
+    clamped,        // wild levels clamped at the top and just below the bottom of the area
+    voice           // a voice's spectrum as the analyzer shows it: steep harmonics, then a noisy hiss
 };
 
 struct CurveCase
@@ -31,8 +32,7 @@ struct CurveCase
 
 // The analyzer's open path at `scale`: a flat first step from the area's left edge, then one point
 // every 2 design units, levels clamped between the area's top and 2 units below its bottom.
-inline std::vector<juce::Point<float>> makeCurve (CurveShape shape, juce::Rectangle<float> area, float scale,
-                                                  int seed)
+inline std::vector<juce::Point<float>> makeCurve (CurveShape shape, juce::Rectangle<float> area, float scale, int seed)
 {
     juce::Random random (seed);
     const auto bins = std::max (1, (int) std::ceil (area.getWidth() / (2.0f * scale)));
@@ -49,13 +49,28 @@ inline std::vector<juce::Point<float>> makeCurve (CurveShape shape, juce::Rectan
                 walk = juce::jlimit (0.0f, 0.6f, walk + (random.nextFloat() - 0.5f) * 0.08f);
                 v = 0.15f + 0.4f * t + walk * 0.6f + (random.nextFloat() - 0.5f) * 0.05f;
                 break;
-            case CurveShape::singlePeaks: v = (i % 37 == 11) ? random.nextFloat() * 0.3f : 0.8f + 0.01f * (float) (i % 3); break;
+            case CurveShape::singlePeaks:
+                v = (i % 37 == 11) ? random.nextFloat() * 0.3f : 0.8f + 0.01f * (float) (i % 3);
+                break;
             case CurveShape::flatRuns:
                 if (i % 23 == 0)
                     hold = 0.2f + 0.6f * random.nextFloat();
                 v = hold;
                 break;
-            case CurveShape::clamped: v = random.nextFloat() * 1.6f - 0.3f; break;
+            case CurveShape::clamped:
+                v = random.nextFloat() * 1.6f - 0.3f;
+                break;
+            case CurveShape::voice:
+            {
+                // 200 Hz to 20 kHz; harmonics of 140 Hz, sharp at first and merging higher up.
+                const auto hz = 200.0f * std::pow (100.0f, t);
+                const auto h = hz / 140.0f, offHarmonic = h - std::round (h);
+                const auto peak = std::exp (-offHarmonic * offHarmonic * 60.0f / (1.0f + h / 8.0f));
+                const auto voiced = (0.2f + 0.8f * peak) * (1.0f - 0.7f * t);
+                const auto hiss = hz > 4500.0f ? 0.5f + 0.08f * random.nextFloat() : 0.0f;
+                v = 0.95f - 0.85f * std::max (voiced, hiss);
+                break;
+            }
         }
     }
 

@@ -1,5 +1,7 @@
 #include "framework/editor/analyzer/CurveStroke.h"
 
+#include "framework/editor/analyzer/ColumnCoverage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,11 +10,7 @@ namespace zell
 {
 namespace
 {
-struct Vec
-{
-    float x, y;
-    bool operator== (Vec other) const noexcept { return x == other.x && y == other.y; }
-};
+using Vec = juce::Point<float>;
 
 // Steps this short (squared) are left out, as JUCE's stroker leaves them out.
 constexpr float shortestStepSquared = 1.0e-4f;
@@ -27,7 +25,11 @@ constexpr float widestStroke = 1.0e5f;
 class DrawnPoints
 {
 public:
-    DrawnPoints (const juce::Point<float>* p, int n) noexcept : points (p), count (n) {}
+    DrawnPoints (const juce::Point<float>* p, int n) noexcept
+        : points (p)
+        , count (n)
+    {
+    }
 
     static bool isFinite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
 
@@ -108,7 +110,9 @@ OffsetLines offsetLines (Vec from, Vec to, float halfWidth) noexcept
     const auto scale = halfWidth / std::sqrt (dx * dx + dy * dy);
     dx *= scale;
     dy *= scale;
-    return { { from.x + dy, from.y - dx }, { to.x + dy, to.y - dx }, { to.x - dy, to.y + dx }, { from.x - dy, from.y + dx } };
+    return {
+        { from.x + dy, from.y - dx }, { to.x + dy, to.y - dx }, { to.x - dy, to.y + dx }, { from.x - dy, from.y + dx }
+    };
 }
 
 // Where the outline goes from one offset line (a1 to a2) to the next (b1 to b2): one point, or
@@ -124,8 +128,8 @@ struct Corner
 // divisor, so only a corner that is drawn costs a division.
 Corner joinLines (Vec a1, Vec a2, Vec b1, Vec b2, float maxReachSquared) noexcept
 {
-    const Vec d1 { a2.x - a1.x, a2.y - a1.y }, d2 { b2.x - b1.x, b2.y - b1.y };
-    const Corner bevel { a2, b1 };
+    const Vec d1{ a2.x - a1.x, a2.y - a1.y }, d2{ b2.x - b1.x, b2.y - b1.y };
+    const Corner bevel{ a2, b1 };
     if ((d1.x == 0.0f && d1.y == 0.0f) || (d2.x == 0.0f && d2.y == 0.0f))
         return bevel;
     if (a2 == b1)
@@ -138,199 +142,18 @@ Corner joinLines (Vec a1, Vec a2, Vec b1, Vec b2, float maxReachSquared) noexcep
     // along1 = n1 / divisor is where the meeting point lies on the first line (0 start, 1 end).
     const auto n1 = (a1.y - b1.y) * d2.x - (a1.x - b1.x) * d2.y;
     const auto n2 = (a1.y - b1.y) * d1.x - (a1.x - b1.x) * d1.y;
-    const auto inSegment = [divisor] (float n) { return divisor > 0.0f ? n >= 0.0f && n <= divisor : n <= 0.0f && n >= divisor; };
+    const auto inSegment = [divisor] (float n)
+    { return divisor > 0.0f ? n >= 0.0f && n <= divisor : n <= 0.0f && n >= divisor; };
     const auto beyondEnd = divisor > 0.0f ? n1 > divisor : n1 < divisor;
     const auto beyond = n1 - divisor;
     const auto crossing = inSegment (n1) && inSegment (n2);
-    if (!crossing && !(beyondEnd && beyond * beyond * (d1.x * d1.x + d1.y * d1.y) < maxReachSquared * divisor * divisor))
+    if (!crossing &&
+        !(beyondEnd && beyond * beyond * (d1.x * d1.x + d1.y * d1.y) < maxReachSquared * divisor * divisor))
         return bevel;
 
     const auto along1 = n1 / divisor;
-    const Vec meet { a1.x + along1 * d1.x, a1.y + along1 * d1.y };
+    const Vec meet{ a1.x + along1 * d1.x, a1.y + along1 * d1.y };
     return { meet, meet };
-}
-
-// Signed covered area of a few columns by closed outlines, accumulated down each column: an edge
-// adds, to the rows it passes, the part of each row below it times its signed x extent, and the
-// rest of that extent to the row beneath; a running sum down the column then gives each pixel's
-// covered area (the winding number integrated over the pixel). Columns are independent, so edges
-// are cut at the tile's sides; rows above the tile count as covered from its top row down.
-class CoverageTile
-{
-public:
-    static constexpr int capacity = 16384;
-    static constexpr int maxColumns = 64;
-
-    // Rows one column can hold, with its spill row.
-    static int rowsFor (int wanted) noexcept { return std::min (wanted, capacity - 1); }
-    static int columnsFor (int rows) noexcept { return juce::jlimit (1, maxColumns, capacity / (rows + 1)); }
-
-    // A tile of up to `columns` columns of `rows` rows, all clear.
-    CoverageTile (int columns, int rows) noexcept : stride (rows + 1)
-    {
-        std::fill (cells, cells + columns * stride, 0.0f);
-    }
-
-    void begin (int left, int columns, int top, int rows) noexcept
-    {
-        jassert (rows < stride);
-        tileLeft = left;
-        numColumns = columns;
-        tileTop = top;
-        numRows = rows;
-        std::fill (firstRow, firstRow + columns, std::numeric_limits<int>::max());
-        std::fill (lastRow, lastRow + columns, -1);
-    }
-
-    void addEdge (Vec from, Vec to) noexcept;
-
-    template <typename Pixel>
-    void blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept;
-
-private:
-    void addPiece (int column, float signedWidth, float y0, float y1, float widthPerRow) noexcept;
-    float* prepareRows (int column, int first, int last) noexcept;
-
-    float cells[capacity];
-    int firstRow[maxColumns], lastRow[maxColumns];
-    int stride, tileLeft = 0, numColumns = 0, tileTop = 0, numRows = 0;
-};
-
-// Rows first..last of a column are about to be added to. Cells are zero until used, and cleared
-// again as they are blended, so a tile never clears more than it touched.
-float* CoverageTile::prepareRows (int column, int first, int last) noexcept
-{
-    firstRow[column] = std::min (firstRow[column], first);
-    lastRow[column] = std::max (lastRow[column], last);
-    return cells + column * stride;
-}
-
-// One edge's piece inside one column, its ends in the tile's rows: signedWidth is its x extent,
-// signed by its direction, and widthPerRow the edge's signed x extent per row it descends.
-void CoverageTile::addPiece (int column, float signedWidth, float y0, float y1, float widthPerRow) noexcept
-{
-    auto ya = std::min (y0, y1);
-    const auto yb = std::max (y0, y1);
-    if (yb <= 0.0f)
-    {
-        prepareRows (column, 0, 0)[0] += signedWidth;
-        return;
-    }
-    if (ya >= (float) numRows)
-        return;
-
-    auto row = ya <= 0.0f ? 0 : (int) ya;
-    if (ya >= 0.0f && yb <= (float) (row + 1))
-    {
-        // Within one row: most pieces of a curve that is not steep.
-        auto* cellsOfColumn = prepareRows (column, row, row + 1);
-        const auto area = signedWidth * ((float) (row + 1) - 0.5f * (ya + yb));
-        cellsOfColumn[row] += area;
-        cellsOfColumn[row + 1] += signedWidth - area;
-        return;
-    }
-
-    const auto end = std::min (yb, (float) numRows);
-    auto* cellsOfColumn = prepareRows (column, row, std::min ((int) end + 1, numRows));
-    if (ya < 0.0f)
-    {
-        cellsOfColumn[0] -= ya * widthPerRow;
-        ya = 0.0f;
-    }
-    // The first row in part, the rows it crosses whole (half their share to the row, half to the
-    // one below), then the last row in part.
-    const auto addRowPart = [&] (float from, float to)
-    {
-        const auto width = (to - from) * widthPerRow;
-        const auto area = width * ((float) (row + 1) - 0.5f * (from + to));
-        cellsOfColumn[row] += area;
-        cellsOfColumn[row + 1] += width - area;
-    };
-    addRowPart (ya, std::min (end, (float) (row + 1)));
-    const auto lastWhole = (int) end;
-    const auto half = 0.5f * widthPerRow;
-    for (++row; row < lastWhole; ++row)
-    {
-        cellsOfColumn[row] += half;
-        cellsOfColumn[row + 1] += half;
-    }
-    if (row < numRows && (float) row < end)
-        addRowPart ((float) row, end);
-}
-
-void CoverageTile::addEdge (Vec from, Vec to) noexcept
-{
-    if (from.x == to.x)
-        return; // no x extent: it covers nothing in a column
-    auto direction = 1.0;
-    if (from.x > to.x)
-    {
-        std::swap (from, to);
-        direction = -1.0;
-    }
-    const double right = std::min ((double) to.x, (double) (tileLeft + numColumns));
-    double x = std::max ((double) from.x, (double) tileLeft);
-    if (!(x < right))
-        return;
-
-    // In double, so that steep edges far outside keep their slope; one division for both ratios.
-    const auto dx = (double) to.x - from.x, dy = (double) to.y - from.y;
-    auto slope = 0.0, widthPerRow = 0.0;
-    if (dy != 0.0)
-    {
-        const auto reciprocal = 1.0 / (dx * dy);
-        slope = dy * dy * reciprocal;
-        widthPerRow = direction * dx * dx * std::abs (reciprocal);
-    }
-    const auto y0 = (double) from.y - tileTop;
-    const auto yAt = [&] (double at) { return (float) (at == to.x ? (double) to.y - tileTop : y0 + (at - from.x) * slope); };
-    auto y = yAt (x);
-    for (auto column = (int) std::floor (x) - tileLeft; x < right; ++column)
-    {
-        const auto next = std::min (right, (double) (tileLeft + column + 1));
-        const auto yNext = yAt (next);
-        addPiece (column, (float) (direction * (next - x)), y, yNext, (float) widthPerRow);
-        x = next;
-        y = yNext;
-    }
-}
-
-template <typename Pixel>
-void CoverageTile::blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept
-{
-    for (int column = 0; column < numColumns; ++column)
-    {
-        auto row = firstRow[column];
-        if (row > lastRow[column])
-            continue;
-        auto* cellsOfColumn = cells + column * stride;
-        const auto colour = colours[column];
-        auto* pixel = dest.getPixelPointer (tileLeft + column, tileTop + row);
-        auto covered = 0.0f;
-        const auto blendRow = [&]
-        {
-            // An area in 1/256ths, as JUCE's edge tables count it; a full pixel blends without a level.
-            const auto level = std::min (255, (int) (std::abs (covered) * 256.0f));
-            if (level == 255)
-                reinterpret_cast<Pixel*> (pixel)->blend (colour);
-            else if (level > 0)
-                reinterpret_cast<Pixel*> (pixel)->blend (colour, (juce::uint32) level);
-            pixel += dest.lineStride;
-            return level > 0;
-        };
-
-        for (const auto last = std::min (lastRow[column], numRows - 1); row <= last; ++row)
-        {
-            covered += cellsOfColumn[row];
-            cellsOfColumn[row] = 0.0f;
-            blendRow();
-        }
-        if (lastRow[column] == numRows)
-            cellsOfColumn[numRows] = 0.0f; // the spill row below the tile
-        // An outline that closes below the tile leaves the rest of the column covered.
-        while (row < numRows && blendRow())
-            ++row;
-    }
 }
 
 // Walks the segments between consecutive drawn points and adds the part of the stroke's outline
@@ -341,7 +164,9 @@ class StrokeOutline
 {
 public:
     StrokeOutline (const DrawnPoints& drawn, float width) noexcept
-        : points (drawn), halfWidth (0.5f * width), maxReachSquared (mitreLimit * mitreLimit * width * width)
+        : points (drawn)
+        , halfWidth (0.5f * width)
+        , maxReachSquared (mitreLimit * mitreLimit * width * width)
     {
     }
 
@@ -371,10 +196,14 @@ public:
     Position advance (Position p) const noexcept { return { p.from, p.to, p.after, points.next (p.after) }; }
 
     float fromX (Position p) const noexcept { return points.at (p.from).x; }
+    juce::Range<float> yRange (Position p) const noexcept
+    {
+        return juce::Range<float>::between (points.at (p.from).y, points.at (p.to).y);
+    }
     float toX (Position p) const noexcept { return points.at (p.to).x; }
 
     Carry carryInto (Position p) const noexcept;
-    void addSegment (CoverageTile& tile, Position p, Carry& carry) const noexcept;
+    void addSegment (ColumnCoverage& tile, Position p, Carry& carry) const noexcept;
 
 private:
     Corner topCorner (const OffsetLines& in, const OffsetLines& out) const noexcept
@@ -403,10 +232,10 @@ StrokeOutline::Carry StrokeOutline::carryInto (Position p) const noexcept
     return { lines, topCorner (previous, lines), bottomCorner (previous, lines) };
 }
 
-void StrokeOutline::addSegment (CoverageTile& tile, Position p, Carry& carry) const noexcept
+void StrokeOutline::addSegment (ColumnCoverage& tile, Position p, Carry& carry) const noexcept
 {
     const auto& lines = carry.lines;
-    Carry next { lines, { lines.topEnd, lines.topEnd }, { lines.bottomEnd, lines.bottomEnd } };
+    Carry next{ lines, { lines.topEnd, lines.topEnd }, { lines.bottomEnd, lines.bottomEnd } };
     if (p.after >= 0)
     {
         next.lines = offsetLines (points.at (p.to), points.at (p.after), halfWidth);
@@ -448,26 +277,44 @@ void strokeInto (const juce::Image::BitmapData& dest, juce::Rectangle<int> area,
     colours += touched.getX() - area.getX();
 
     const auto onlyNearby = extent.xNeverDecreases;
-    const auto bandRows = CoverageTile::rowsFor (touched.getHeight());
-    const auto tileColumns = CoverageTile::columnsFor (bandRows);
-    CoverageTile tile (tileColumns, bandRows);
-    for (auto top = touched.getY(); top < touched.getBottom(); top += bandRows)
+    const auto rowsNear = [&] (StrokeOutline::Position p, int right)
     {
-        const auto rows = std::min (bandRows, touched.getBottom() - top);
-        auto cursor = first;
-        for (auto left = touched.getX(); left < touched.getRight(); left += tileColumns)
+        if (!onlyNearby)
+            return touched.getVerticalRange();
+        auto top = coordinateLimit, bottom = -coordinateLimit;
+        for (; p.valid() && outline.fromX (p) - reach < (float) right; p = outline.advance (p))
         {
-            const auto right = std::min (left + tileColumns, touched.getRight());
-            while (onlyNearby && cursor.valid() && outline.toX (cursor) + reach < (float) left)
-                cursor = outline.advance (cursor);
+            const auto ends = outline.yRange (p);
+            top = std::min (top, ends.getStart());
+            bottom = std::max (bottom, ends.getEnd());
+        }
+        return touched.getVerticalRange().getIntersectionWith (
+            { (int) std::floor (top - reach), (int) std::ceil (bottom + reach) + 1 });
+    };
 
-            tile.begin (left, right - left, top, rows);
+    ColumnCoverage tile;
+    auto cursor = first;
+    for (auto left = touched.getX(); left < touched.getRight();)
+    {
+        while (onlyNearby && cursor.valid() && outline.toX (cursor) + reach < (float) left)
+            cursor = outline.advance (cursor);
+
+        // As many columns as the rows their part of the curve reaches allow.
+        auto right = std::min (left + ColumnCoverage::maxColumns, touched.getRight());
+        auto rows = rowsNear (cursor, right);
+        const auto bandRows = ColumnCoverage::rowsFor (rows.getLength());
+        right = std::min (right, left + ColumnCoverage::columnsFor (bandRows));
+
+        for (auto top = rows.getStart(); top < rows.getEnd(); top += bandRows)
+        {
+            tile.begin (left, right - left, top, std::min (bandRows, rows.getEnd() - top));
             auto p = cursor;
-            auto carry = p.valid() ? outline.carryInto (p) : StrokeOutline::Carry {};
+            auto carry = p.valid() ? outline.carryInto (p) : StrokeOutline::Carry{};
             for (; p.valid() && (!onlyNearby || outline.fromX (p) - reach < (float) right); p = outline.advance (p))
                 outline.addSegment (tile, p, carry);
             tile.blendInto<Pixel> (dest, colours + (left - touched.getX()));
         }
+        left = right;
     }
 }
 } // namespace
@@ -486,11 +333,18 @@ void strokeCurve (const juce::Image::BitmapData& dest, juce::Rectangle<int> clip
     width = std::min (width, widestStroke);
     switch (dest.pixelFormat)
     {
-        case juce::Image::RGB: strokeInto<juce::PixelRGB> (dest, area, colours, drawn, width); break;
-        case juce::Image::ARGB: strokeInto<juce::PixelARGB> (dest, area, colours, drawn, width); break;
-        case juce::Image::SingleChannel: strokeInto<juce::PixelAlpha> (dest, area, colours, drawn, width); break;
+        case juce::Image::RGB:
+            strokeInto<juce::PixelRGB> (dest, area, colours, drawn, width);
+            break;
+        case juce::Image::ARGB:
+            strokeInto<juce::PixelARGB> (dest, area, colours, drawn, width);
+            break;
+        case juce::Image::SingleChannel:
+            strokeInto<juce::PixelAlpha> (dest, area, colours, drawn, width);
+            break;
         case juce::Image::UnknownFormat:
-        default: break;
+        default:
+            break;
     }
 }
 } // namespace zell
