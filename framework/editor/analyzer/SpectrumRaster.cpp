@@ -31,11 +31,11 @@ struct Piece
 // How much of each pixel of one frame column lies under a curve. A row's coverage is the exact area
 // of the pixel below the polyline, A (r + 1) - A (r), where A (t) is the area between the curve and
 // the line y = t over the column.
-class ColumnCoverage
+class FillCoverage
 {
 public:
     // firstSegment is the index of the first segment that may reach into the column.
-    ColumnCoverage (const SpectrumRaster::Fill& f, int firstSegment, int column, int height) noexcept
+    FillCoverage (const SpectrumRaster::Fill& f, int firstSegment, int column, int height) noexcept
         : fill (f), first (firstSegment), left ((double) column)
     {
         double top = 1.0e30, bottom = -1.0e30, covered = 0.0;
@@ -237,7 +237,7 @@ void SpectrumRaster::forEachColumn (const Fill* fills, int numFills, int height,
         {
             while (segment[k] + 2 < fills[k].count && (double) fills[k].points[segment[k] + 1].x <= x)
                 ++segment[k];
-            const ColumnCoverage coverage (fills[k], segment[k], x, height);
+            const FillCoverage coverage (fills[k], segment[k], x, height);
             if (withLevels)
                 coverage.levels (edgeLevels[k].data());
             column.first[k] = coverage.firstRow;
