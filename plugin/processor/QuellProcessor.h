@@ -110,6 +110,8 @@ private:
 
     // The optimised per-sample path (QuellSamplePath.cpp).
     struct Chunk;
+    struct ChunkDesigns;
+    struct ChunkFilters;
     struct DetectorSource;
     template <int NumChannels>
     float processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
@@ -120,20 +122,22 @@ private:
     template <int NumChannels, bool Ramping>
     float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                           const BlockSettings& block) noexcept;
+    template <bool Ramping>
+    void planChunk (ChunkDesigns& designs, int count, bool bandOn) noexcept;
     template <int NumChannels, bool Ramping>
-    void processChunk (Chunk& chunk, DeepestChange& change, const DetectorSource& source, int start,
-                       const BlockSettings& block, bool audioBandHeard) noexcept;
+    void processChunk (Chunk& chunk, ChunkDesigns& designs, DeepestChange& change, const DetectorSource& source,
+                       int start, const BlockSettings& block, bool audioBandHeard) noexcept;
+    template <int NumChannels, bool Ramping>
+    void detectChunk (Chunk& chunk, const ChunkDesigns& designs, const DetectorSource& source, int start,
+                      const BlockSettings& block) noexcept;
+    template <int NumChannels, bool Ramping>
+    void gainChunk (Chunk& chunk, const ChunkDesigns& designs, const BlockSettings& block) noexcept;
+    template <int NumChannels, bool Ramping>
+    void filterChunk (Chunk& chunk, DeepestChange& change, const ChunkDesigns& designs, const BlockSettings& block,
+                      bool audioBandHeard) noexcept;
     template <int NumChannels>
-    void processRun (Chunk& chunk, DeepestChange& change, const DetectorSource& source, int start, int begin, int end,
-                     const BlockSettings& block, bool audioBandHeard) noexcept;
-    template <int NumChannels>
-    void detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin, int end,
-                    const BlockSettings& block) noexcept;
-    template <int NumChannels>
-    void gainRun (Chunk& chunk, int begin, int end, const BlockSettings& block) noexcept;
-    template <int NumChannels>
-    void filterRun (Chunk& chunk, DeepestChange& change, int begin, int end, const BlockSettings& block,
-                    bool audioBandHeard) noexcept;
+    void filterSample (Chunk& chunk, ChunkFilters& filters, DeepestChange& change, int j, const BlockSettings& block,
+                       bool audioBandHeard) noexcept;
     void delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels, int start) noexcept;
     void restartAudioBand (int numChannels, bool bandOn) noexcept;
 
@@ -189,8 +193,9 @@ inline bool QuellProcessor::advanceBandEdgeRamp() noexcept
 {
     rampFrom = fromSmoother.getNextValue();
     rampTo = toSmoother.getNextValue();
-    // Kept modulo the interval, so hours of automation never overflow it.
-    updateCounter = (updateCounter + 1) % rampUpdateInterval;
+    // Kept modulo the interval (a power of two), so hours of automation never overflow it.
+    static_assert ((rampUpdateInterval & (rampUpdateInterval - 1)) == 0);
+    updateCounter = (updateCounter + 1) & (rampUpdateInterval - 1);
     return updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing());
 }
 
