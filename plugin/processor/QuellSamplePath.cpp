@@ -165,10 +165,15 @@ forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&chann
     const float* inputs[2] = { channels[0] + start, numChannels > 1 ? channels[1] + start : nullptr };
     float* delayed[2] = { chunk.delayed[0], chunk.delayed[1] };
     lookaheadLine.process (inputs, delayed, numChannels, chunk.count);
+    // A chunk is shorter than the history, so it wraps around its end at most once.
+    static_assert (chunkLength <= audioBandHistoryLength);
+    const int beforeWrap = std::min (chunk.count, audioBandHistoryLength - audioBandHistoryPosition);
     for (int c = 0; c < numChannels; ++c)
-        for (int j = 0; j < chunk.count; ++j)
-            audioBandHistory[(size_t) c][(size_t) ((audioBandHistoryPosition + j) & (audioBandHistoryLength - 1))] =
-                chunk.delayed[c][j];
+    {
+        auto& history = audioBandHistory[(size_t) c];
+        std::copy (chunk.delayed[c], chunk.delayed[c] + beforeWrap, history.begin() + audioBandHistoryPosition);
+        std::copy (chunk.delayed[c] + beforeWrap, chunk.delayed[c] + chunk.count, history.begin());
+    }
     audioBandHistoryPosition = (audioBandHistoryPosition + chunk.count) & (audioBandHistoryLength - 1);
 }
 
