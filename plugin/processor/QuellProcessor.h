@@ -100,6 +100,7 @@ private:
 
     template <typename Smoother>
     void setTargetOrSnap (Smoother& smoother, float value) noexcept;
+    bool advanceBandEdgeRamp (MultiplicativeSmoother& from, MultiplicativeSmoother& to, int& counter) noexcept;
     int lookaheadSamples() const noexcept;
     const DetectorCoefficients& detectorCoefficients() noexcept;
     void redesignCrossovers (float from, float to, bool force) noexcept;
@@ -191,12 +192,20 @@ inline void QuellProcessor::stepBandEdgeRamp (bool bandOn) noexcept
 // The edges one step on; whether the filters are due at the new edges.
 inline bool QuellProcessor::advanceBandEdgeRamp() noexcept
 {
-    rampFrom = fromSmoother.getNextValue();
-    rampTo = toSmoother.getNextValue();
+    return advanceBandEdgeRamp (fromSmoother, toSmoother, updateCounter);
+}
+
+// The same on the ramp's smoothers and counter wherever they are: the optimised path holds them in locals
+// over a chunk.
+forcedinline bool QuellProcessor::advanceBandEdgeRamp (MultiplicativeSmoother& from, MultiplicativeSmoother& to,
+                                                       int& counter) noexcept
+{
+    rampFrom = from.getNextValue();
+    rampTo = to.getNextValue();
     // Kept modulo the interval (a power of two), so hours of automation never overflow it.
     static_assert ((rampUpdateInterval & (rampUpdateInterval - 1)) == 0);
-    updateCounter = (updateCounter + 1) & (rampUpdateInterval - 1);
-    return updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing());
+    counter = (counter + 1) & (rampUpdateInterval - 1);
+    return counter == 0 || (!from.isSmoothing() && !to.isSmoothing());
 }
 
 inline bool QuellProcessor::redesignChangesAnything (bool bandOn) const noexcept

@@ -371,9 +371,12 @@ forcedinline void QuellProcessor::planChunk (ChunkDesigns& designs, int count, b
     designs.count = 0;
     if constexpr (Ramping)
     {
+        // In registers for the chunk: the redesigns' calls would otherwise make them reload after each.
+        auto from = fromSmoother, to = toSmoother;
+        int counter = updateCounter;
         for (int j = 0; j < count; ++j)
         {
-            const bool due = advanceBandEdgeRamp() && redesignChangesAnything (bandOn);
+            const bool due = advanceBandEdgeRamp (from, to, counter) && redesignChangesAnything (bandOn);
             if (due)
                 redesignBandEdges (bandOn);
             if (!due && j > 0)
@@ -384,6 +387,9 @@ forcedinline void QuellProcessor::planChunk (ChunkDesigns& designs, int count, b
             ChunkDesigns::save (lowPassDetector, design.lowPass);
             design.band = dynamicFilter;
         }
+        fromSmoother = from;
+        toSmoother = to;
+        updateCounter = counter;
     }
     else
     {
