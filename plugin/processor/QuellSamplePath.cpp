@@ -38,11 +38,11 @@ namespace
 constexpr int chunkLength = 64;
 
 // A dynamic filter on the channels' delayed samples, with the coefficients of sample j from a run: channel c's
-// from sections[c], or channel 0's for both where the channels share them. A filter at rest at a gain of exactly
-// 1 passes its input bit for bit and stays at rest, so it is skipped; beside a channel that must run, it runs
-// too, with the same exact result.
+// from *sections[c] (channel 0's run for both where the channels share them). A filter at rest at a gain of
+// exactly 1 passes its input bit for bit and stays at rest, so it is skipped; beside a channel that must run, it
+// runs too, with the same exact result.
 template <int NumChannels>
-forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterRun (&sections)[2], bool shared, int j,
+forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterRun* const (&sections)[2], int j,
                                     const float (&y)[2], const bool (&unity)[2], float (&out)[2]) noexcept
 {
     bool resting = true;
@@ -54,10 +54,10 @@ forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterRu
         out[1] = y[1];
         return;
     }
-    const auto left = sections[0].at (j);
+    const auto left = sections[0]->at (j);
     if constexpr (NumChannels == 2)
     {
-        const auto right = shared ? left : sections[1].at (j);
+        const auto right = sections[1]->at (j);
         const DynamicFilterSections<DoubleLanes> both{ DoubleLanes::of (left.b0, right.b0),
                                                        DoubleLanes::of (left.b1, right.b1),
                                                        DoubleLanes::of (left.b2, right.b2),
@@ -340,11 +340,14 @@ forcedinline void QuellProcessor::filterSample (Chunk& chunk, ChunkFilters& filt
 
     const bool fading = bandShapeFade.isFading();
     const float fadeWeight = bandShapeFade.nextWeight (block.fadeStep);
-    runDynamicFilter<NumChannels> (filters.reducing, chunk.sections, chunk.sharedSections, j, y, unity, filtered);
+    const int right = chunk.sharedSections ? 0 : 1;
+    const DynamicFilterRun* const sections[2] = { &chunk.sections[0], &chunk.sections[right] };
+    runDynamicFilter<NumChannels> (filters.reducing, sections, j, y, unity, filtered);
     if (fading)
     {
         float old[2] = {};
-        runDynamicFilter<NumChannels> (filters.fading, chunk.fadingSections, chunk.sharedSections, j, y, unity, old);
+        const DynamicFilterRun* const fadingSections[2] = { &chunk.fadingSections[0], &chunk.fadingSections[right] };
+        runDynamicFilter<NumChannels> (filters.fading, fadingSections, j, y, unity, old);
         for (int c = 0; c < NumChannels; ++c)
             filtered[c] = old[c] + (filtered[c] - old[c]) * fadeWeight;
     }
