@@ -131,6 +131,8 @@ private:
     template <int NumChannels, bool Ramping>
     void detectChunk (Chunk& chunk, const ChunkDesigns& designs, const DetectorSource& source, int start,
                       const BlockSettings& block) noexcept;
+    template <int NumChannels>
+    void targetChunk (Chunk& chunk, const BlockSettings& block) noexcept;
     template <int NumChannels, bool Ramping>
     void gainChunk (Chunk& chunk, const ChunkDesigns& designs, const BlockSettings& block) noexcept;
     template <int NumChannels, bool Ramping>

@@ -178,7 +178,7 @@ forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&chann
 }
 
 // The detector over the chunk: its band samples and envelopes sample by sample, each stretch with its design's
-// crossovers, then the levels and the reductions they aim for, four values at a time.
+// crossovers, then the levels and their targets.
 template <int NumChannels, bool Ramping>
 forcedinline void QuellProcessor::detectChunk (Chunk& chunk, const ChunkDesigns& designs, const DetectorSource& source,
                                                int start, const BlockSettings& block) noexcept
@@ -221,7 +221,13 @@ forcedinline void QuellProcessor::detectChunk (Chunk& chunk, const ChunkDesigns&
     }
     if constexpr (NumChannels == 2)
         stereoDetector.storeTo (detector);
+    targetChunk<NumChannels> (chunk, block);
+}
 
+// The levels of the chunk's envelopes and the reductions they aim for, four values at a time.
+template <int NumChannels>
+forcedinline void QuellProcessor::targetChunk (Chunk& chunk, const BlockSettings& block) noexcept
+{
     for (int i = 0; i < chunk.count * NumChannels; i += 4)
     {
         const auto peak = FloatLanes::load (chunk.peak + i), wide = FloatLanes::load (chunk.wide + i),
