@@ -131,36 +131,9 @@ bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSett
     arrivalInterval *= std::exp (-dt / arrivalMemorySeconds);
 
     if (k > 0)
-    {
-        if (stalled && alive <= 0.0f)
-        {
-            idleTime = 0.0f;
-        }
-        else
-        {
-            arrivalInterval = std::max (arrivalInterval, std::min (idleTime, longestArrivalGap));
-            idleTime = 0.0f;
-        }
-
-        if (stalled)
-        {
-            // The curves had faded out: start afresh from the new samples, with no stale audio.
-            if (alive <= 0.0f)
-                clearHistory (k);
-            stalled = false;
-        }
-    }
-    else
-    {
-        idleTime += dt;
-        if (stalled)
-            return fade (dt);
-        if (idleTime > stallThreshold (arrivalInterval))
-        {
-            stalled = true;
-            return fade (dt);
-        }
-    }
+        noteArrival (k);
+    else if (idleFrame (dt))
+        return fade (dt);
 
     alive = 1.0f;
     const auto rate = usableRate (sampleRate);
@@ -178,6 +151,27 @@ bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSett
     // Samples that change nothing a view can show (silence at the floor, a steady level) report
     // nothing, so a resting view repaints nothing.
     return reportMoves();
+}
+
+// Samples have come: the gap they end counts towards the arrival interval, except after curves that had
+// faded out, which start afresh from the new samples with no stale audio.
+void SpectrumEngine::noteArrival (int count) noexcept
+{
+    const bool fadedOut = stalled && alive <= 0.0f;
+    if (!fadedOut)
+        arrivalInterval = std::max (arrivalInterval, std::min (idleTime, longestArrivalGap));
+    idleTime = 0.0f;
+    if (fadedOut)
+        clearHistory (count);
+    stalled = false;
+}
+
+// A frame without samples: whether the data has stopped for longer than its usual gaps, so the curves fade.
+bool SpectrumEngine::idleFrame (float dt) noexcept
+{
+    idleTime += dt;
+    stalled = stalled || idleTime > stallThreshold (arrivalInterval);
+    return stalled;
 }
 
 void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings& settings) noexcept

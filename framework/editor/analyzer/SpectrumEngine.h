@@ -81,6 +81,8 @@ private:
     void runFftFrame (float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
     void updateDisplayBins (float dtSeconds, float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
     bool fade (float dtSeconds) noexcept;
+    void noteArrival (int count) noexcept;
+    bool idleFrame (float dtSeconds) noexcept;
     // Compares the curves with what was last reported and takes over the ones that moved.
     bool reportMoves() noexcept;
     float meanPower (float lo, float hi) const noexcept;
