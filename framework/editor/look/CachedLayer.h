@@ -13,6 +13,19 @@ namespace zell
 class CachedLayer
 {
 public:
+    // The pixels a layer is drawn at.
+    enum class Pixels
+    {
+        // imageCacheScale's, never below one per unit and held still during a live resize: for large
+        // still pictures, which are costly to draw again.
+        cache,
+        // The context's own, at every scale: for small pictures in front of moving ones, which must
+        // never be resampled and are cheap to draw again.
+        device
+    };
+
+    explicit CachedLayer (Pixels pixelsToUse = Pixels::cache) noexcept : pixels (pixelsToUse) {}
+
     // Paints area (in the component's coordinates) from the layer; draw paints it with the
     // component's coordinates when the layer is stale. key stands for everything else the picture
     // depends on (a finish, a text). Leaves the context's opacity at 1.
@@ -26,6 +39,7 @@ public:
     int renders() const noexcept { return renderCount; }
 
 private:
+    Pixels pixels;
     juce::Image image;
     juce::Rectangle<int> drawnArea;
     float drawnScale = 0.0f;
