@@ -1,7 +1,5 @@
 #include "plugin/editor/ScreenOverlays.h"
 
-#include <cstring>
-
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/ScreenLabels.h"
@@ -12,27 +10,7 @@ namespace
 {
 constexpr float beadSize = 9.0f;
 
-// What a picture shows, folded into its layer's key.
-struct Key
-{
-    juce::uint64 hash = 0xcbf29ce484222325ull;
-
-    Key& operator<< (juce::uint64 v) noexcept
-    {
-        hash = (hash ^ v) * 0x100000001b3ull;
-        return *this;
-    }
-    Key& operator<< (float v) noexcept
-    {
-        juce::uint32 bits;
-        std::memcpy (&bits, &v, sizeof (bits));
-        return *this << (juce::uint64) bits;
-    }
-    Key& operator<< (bool v) noexcept { return *this << (juce::uint64) (v ? 1 : 0); }
-    Key& operator<< (const juce::String& v) noexcept { return *this << (juce::uint64) v.hashCode64(); }
-
-    juce::int64 value() const noexcept { return (juce::int64) hash; }
-};
+using Key = zell::LayerKey;
 
 float edgeX (const OverlayScene& s, bool to) noexcept
 {
@@ -140,14 +118,6 @@ void paintOverlays (juce::Graphics& g, const OverlayScene& scene)
 
 void ScreenOverlays::paint (juce::Graphics& g, const juce::Component& screen, const OverlayScene& s)
 {
-    // Below one device pixel per unit a small circle flattens a hair differently in a picture than in
-    // place, which shows on the beads' edges; those scales have few pixels to draw anyway.
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() < 1.0f)
-    {
-        paintOverlays (g, s);
-        return;
-    }
-
     // Each lambda holds a pointer and a flag at most, so handing it over allocates nothing.
     const auto* scene = &s;
     const auto edge = [&] (Layer& line, Layer& bead, bool to)

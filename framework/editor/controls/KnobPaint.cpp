@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/editor/controls/KnobLayout.h"
+#include "framework/editor/look/CachedLayer.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/GlassPrimitives.h"
@@ -220,27 +221,64 @@ void paintPointer (juce::Graphics& g, const KnobShape& k)
 }
 } // namespace
 
+juce::Point<float> Knob::dialCentre() const noexcept
+{
+    return { dialBounds.getX() + dialBounds.getWidth() * 0.5f, dialBounds.getY() + dialBounds.getHeight() * 0.5f - 1.0f };
+}
+
+float Knob::dialRadius() const noexcept
+{
+    return dialBounds.getWidth() * 0.5f / 1.45f;
+}
+
 void Knob::paint (juce::Graphics& g)
 {
-    const auto enabled = isEnabled();
-    if (!enabled)
-        g.beginTransparencyLayer (0.4f);
-
-    const juce::Point<float> centre{ dialBounds.getX() + dialBounds.getWidth() * 0.5f,
-                                     dialBounds.getY() + dialBounds.getHeight() * 0.5f - 1.0f };
-    const auto radius = dialBounds.getWidth() * 0.5f / 1.45f;
-    paintKnobBody (g, centre, radius, displayValue.current, true, hoverAmount.current);
-
-    if (hasKeyboardFocus (false))
+    if (!isEnabled())
     {
-        const auto ring = 2.0f * radius + 7.0f;
-        g.setColour (palette::mist.withAlpha (0.7f));
-        g.drawEllipse (centre.x - ring * 0.5f, centre.y - ring * 0.5f, ring, ring, 1.2f);
+        // The body fades as one group, so it is drawn in one go.
+        g.beginTransparencyLayer (0.4f);
+        paintKnobBody (g, dialCentre(), dialRadius(), displayValue.current, true, hoverAmount.current);
+        paintFocusCircle (g);
+        g.endTransparencyLayer();
+        paintCaptions (g);
+        return;
     }
 
-    if (!enabled)
-        g.endTransparencyLayer();
+    // What the pointer and the hover leave as it is (shadow, side, name, value box) comes from a
+    // layer; the face, grip, rim and pointer are drawn over it. The tick dots go under it, drawn in
+    // place: circles this small come out a hair different from a picture.
+    const auto k = knobShape (g, dialCentre(), dialRadius(), displayValue.current);
+    paintTicks (g, k);
+    const auto key = LayerKey() << dialBounds.getX() << dialBounds.getY() << dialBounds.getWidth() << value
+                     << (textEntry != nullptr) << label;
+    still.paint (g, *this, getLocalBounds(), key.value(),
+                 [this] (juce::Graphics& layer)
+                 {
+                     const auto k = knobShape (layer, dialCentre(), dialRadius(), displayValue.current);
+                     paintShadowAndSide (layer, k);
+                     paintCaptions (layer);
+                 });
 
+    paintFaceAndGrip (g, k);
+    paintGripEdgesAndRim (g, k, hoverAmount.current);
+    paintPointer (g, k);
+    paintFocusCircle (g);
+}
+
+void Knob::paintFocusCircle (juce::Graphics& g) const
+{
+    if (!hasKeyboardFocus (false))
+        return;
+    const auto centre = dialCentre();
+    const auto ring = 2.0f * dialRadius() + 7.0f;
+    g.setColour (palette::mist.withAlpha (0.7f));
+    g.drawEllipse (centre.x - ring * 0.5f, centre.y - ring * 0.5f, ring, ring, 1.2f);
+}
+
+// The name above the dial and the value box below it; neither reaches the dial.
+void Knob::paintCaptions (juce::Graphics& g) const
+{
+    const auto enabled = isEnabled();
     opal::paintEngravedLabel (g, label, (float) (labelBounds.getX() + labelBounds.getWidth() / 2),
                               (float) (labelBounds.getBottom() - 4), 11.5f, enabled ? 0.92f : 0.5f,
                               (float) (getWidth() - 10));

@@ -13,8 +13,15 @@ void CachedLayer::paint (juce::Graphics& g, const juce::Component& component, ju
     if (area.isEmpty() || !g.getClipBounds().intersects (area))
         return;
 
-    const auto s = pixels == Pixels::device ? g.getInternalContext().getPhysicalPixelScaleFactor()
-                                            : imageCacheScale (g, component, 1.0f, 4.0f);
+    const auto device = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (pixels == Pixels::device && device < 1.0f)
+    {
+        // Below one device pixel per unit a small circle flattens a hair differently in a picture
+        // than in place; those scales have few pixels to draw anyway.
+        draw (g);
+        return;
+    }
+    const auto s = pixels == Pixels::device ? device : imageCacheScale (g, component, 1.0f, 4.0f);
     const auto placement = cachedImagePlacement (g, component);
     const auto k = placement.componentScale;
     const auto d = placement.deviceScale;
