@@ -7,6 +7,7 @@
 
 #include "framework/editor/controls/IconButton.h"
 #include "framework/editor/controls/ToggleChip.h"
+#include "framework/editor/look/CachedLayer.h"
 #include "framework/processor/base/ZellProcessor.h"
 
 namespace zell
@@ -72,6 +73,8 @@ private:
     juce::Rectangle<int> brandArea;
     juce::Image logo;
     bool logoLoaded = false;
+    // The logo, lettering and product lines at the device pixels: drawn once, then copied.
+    CachedLayer brandLayer{ CachedLayer::Pixels::device };
 
     void refresh();
     void showSaveDialog();
