@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace zell
+{
+// Draws the polyline through points as a stroke `width` pixels wide, blended over dest inside clip.
+//
+// The shape is JUCE's strokePath with PathStrokeType (width): mitred corners bevelled past three
+// widths, butt ends, steps under 0.01 px left out. Each pixel gets its exactly covered area (JUCE's
+// edge table takes a steep edge's place once per row, so the two differ by a few levels on average
+// and most at sharp corners), blended as JUCE blends: PixelRGB / PixelARGB / PixelAlpha ::blend.
+// Where a line crosses itself the pixels there sum both passes, up to full.
+//
+// points are in dest's pixel coordinates; the work stays with the columns and rows the stroke
+// touches when x never decreases along them (the analyzer's curves), any polyline is drawn right.
+// columnColours[x - clip.getX()] is the premultiplied colour of column x, alpha included.
+// Never allocates; writes only inside clip and dest. Points that are not finite are left out;
+// fewer than two points, or a width that is not a number above 0, draw nothing.
+void strokeCurve (const juce::Image::BitmapData& dest, juce::Rectangle<int> clip, const juce::Point<float>* points,
+                  int count, float width, const juce::PixelARGB* columnColours);
+} // namespace zell
