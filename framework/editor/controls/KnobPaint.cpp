@@ -95,9 +95,8 @@ void paintTicks (juce::Graphics& g, const KnobShape& k)
     }
 }
 
-void paintShadowAndSide (juce::Graphics& g, const KnobShape& k)
+void paintShadow (juce::Graphics& g, const KnobShape& k)
 {
-    using namespace colours;
     const auto cx = k.cx, cy = k.cy, R = k.R, lift = k.lift;
 
     juce::Path shadowShape;
@@ -111,7 +110,12 @@ void paintShadowAndSide (juce::Graphics& g, const KnobShape& k)
     fillCircle (g, { cx + 0.4f, cy + lift + 0.9f }, R + 1.0f);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     fillCircle (g, { cx + 0.3f, cy + lift + 0.6f }, R + 0.3f);
+}
 
+void paintSide (juce::Graphics& g, const KnobShape& k)
+{
+    using namespace colours;
+    const auto cx = k.cx, cy = k.cy, R = k.R, lift = k.lift;
     auto side = linear (sideLight, { k.L, 0.0f }, sideDark, { cx + R, 0.0f });
     side.addColour (0.3, sideUpper);
     side.addColour (0.75, sideLower);
@@ -244,18 +248,20 @@ void Knob::paint (juce::Graphics& g)
         return;
     }
 
-    // What the pointer and the hover leave as it is (shadow, side, name, value box) comes from a
-    // layer; the face, grip, rim and pointer are drawn over it. The tick dots go under it, drawn in
-    // place: circles this small come out a hair different from a picture.
+    // What the pointer and the hover leave as it is (side, name, value box) comes from a layer; the
+    // face, grip, rim and pointer are drawn over it. The tick dots and the soft shadow go under it,
+    // drawn in place: circles this small come out a hair different from a picture, and the stacked
+    // shadows would round once more in one.
     const auto k = knobShape (g, dialCentre(), dialRadius(), displayValue.current);
     paintTicks (g, k);
+    paintShadow (g, k);
     const auto key = LayerKey() << dialBounds.getX() << dialBounds.getY() << dialBounds.getWidth() << value
                      << (textEntry != nullptr) << label;
     still.paint (g, *this, getLocalBounds(), key.value(),
                  [this] (juce::Graphics& layer)
                  {
                      const auto k = knobShape (layer, dialCentre(), dialRadius(), displayValue.current);
-                     paintShadowAndSide (layer, k);
+                     paintSide (layer, k);
                      paintCaptions (layer);
                  });
 
@@ -299,7 +305,8 @@ void Knob::paintKnobBody (juce::Graphics& g, juce::Point<float> centre, float ra
     const auto k = knobShape (g, centre, radius, value);
     if (ticks)
         paintTicks (g, k);
-    paintShadowAndSide (g, k);
+    paintShadow (g, k);
+    paintSide (g, k);
     paintFaceAndGrip (g, k);
     paintGripEdgesAndRim (g, k, hover);
     paintPointer (g, k);
