@@ -5,6 +5,8 @@
 //   editorCpu/<scale %>/<audio>   the editor's share of a core over 10 s in a real window at the
 //                                 display rate: the voice playing (2), silence playing (1), or the
 //                                 transport stopped, no blocks at all (0)
+//   editorRestingFrame/<scale %>  the editor's own work in one display frame at rest (transport stopped,
+//                                 everything settled): its frame clock's tick, on screen, nothing painted
 //   editorPicture/<scale %>       one full frame after a fixed input and fixed frame times, written to
 //                                 <build>/snapshots/editor-picture-<scale>.png: two builds given the same
 //                                 input draw the same frame, so their pictures can be compared pixel by pixel
@@ -50,14 +52,27 @@ std::unique_ptr<quell::QuellEditor> openEditor (quell::QuellProcessor& processor
     return editor;
 }
 
+// The editor at a scale in percent on the desktop, so its display-rate callbacks run, over a processor
+// playing the audio.
+struct ShownEditor
+{
+    ShownEditor (Audio audio, int scalePercent)
+        : deesser ((initialiseJuce(), audio))
+        , editor (openEditor (deesser.processor, (float) scalePercent / 100.0f))
+        , window (*editor)
+    {
+    }
+
+    RunningDeesser deesser;
+    std::unique_ptr<quell::QuellEditor> editor;
+    zell::test::DesktopWindow window;
+};
+
 void editorSteadyFrame (benchmark::State& state)
 {
-    initialiseJuce();
-    const float scale = (float) state.range (0) / 100.0f;
-    RunningDeesser deesser (Audio::voice);
-    auto editor = openEditor (deesser.processor, scale);
-    // On the desktop, so the display-rate callbacks run and the analyzer, meters and readout move.
-    zell::test::DesktopWindow window (*editor);
+    // The analyzer, meters and readout move.
+    const ShownEditor shown (Audio::voice, (int) state.range (0));
+    auto& editor = shown.editor;
     juce::Image frame (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
     zell::test::pumpFrames (*editor, 90); // warmed up: curves, meters and readout running
 
@@ -94,11 +109,7 @@ void editorFirstFrame (benchmark::State& state)
 
 void editorCpu (benchmark::State& state)
 {
-    initialiseJuce();
-    const float scale = (float) state.range (0) / 100.0f;
-    RunningDeesser deesser ((Audio) state.range (1));
-    auto editor = openEditor (deesser.processor, scale);
-    zell::test::DesktopWindow window (*editor);
+    const ShownEditor shown ((Audio) state.range (1), (int) state.range (0));
     zell::bench::runHostLoop (3.0); // meters and spectrum come to rest with silence
     double cpu = 0.0;
     for (auto _ : state)
@@ -108,6 +119,18 @@ void editorCpu (benchmark::State& state)
         cpu = zell::bench::threadCpuSeconds() - start;
     }
     state.counters["corePercent"] = 100.0 * cpu / 10.0;
+}
+
+void editorRestingFrame (benchmark::State& state)
+{
+    const ShownEditor shown (Audio::stopped, (int) state.range (0));
+    zell::bench::runHostLoop (3.0); // the opening fades and paints are done
+    // The window's own frames do not run meanwhile: the loop is not pumped.
+    auto& clock = shown.editor->frameClock;
+    double now = zell::VBlankAttachment::nowSeconds();
+    for (auto _ : state)
+        clock.tick (now += 0.01);
+    state.counters["clients"] = clock.numClients();
 }
 
 // Two seconds of the voice through the processor, two blocks per display frame, and every frame's
@@ -182,3 +205,4 @@ BENCHMARK (editorSteadyFrame)->Apply (scales)->MinTime (2.0);
 BENCHMARK (editorFirstFrame)->Apply (scales)->Iterations (20);
 BENCHMARK (editorCpu)->Apply (zell::bench::cpuCases);
 BENCHMARK (editorPicture)->Apply (scales)->MinTime (1.0);
+BENCHMARK (editorRestingFrame)->Apply (scales)->Unit (benchmark::kMicrosecond);

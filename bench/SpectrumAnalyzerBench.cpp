@@ -1,10 +1,12 @@
 // One display frame of the spectrum analyzer: updateFrame (draining both feeds, at most one FFT per
 // feed, the display bins) and painting the view at the de-esser screen's plot size, 680 x 284
-// design units, at 100 % and 200 %. Two feeds at 48 kHz, 800 new samples each per frame (60 Hz).
+// design units, at 100 % and 200 %, over ink or as one opaque frame over a backdrop. Two feeds at
+// 48 kHz, 800 new samples each per frame (60 Hz).
 // The audio thread's pushes happen outside the timed part. Needs an X display (the analyzer only
 // updates while it is showing): run under xvfb-run, else these benchmarks skip.
 //   msPerFrame      message-thread time per display frame, in milliseconds
 //   corePercent60Hz percent of one core that 60 frames a second cost
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,15 +56,21 @@ void initialiseJuceGui()
 }
 
 // The analyzer on the desktop with both feeds and their signals, as inside the de-esser's editor.
+// With silent, both feeds carry digital silence, as while a host plays silence.
 struct AnalyzerRig
 {
-    AnalyzerRig()
+    explicit AnalyzerRig (bool silent = false)
     {
         for (auto* fifo : { preFifo.get(), postFifo.get() })
             fifo->sampleRate = sampleRate;
         const auto pattern = zell::bench::makeSibilantPattern (sampleRate, 1);
         post.assign (pattern.getReadPointer (0), pattern.getReadPointer (0) + pattern.getNumSamples());
         pre = zell::test::pinkNoise ((int) (zell::bench::patternSeconds * sampleRate));
+        if (silent)
+        {
+            std::fill (post.begin(), post.end(), 0.0f);
+            std::fill (pre.begin(), pre.end(), 0.0f);
+        }
 
         analyzer = std::make_unique<zell::SpectrumAnalyzer> (preFifo.get(), postFifo.get());
         analyzer->minFrequency = 200.0f;
@@ -144,11 +152,13 @@ void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
         return;
     }
     initialiseJuceGui();
-    AnalyzerRig rig;
+    AnalyzerRig rig (state.range (0) == 1);
     timeFrames (state, rig, [] {});
 }
 
-// updateFrame and a repaint of the whole view over the screen's ink.
+// updateFrame and a repaint of the whole view: over the screen's ink (onBackdrop 0), or as the
+// de-esser screen draws it (onBackdrop 1), opaque over its owner's picture (here plain ink at the
+// device scale), backdrop and curves in one frame of its own.
 void BM_SpectrumAnalyzerFrame (benchmark::State& state)
 {
     if (!haveDisplay())
@@ -158,19 +168,29 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
     }
     initialiseJuceGui();
     const auto scale = (float) state.range (0) / 100.0f;
+    const auto onBackdrop = state.range (1) != 0;
     AnalyzerRig rig;
     rig.analyzer->setHover (300.0f); // the peak trace too: the dearest picture
-    juce::Image image (juce::Image::ARGB, (int) (plotWidth * scale), (int) (plotHeight * scale), true);
+    juce::Image backdrop (juce::Image::RGB, (int) (plotWidth * scale), (int) (plotHeight * scale), false);
+    backdrop.clear (backdrop.getBounds(), zell::palette::ink);
+    if (onBackdrop)
+        rig.analyzer->setBackdrop ([&] (float) { return zell::SpectrumAnalyzer::Backdrop{ backdrop, scale }; });
+    juce::Image image (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     timeFrames (state, rig,
                 [&]
                 {
-                    g.fillAll (zell::palette::ink);
+                    if (!onBackdrop)
+                        g.fillAll (zell::palette::ink);
                     rig.analyzer->paint (g);
                 });
 }
 } // namespace
 
-BENCHMARK (BM_SpectrumAnalyzerUpdateFrame)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_SpectrumAnalyzerFrame)->Arg (100)->Arg (200)->ArgName ("scalePercent")->Unit (benchmark::kMicrosecond);
+// The frame's update alone, with the voice (0) or with silence playing (1).
+BENCHMARK (BM_SpectrumAnalyzerUpdateFrame)->Arg (0)->Arg (1)->ArgName ("silent")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SpectrumAnalyzerFrame)
+    ->ArgsProduct ({ { 100, 200 }, { 0, 1 } })
+    ->ArgNames ({ "scalePercent", "onBackdrop" })
+    ->Unit (benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor's figures before and after a change, in one run, taking turns: the hosted window's share
 # of a core (zell_host_bench, the earlier bundle through ZELL_BENCH_BUNDLE) and the offscreen frames
-# (zell_bench of each build), pinned to one core (ZELL_BENCH_CORE), under a virtual display.
+# (zell_bench of each build), pinned to one core (ZELL_BENCH_CORE), under a virtual display; once a
+# round, the host's window without an editor (the floor under the hosted figures).
 #   bench/run-editor-comparison.sh <earlier bundle> <earlier zell_bench> [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,11 +11,11 @@ before_bench=$2
 rounds=${3:-2}
 build_dir=${ZELL_BUILD_DIR:-build/ci}
 core=${ZELL_BENCH_CORE:-$(( $(nproc) - 1 ))}
-run() { xvfb-run -a -s "-screen 0 2560x1600x24" taskset -c "$core" "$@" 2>/dev/null | grep -E '^(hosted|editor)'; }
+run() { xvfb-run -a -s "-screen 0 2560x1600x24" taskset -c "$core" "$@" 2>/dev/null | grep -E '^(host|editor)'; }
 
 for round in $(seq "$rounds"); do
     echo "round $round: before"
-    ZELL_BENCH_BUNDLE="$before_bundle" run "$build_dir/bench/zell_host_bench"
+    ZELL_BENCH_BUNDLE="$before_bundle" run "$build_dir/bench/zell_host_bench" --benchmark_filter=hostedEditorCpu
     run "$before_bench" --benchmark_filter='editor(Steady|First)Frame'
     echo "round $round: after"
     run "$build_dir/bench/zell_host_bench"

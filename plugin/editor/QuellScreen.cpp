@@ -89,6 +89,7 @@ QuellScreen::QuellScreen (QuellProcessor& p)
     analyzer.minDb = -72.0f;
     analyzer.maxDb = -6.0f;
     analyzer.setInterceptsMouseClicks (false, false);
+    analyzer.setBackdrop ([this] (float scale) { return backdropAt (scale); });
     addAndMakeVisible (analyzer);
 
     fromAttachment.sendInitialUpdate();
@@ -157,8 +158,14 @@ juce::Rectangle<int> QuellScreen::readoutBounds() const
 void QuellScreen::paint (juce::Graphics& g)
 {
     // Cached at the device scale from 1 up: the software renderer would resample a finer cache on every
-    // blit, and at 100 % that costs more than the whole rest of the screen.
+    // blit, and at 100 % that costs more than the whole rest of the screen. The analyzer draws the part
+    // under the plot itself, from the same picture.
     const float s = zell::imageCacheScale (g, *this, 1.0f, 4.0f);
+    zell::drawCachedImage (g, *this, backdropAt (s).image, { 0.0f, 0.0f }, s);
+}
+
+zell::SpectrumAnalyzer::Backdrop QuellScreen::backdropAt (float s)
+{
     if (getLocalBounds() != backgroundSize || s != backgroundScale)
     {
         renderBackground (s);
@@ -173,7 +180,7 @@ void QuellScreen::paint (juce::Graphics& g)
     const juce::Range<float> band (geo.fromX(), geo.toEdgeX());
     if (band != shadedBand)
         shadeBackground (s, band);
-    zell::drawCachedImage (g, *this, shadedBackground, { 0.0f, 0.0f }, s);
+    return { shadedBackground, s };
 }
 
 void QuellScreen::shadeBackground (float scale, juce::Range<float> band)

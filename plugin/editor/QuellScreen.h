@@ -63,6 +63,8 @@ private:
     juce::Rectangle<int> readoutBounds() const;
     void repaintPlot();
     void shadeBackground (float scale, juce::Range<float> band);
+    // The shaded background at the given scale, made again when it is stale; the analyzer's backdrop.
+    zell::SpectrumAnalyzer::Backdrop backdropAt (float scale);
 
     QuellProcessor& processor;
     juce::RangedAudioParameter* fromParameter = nullptr;

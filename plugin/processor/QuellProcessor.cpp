@@ -140,7 +140,7 @@ void QuellProcessor::redesignCrossovers (float from, float to, bool force) noexc
         return;
     designedFrom = from;
     designedTo = to;
-    const auto [highPass, lowPass] = designBoth (butterworthHighPass, from, butterworthLowPass, to, sampleRate);
+    const auto [highPass, lowPass] = designCrossovers (from, to, sampleRate);
     highPassDetector.setCoefficients (highPass);
     highPassAudio.setCoefficients (highPass);
     lowPassDetector.setCoefficients (lowPass);

@@ -100,6 +100,7 @@ private:
 
     template <typename Smoother>
     void setTargetOrSnap (Smoother& smoother, float value) noexcept;
+    bool advanceBandEdgeRamp (MultiplicativeSmoother& from, MultiplicativeSmoother& to, int& counter) noexcept;
     int lookaheadSamples() const noexcept;
     const DetectorCoefficients& detectorCoefficients() noexcept;
     void redesignCrossovers (float from, float to, bool force) noexcept;
@@ -110,6 +111,8 @@ private:
 
     // The optimised per-sample path (QuellSamplePath.cpp).
     struct Chunk;
+    struct ChunkDesigns;
+    struct ChunkFilters;
     struct DetectorSource;
     template <int NumChannels>
     float processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
@@ -120,20 +123,24 @@ private:
     template <int NumChannels, bool Ramping>
     float processSamples (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                           const BlockSettings& block) noexcept;
+    template <bool Ramping>
+    void planChunk (ChunkDesigns& designs, int count, bool bandOn) noexcept;
     template <int NumChannels, bool Ramping>
-    void processChunk (Chunk& chunk, DeepestChange& change, const DetectorSource& source, int start,
-                       const BlockSettings& block, bool audioBandHeard) noexcept;
+    void processChunk (Chunk& chunk, ChunkDesigns& designs, DeepestChange& change, const DetectorSource& source,
+                       int start, const BlockSettings& block, bool audioBandHeard) noexcept;
+    template <int NumChannels, bool Ramping>
+    void detectChunk (Chunk& chunk, const ChunkDesigns& designs, const DetectorSource& source, int start,
+                      const BlockSettings& block) noexcept;
     template <int NumChannels>
-    void processRun (Chunk& chunk, DeepestChange& change, const DetectorSource& source, int start, int begin, int end,
-                     const BlockSettings& block, bool audioBandHeard) noexcept;
+    void targetChunk (Chunk& chunk, const BlockSettings& block) noexcept;
+    template <int NumChannels, bool Ramping>
+    void gainChunk (Chunk& chunk, const ChunkDesigns& designs, const BlockSettings& block) noexcept;
+    template <int NumChannels, bool Ramping>
+    void filterChunk (Chunk& chunk, DeepestChange& change, const ChunkDesigns& designs, const BlockSettings& block,
+                      bool audioBandHeard) noexcept;
     template <int NumChannels>
-    void detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin, int end,
-                    const BlockSettings& block) noexcept;
-    template <int NumChannels>
-    void gainRun (Chunk& chunk, int begin, int end, const BlockSettings& block) noexcept;
-    template <int NumChannels>
-    void filterRun (Chunk& chunk, DeepestChange& change, int begin, int end, const BlockSettings& block,
-                    bool audioBandHeard) noexcept;
+    void filterSample (Chunk& chunk, ChunkFilters& filters, DeepestChange& change, int j, const BlockSettings& block,
+                       bool audioBandHeard) noexcept;
     void delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels, int start) noexcept;
     void restartAudioBand (int numChannels, bool bandOn) noexcept;
 
@@ -187,11 +194,20 @@ inline void QuellProcessor::stepBandEdgeRamp (bool bandOn) noexcept
 // The edges one step on; whether the filters are due at the new edges.
 inline bool QuellProcessor::advanceBandEdgeRamp() noexcept
 {
-    rampFrom = fromSmoother.getNextValue();
-    rampTo = toSmoother.getNextValue();
-    // Kept modulo the interval, so hours of automation never overflow it.
-    updateCounter = (updateCounter + 1) % rampUpdateInterval;
-    return updateCounter == 0 || (!fromSmoother.isSmoothing() && !toSmoother.isSmoothing());
+    return advanceBandEdgeRamp (fromSmoother, toSmoother, updateCounter);
+}
+
+// The same on the ramp's smoothers and counter wherever they are: the optimised path holds them in locals
+// over a chunk.
+forcedinline bool QuellProcessor::advanceBandEdgeRamp (MultiplicativeSmoother& from, MultiplicativeSmoother& to,
+                                                       int& counter) noexcept
+{
+    rampFrom = from.getNextValue();
+    rampTo = to.getNextValue();
+    // Kept modulo the interval (a power of two), so hours of automation never overflow it.
+    static_assert ((rampUpdateInterval & (rampUpdateInterval - 1)) == 0);
+    counter = (counter + 1) & (rampUpdateInterval - 1);
+    return counter == 0 || (!from.isSmoothing() && !to.isSmoothing());
 }
 
 inline bool QuellProcessor::redesignChangesAnything (bool bandOn) const noexcept

@@ -14,7 +14,9 @@
 //   bit for bit;
 // - tracks the deepest change under "Mix" as the least linear gain and takes its level once a record;
 // - rests the listen band while it is unheard;
-// - with two channels, runs both channels' filters and envelopes side by side in SSE2 registers.
+// - with two channels, runs both channels' filters and envelopes side by side in SSE2 registers;
+// - during a band-edge ramp, steps the ramp through a chunk before its samples: the redesigns then follow one
+//   another, so the processor overlaps their long chains, and the stages still run the whole chunk.
 #include "plugin/processor/QuellProcessor.h"
 
 #include "plugin/processor/DeepestChange.h"
@@ -36,11 +38,11 @@ namespace
 constexpr int chunkLength = 64;
 
 // A dynamic filter on the channels' delayed samples, with the coefficients of sample j from a run: channel c's
-// from sections[c], or channel 0's for both where the channels share them. A filter at rest at a gain of exactly
-// 1 passes its input bit for bit and stays at rest, so it is skipped; beside a channel that must run, it runs
-// too, with the same exact result.
+// from *sections[c] (channel 0's run for both where the channels share them). A filter at rest at a gain of
+// exactly 1 passes its input bit for bit and stays at rest, so it is skipped; beside a channel that must run, it
+// runs too, with the same exact result.
 template <int NumChannels>
-forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterRun (&sections)[2], bool shared, int j,
+forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterRun* const (&sections)[2], int j,
                                     const float (&y)[2], const bool (&unity)[2], float (&out)[2]) noexcept
 {
     bool resting = true;
@@ -52,10 +54,10 @@ forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterRu
         out[1] = y[1];
         return;
     }
-    const auto left = sections[0].at (j);
+    const auto left = sections[0]->at (j);
     if constexpr (NumChannels == 2)
     {
-        const auto right = shared ? left : sections[1].at (j);
+        const auto right = sections[1]->at (j);
         const DynamicFilterSections<DoubleLanes> both{ DoubleLanes::of (left.b0, right.b0),
                                                        DoubleLanes::of (left.b1, right.b1),
                                                        DoubleLanes::of (left.b2, right.b2),
@@ -92,7 +94,41 @@ struct QuellProcessor::Chunk
     alignas (16) float gain[stageLength];      // the linear gains
     SampleControls controls[chunkLength];
     DynamicFilterRun sections[2], fadingSections[2]; // the dynamic filter's, the fading filter's
-    bool sharedSections = false;                     // both channels' gains equal over the run: one set of coefficients
+    bool sharedSections = false; // both channels' gains equal over the chunk: one set of coefficients
+};
+
+// The filters of the chunk's last stage, copied in and out around it.
+struct QuellProcessor::ChunkFilters
+{
+    DynamicFilter reducing, fading;
+    Biquad highPass, lowPass; // the listen band's crossovers
+};
+
+// The designs the chunk's samples run with, each from its first sample on: during a band-edge ramp the crossovers
+// and the dynamic filter change every 8th sample, so the ramp is stepped through the chunk first, its designs kept
+// here, and every stage then runs the whole chunk, taking each design where it starts. Design 0 is the one in
+// place as the chunk starts. Without a ramp the chunk is one stretch with the filters as they are.
+struct QuellProcessor::ChunkDesigns
+{
+    struct Design
+    {
+        double highPass[5], lowPass[5]; // the crossovers' b0, b1, b2, a1, a2
+        BandDesign band;                // the dynamic filter's
+    };
+
+    int count = 0;
+    int start[chunkLength + 1]; // design k from sample start[k] up to start[k + 1]
+    Design designs[chunkLength];
+
+    static void save (const Biquad& section, double (&to)[5]) noexcept
+    {
+        to[0] = section.b0, to[1] = section.b1, to[2] = section.b2, to[3] = section.a1, to[4] = section.a2;
+    }
+
+    static void apply (const double (&from)[5], Biquad& section) noexcept
+    {
+        section.b0 = from[0], section.b1 = from[1], section.b2 = from[2], section.a1 = from[3], section.a2 = from[4];
+    }
 };
 
 // The detector's input: the main input before the lookahead, or with "External Sidechain" on the key's
@@ -129,50 +165,70 @@ forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&chann
     const float* inputs[2] = { channels[0] + start, numChannels > 1 ? channels[1] + start : nullptr };
     float* delayed[2] = { chunk.delayed[0], chunk.delayed[1] };
     lookaheadLine.process (inputs, delayed, numChannels, chunk.count);
+    // A chunk is shorter than the history, so it wraps around its end at most once.
+    static_assert (chunkLength <= audioBandHistoryLength);
+    const int beforeWrap = std::min (chunk.count, audioBandHistoryLength - audioBandHistoryPosition);
     for (int c = 0; c < numChannels; ++c)
-        for (int j = 0; j < chunk.count; ++j)
-            audioBandHistory[(size_t) c][(size_t) ((audioBandHistoryPosition + j) & (audioBandHistoryLength - 1))] =
-                chunk.delayed[c][j];
+    {
+        auto& history = audioBandHistory[(size_t) c];
+        std::copy (chunk.delayed[c], chunk.delayed[c] + beforeWrap, history.begin() + audioBandHistoryPosition);
+        std::copy (chunk.delayed[c] + beforeWrap, chunk.delayed[c] + chunk.count, history.begin());
+    }
     audioBandHistoryPosition = (audioBandHistoryPosition + chunk.count) & (audioBandHistoryLength - 1);
 }
 
-// The detector over a run: its band samples and envelopes sample by sample, then the levels and the
-// reductions they aim for, four values at a time.
-template <int NumChannels>
-forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource& source, int start, int begin, int end,
-                                             const BlockSettings& block) noexcept
+// The detector over the chunk: its band samples and envelopes sample by sample, each stretch with its design's
+// crossovers, then the levels and their targets.
+template <int NumChannels, bool Ramping>
+forcedinline void QuellProcessor::detectChunk (Chunk& chunk, const ChunkDesigns& designs, const DetectorSource& source,
+                                               int start, const BlockSettings& block) noexcept
 {
+    [[maybe_unused]] StereoDetector stereoDetector (detector);
+    for (int k = 0; k < designs.count; ++k)
+    {
+        // In registers for the stretch: the sections' coefficients are not read again after each state store.
+        Biquad highPass = highPassDetector, lowPass = lowPassDetector;
+        if constexpr (Ramping)
+        {
+            ChunkDesigns::apply (designs.designs[k].highPass, highPass);
+            ChunkDesigns::apply (designs.designs[k].lowPass, lowPass);
+        }
+        for (int j = designs.start[k]; j < designs.start[k + 1]; ++j)
+        {
+            if constexpr (NumChannels == 2)
+            {
+                const float x[2] = { source.sample (0, start + j), source.sample (1, start + j) };
+                const auto bands = bandSample (highPass, lowPass, 0, DoubleLanes::of (x[0], x[1]), block.bandOn);
+                const float band[2] = { (float) bands.lane (0), (float) bands.lane (1) };
+                stereoDetector.follow (x, band, block.coefficients);
+                chunk.band[2 * j] = band[0];
+                chunk.band[2 * j + 1] = band[1];
+                stereoDetector.storeEnvelopes (chunk.peak + 2 * j, chunk.wide + 2 * j, chunk.meanSquare + 2 * j);
+            }
+            else
+            {
+                const float x = source.sample (0, start + j);
+                const float band = bandSample (highPass, lowPass, 0, x, block.bandOn);
+                detector.follow (0, x, band, block.coefficients);
+                chunk.band[j] = band;
+                chunk.peak[j] = detector.bandPeak[0];
+                chunk.wide[j] = detector.widePeak[0];
+                chunk.meanSquare[j] = detector.meanSquare2[0];
+            }
+        }
+        highPassDetector = highPass;
+        lowPassDetector = lowPass;
+    }
     if constexpr (NumChannels == 2)
-    {
-        StereoDetector stereoDetector (detector);
-        for (int j = begin; j < end; ++j)
-        {
-            const float x[2] = { source.sample (0, start + j), source.sample (1, start + j) };
-            const auto bands =
-                bandSample (highPassDetector, lowPassDetector, 0, DoubleLanes::of (x[0], x[1]), block.bandOn);
-            const float band[2] = { (float) bands.lane (0), (float) bands.lane (1) };
-            stereoDetector.follow (x, band, block.coefficients);
-            chunk.band[2 * j] = band[0];
-            chunk.band[2 * j + 1] = band[1];
-            stereoDetector.storeEnvelopes (chunk.peak + 2 * j, chunk.wide + 2 * j, chunk.meanSquare + 2 * j);
-        }
         stereoDetector.storeTo (detector);
-    }
-    else
-    {
-        for (int j = begin; j < end; ++j)
-        {
-            const float x = source.sample (0, start + j);
-            const float band = bandSample (highPassDetector, lowPassDetector, 0, x, block.bandOn);
-            detector.follow (0, x, band, block.coefficients);
-            chunk.band[j] = band;
-            chunk.peak[j] = detector.bandPeak[0];
-            chunk.wide[j] = detector.widePeak[0];
-            chunk.meanSquare[j] = detector.meanSquare2[0];
-        }
-    }
+    targetChunk<NumChannels> (chunk, block);
+}
 
-    for (int i = begin * NumChannels; i < end * NumChannels; i += 4)
+// The levels of the chunk's envelopes and the reductions they aim for, four values at a time.
+template <int NumChannels>
+forcedinline void QuellProcessor::targetChunk (Chunk& chunk, const BlockSettings& block) noexcept
+{
+    for (int i = 0; i < chunk.count * NumChannels; i += 4)
     {
         const auto peak = FloatLanes::load (chunk.peak + i), wide = FloatLanes::load (chunk.wide + i),
                    meanSquare = FloatLanes::load (chunk.meanSquare + i);
@@ -191,13 +247,15 @@ forcedinline void QuellProcessor::detectRun (Chunk& chunk, const DetectorSource&
     }
 }
 
-// The gain computer's smoothing over a run, sample by sample; then the gains and their eighth roots four at
-// a time, and the dynamic filter's coefficients from them, once for both channels while their gains agree.
-template <int NumChannels>
-forcedinline void QuellProcessor::gainRun (Chunk& chunk, int begin, int end, const BlockSettings& block) noexcept
+// The gain computer's smoothing over the chunk, sample by sample; then the gains and their eighth roots four at
+// a time, and the dynamic filter's coefficients from them, each stretch with its design, once for both channels
+// while their gains agree.
+template <int NumChannels, bool Ramping>
+forcedinline void QuellProcessor::gainChunk (Chunk& chunk, const ChunkDesigns& designs,
+                                             const BlockSettings& block) noexcept
 {
-    GainComputer computer = gainComputer; // in registers for the run
-    for (int j = begin; j < end; ++j)
+    GainComputer computer = gainComputer; // in registers for the chunk
+    for (int j = 0; j < chunk.count; ++j)
         for (int c = 0; c < NumChannels; ++c)
         {
             float& value = chunk.reduction[j * NumChannels + c];
@@ -205,7 +263,7 @@ forcedinline void QuellProcessor::gainRun (Chunk& chunk, int begin, int end, con
         }
     gainComputer = computer;
 
-    for (int i = begin * NumChannels; i < end * NumChannels; i += 4)
+    for (int i = 0; i < chunk.count * NumChannels; i += 4)
     {
         const auto reduction = FloatLanes::load (chunk.reduction + i);
         const auto reducing = reduction > FloatLanes (0.0f);
@@ -217,117 +275,154 @@ forcedinline void QuellProcessor::gainRun (Chunk& chunk, int begin, int end, con
 
     chunk.sharedSections = true;
     if constexpr (NumChannels == 2)
-        for (int j = begin; j < end; ++j)
+        for (int j = 0; j < chunk.count; ++j)
             chunk.sharedSections = chunk.sharedSections && chunk.root[2 * j] == chunk.root[2 * j + 1];
+    const bool fading = bandShapeFade.isFading();
     for (int c = 0; c < (chunk.sharedSections ? 1 : NumChannels); ++c)
     {
-        chunk.sections[c].forRoots (dynamicFilter, chunk.root + c, NumChannels, begin, end);
-        if (bandShapeFade.isFading())
-            chunk.fadingSections[c].forRoots (fadingFilter, chunk.root + c, NumChannels, begin, end);
-    }
-}
-
-// The filters over a run sample by sample, crossfaded while the band shape changes, the end of each sample and
-// its share of the gain change: the deepest in dB at full mix, else the least mixed gain.
-template <int NumChannels>
-forcedinline void QuellProcessor::filterRun (Chunk& chunk, DeepestChange& change, int begin, int end,
-                                             const BlockSettings& block, bool audioBandHeard) noexcept
-{
-    for (int j = begin; j < end; ++j)
-    {
-        const auto& controls = chunk.controls[j];
-        const float* reduction = chunk.reduction + j * NumChannels;
-        const float* gain = chunk.gain + j * NumChannels;
-        float y[2] = {}, audioBand[2] = {}, filtered[2] = {};
-        bool unity[2] = { true, true };
-        for (int c = 0; c < NumChannels; ++c)
-        {
-            y[c] = chunk.delayed[c][j];
-            unity[c] = reduction[c] == 0.0f;
-        }
-        if (audioBandHeard)
-        {
-            if constexpr (NumChannels == 2)
-            {
-                const auto bands =
-                    bandSample (highPassAudio, lowPassAudio, 0, DoubleLanes::of (y[0], y[1]), block.bandOn);
-                audioBand[0] = (float) bands.lane (0);
-                audioBand[1] = (float) bands.lane (1);
-            }
-            else
-            {
-                audioBand[0] = bandSample (highPassAudio, lowPassAudio, 0, y[0], block.bandOn);
-            }
-        }
-
-        const bool fading = bandShapeFade.isFading();
-        const float fadeWeight = bandShapeFade.nextWeight (block.fadeStep);
-        runDynamicFilter<NumChannels> (dynamicFilter, chunk.sections, chunk.sharedSections, j, y, unity, filtered);
+        // Stretch by stretch in order: an odd stretch's one sample past its end is the next one's first.
+        for (int k = 0; k < designs.count; ++k)
+            chunk.sections[c].forRoots (Ramping ? designs.designs[k].band : dynamicFilter, chunk.root + c,
+                                        NumChannels, designs.start[k], designs.start[k + 1]);
         if (fading)
-        {
-            float old[2] = {};
-            runDynamicFilter<NumChannels> (fadingFilter, chunk.fadingSections, chunk.sharedSections, j, y, unity, old);
-            for (int c = 0; c < NumChannels; ++c)
-                filtered[c] = old[c] + (filtered[c] - old[c]) * fadeWeight;
-        }
-
-        DeepestChange sampleChange;
-        for (int c = 0; c < NumChannels; ++c)
-        {
-            const float listenBand = block.external ? chunk.band[j * NumChannels + c] : audioBand[c];
-            chunk.outputs[c][j] = blendOutput (filtered[c], y[c], gain[c], listenBand, controls);
-            sampleChange.addChannel (-reduction[c], gain[c], controls.mix);
-        }
-        change.add (sampleChange);
-        float record = 0.0f;
-        if (historyInterval.add (sampleChange, record))
-            chunk.records[chunk.numRecords++] = record;
+            chunk.fadingSections[c].forRoots (fadingFilter, chunk.root + c, NumChannels, 0, chunk.count);
     }
 }
 
-// A run of samples whose filters keep their designs: the controls, then the stages.
-template <int NumChannels>
-forcedinline void QuellProcessor::processRun (Chunk& chunk, DeepestChange& change, const DetectorSource& source,
-                                              int start, int begin, int end, const BlockSettings& block,
-                                              bool audioBandHeard) noexcept
+// The filters over the chunk sample by sample, the listen band's crossovers with each stretch's design,
+// crossfaded while the band shape changes, the end of each sample and its share of the gain change: the deepest
+// in dB at full mix, else the least mixed gain.
+template <int NumChannels, bool Ramping>
+forcedinline void QuellProcessor::filterChunk (Chunk& chunk, DeepestChange& change, const ChunkDesigns& designs,
+                                               const BlockSettings& block, bool audioBandHeard) noexcept
 {
+    // In registers for the chunk: each state store is not read back through memory by the next sample.
+    ChunkFilters filters{ dynamicFilter, fadingFilter, highPassAudio, lowPassAudio };
+    for (int k = 0; k < designs.count; ++k)
+    {
+        if constexpr (Ramping)
+        {
+            ChunkDesigns::apply (designs.designs[k].highPass, filters.highPass);
+            ChunkDesigns::apply (designs.designs[k].lowPass, filters.lowPass);
+        }
+        for (int j = designs.start[k]; j < designs.start[k + 1]; ++j)
+            filterSample<NumChannels> (chunk, filters, change, j, block, audioBandHeard);
+    }
+    dynamicFilter = filters.reducing;
+    fadingFilter = filters.fading;
+    highPassAudio = filters.highPass;
+    lowPassAudio = filters.lowPass;
+}
+
+// One sample of filterChunk.
+template <int NumChannels>
+forcedinline void QuellProcessor::filterSample (Chunk& chunk, ChunkFilters& filters, DeepestChange& change, int j,
+                                                const BlockSettings& block, bool audioBandHeard) noexcept
+{
+    const auto& controls = chunk.controls[j];
+    const float* reduction = chunk.reduction + j * NumChannels;
+    const float* gain = chunk.gain + j * NumChannels;
+    float y[2] = {}, audioBand[2] = {}, filtered[2] = {};
+    bool unity[2] = { true, true };
+    for (int c = 0; c < NumChannels; ++c)
+    {
+        y[c] = chunk.delayed[c][j];
+        unity[c] = reduction[c] == 0.0f;
+    }
+    if (audioBandHeard)
+    {
+        if constexpr (NumChannels == 2)
+        {
+            const auto bands =
+                bandSample (filters.highPass, filters.lowPass, 0, DoubleLanes::of (y[0], y[1]), block.bandOn);
+            audioBand[0] = (float) bands.lane (0);
+            audioBand[1] = (float) bands.lane (1);
+        }
+        else
+        {
+            audioBand[0] = bandSample (filters.highPass, filters.lowPass, 0, y[0], block.bandOn);
+        }
+    }
+
+    const bool fading = bandShapeFade.isFading();
+    const float fadeWeight = bandShapeFade.nextWeight (block.fadeStep);
+    const int right = chunk.sharedSections ? 0 : 1;
+    const DynamicFilterRun* const sections[2] = { &chunk.sections[0], &chunk.sections[right] };
+    runDynamicFilter<NumChannels> (filters.reducing, sections, j, y, unity, filtered);
+    if (fading)
+    {
+        float old[2] = {};
+        const DynamicFilterRun* const fadingSections[2] = { &chunk.fadingSections[0], &chunk.fadingSections[right] };
+        runDynamicFilter<NumChannels> (filters.fading, fadingSections, j, y, unity, old);
+        for (int c = 0; c < NumChannels; ++c)
+            filtered[c] = old[c] + (filtered[c] - old[c]) * fadeWeight;
+    }
+
+    DeepestChange sampleChange;
+    for (int c = 0; c < NumChannels; ++c)
+    {
+        const float listenBand = block.external ? chunk.band[j * NumChannels + c] : audioBand[c];
+        chunk.outputs[c][j] = blendOutput (filtered[c], y[c], gain[c], listenBand, controls);
+        sampleChange.addChannel (-reduction[c], gain[c], controls.mix);
+    }
+    change.add (sampleChange);
+    float record = 0.0f;
+    if (historyInterval.add (sampleChange, record))
+        chunk.records[chunk.numRecords++] = record;
+}
+
+// During a band-edge ramp the ramp is stepped through the chunk ahead of its samples: its designs every 8th
+// sample, and once the ramp has ended the one that settles it (the redesign due on every further sample changes
+// nothing). Without a ramp the filters keep their designs over the chunk.
+template <bool Ramping>
+forcedinline void QuellProcessor::planChunk (ChunkDesigns& designs, int count, bool bandOn) noexcept
+{
+    designs.count = 0;
+    if constexpr (Ramping)
+    {
+        // In registers for the chunk: the redesigns' calls would otherwise make them reload after each.
+        auto from = fromSmoother, to = toSmoother;
+        int counter = updateCounter;
+        for (int j = 0; j < count; ++j)
+        {
+            const bool due = advanceBandEdgeRamp (from, to, counter) && redesignChangesAnything (bandOn);
+            if (due)
+                redesignBandEdges (bandOn);
+            if (!due && j > 0)
+                continue;
+            auto& design = designs.designs[designs.count];
+            designs.start[designs.count++] = j;
+            ChunkDesigns::save (highPassDetector, design.highPass);
+            ChunkDesigns::save (lowPassDetector, design.lowPass);
+            design.band = dynamicFilter;
+        }
+        fromSmoother = from;
+        toSmoother = to;
+        updateCounter = counter;
+    }
+    else
+    {
+        designs.start[designs.count++] = 0;
+    }
+    designs.start[designs.count] = count;
+}
+
+// A chunk: its designs, its controls, then the stages.
+template <int NumChannels, bool Ramping>
+forcedinline void QuellProcessor::processChunk (Chunk& chunk, ChunkDesigns& designs, DeepestChange& change,
+                                                const DetectorSource& source, int start, const BlockSettings& block,
+                                                bool audioBandHeard) noexcept
+{
+    planChunk<Ramping> (designs, chunk.count, block.bandOn);
     // While nothing glides and no hold runs, every sample's controls are the first's.
     if (controlsSteady())
-        std::fill (chunk.controls + begin, chunk.controls + end, nextControls());
+        std::fill (chunk.controls, chunk.controls + chunk.count, nextControls());
     else
-        for (int j = begin; j < end; ++j)
+        for (int j = 0; j < chunk.count; ++j)
             chunk.controls[j] = nextControls();
-    detectRun<NumChannels> (chunk, source, start, begin, end, block);
-    gainRun<NumChannels> (chunk, begin, end, block);
-    filterRun<NumChannels> (chunk, change, begin, end, block, audioBandHeard);
-}
-
-// During a band-edge ramp a run ends where the filters are redesigned, every 8th sample. Once the ramp has
-// ended, the redesign due on every further sample changes nothing and the run goes on.
-template <int NumChannels, bool Ramping>
-forcedinline void QuellProcessor::processChunk (Chunk& chunk, DeepestChange& change, const DetectorSource& source,
-                                                int start, const BlockSettings& block, bool audioBandHeard) noexcept
-{
-    if constexpr (!Ramping)
-    {
-        processRun<NumChannels> (chunk, change, source, start, 0, chunk.count, block, audioBandHeard);
-    }
-    else
-    {
-        const auto dueAndChanging = [&] { return advanceBandEdgeRamp() && redesignChangesAnything (block.bandOn); };
-        bool due = dueAndChanging();
-        for (int begin = 0; begin < chunk.count;)
-        {
-            if (due)
-                redesignBandEdges (block.bandOn);
-            int end = begin + 1;
-            due = false;
-            while (end < chunk.count && !(due = dueAndChanging()))
-                ++end;
-            processRun<NumChannels> (chunk, change, source, start, begin, end, block, audioBandHeard);
-            begin = end;
-        }
-    }
+    detectChunk<NumChannels, Ramping> (chunk, designs, source, start, block);
+    gainChunk<NumChannels, Ramping> (chunk, designs, block);
+    filterChunk<NumChannels, Ramping> (chunk, change, designs, block, audioBandHeard);
 }
 
 template <int NumChannels, bool Ramping>
@@ -356,13 +451,14 @@ forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& mai
     audioBandResting = !audioBandHeard;
 
     Chunk chunk;
+    ChunkDesigns designs;
     DeepestChange change;
     for (int start = 0; start < block.numSamples; start += chunkLength)
     {
         chunk.count = std::min (chunkLength, block.numSamples - start);
         chunk.numRecords = 0;
         delayChunk (chunk, channels, NumChannels, start);
-        processChunk<NumChannels, Ramping> (chunk, change, source, start, block, audioBandHeard);
+        processChunk<NumChannels, Ramping> (chunk, designs, change, source, start, block, audioBandHeard);
         for (int c = 0; c < NumChannels; ++c)
             std::copy (chunk.outputs[c], chunk.outputs[c] + chunk.count, channels[c] + start);
         for (int r = 0; r < chunk.numRecords; ++r)

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "framework/editor/analyzer/CurveStroke.h"
+#include "framework/editor/look/ImageCacheScale.h"
+#include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/Theme.h"
 
 namespace zell
@@ -13,6 +16,64 @@ constexpr float belowArea = 2.0f;
 constexpr float pixelsPerBin = 2.0f;
 // Level changes smaller than this part of a pixel are not worth a repaint.
 constexpr float visibleStepPixels = 0.25f;
+
+// The curve through the display levels: bin i at x = area left + 2i + 1, silence just below the area;
+// closed, it runs down to below the area at both edges. visit (point, first) gets each point in order.
+template <typename Visit>
+void forEachCurvePoint (const std::vector<float>& values, juce::Rectangle<float> area, juce::Range<float> levels,
+                        bool closed, Visit&& visit)
+{
+    if (values.empty())
+        return;
+
+    const auto top = levels.getEnd();
+    // A collapsed level range would put every point at infinity.
+    const auto span = std::max (levels.getLength(), 1.0e-3f);
+    const auto floorY = area.getBottom() + belowArea;
+    const auto yOf = [&] (float v)
+    { return juce::jlimit (area.getY(), floorY, (top - v) * area.getHeight() / span + area.getY()); };
+
+    if (closed)
+    {
+        visit (juce::Point<float> (area.getX(), floorY), true);
+        visit (juce::Point<float> (area.getX(), yOf (values.front())), false);
+    }
+    else
+    {
+        visit (juce::Point<float> (area.getX(), yOf (values.front())), true);
+    }
+
+    for (size_t i = 0; i < values.size(); ++i)
+        visit (juce::Point<float> (area.getX() + pixelsPerBin * (float) i + 1.0f, yOf (values[i])), false);
+
+    if (closed)
+        visit (juce::Point<float> (area.getRight(), floorY), false);
+}
+
+// The full style's fill: from the accent's primary a quarter down the area to its secondary at the bottom.
+juce::ColourGradient fillGradient (juce::Rectangle<float> area, float opacity, float alive)
+{
+    const auto& theme = analyzerTheme();
+    return juce::ColourGradient (theme.accent.primary.withAlpha (0.3f * opacity * alive), area.getX(),
+                                 area.getY() + 0.25f * area.getHeight(),
+                                 theme.accent.secondary.withAlpha (0.02f * alive), area.getX(), area.getBottom(),
+                                 false);
+}
+
+void setFillGradient (juce::ColourGradient& gradient, juce::Rectangle<float> area, float opacity, float alive)
+{
+    const auto& theme = analyzerTheme();
+    gradient.point1 = { area.getX(), area.getY() + 0.25f * area.getHeight() };
+    gradient.point2 = area.getBottomLeft();
+    gradient.isRadial = false;
+    gradient.setColour (0, theme.accent.primary.withAlpha (0.3f * opacity * alive));
+    gradient.setColour (1, theme.accent.secondary.withAlpha (0.02f * alive));
+}
+
+juce::Colour subduedFillColour (float opacity, float alive)
+{
+    return analyzerTheme().textBright.withAlpha (0.045f * opacity * alive);
+}
 } // namespace
 
 SpectrumAnalyzer::SpectrumAnalyzer (AnalyzerFifo* preFifo, AnalyzerFifo* postFifo)
@@ -114,95 +175,196 @@ void SpectrumAnalyzer::makePath (const std::vector<float>& values, juce::Rectang
                                  juce::Range<float> levels, bool closed, juce::Path& path)
 {
     path.clear();
-    if (values.empty())
-        return;
-
-    const auto top = levels.getEnd();
-    // A collapsed level range would put every point at infinity.
-    const auto span = std::max (levels.getLength(), 1.0e-3f);
-    const auto floorY = area.getBottom() + belowArea;
-    const auto yOf = [&] (float v)
-    { return juce::jlimit (area.getY(), floorY, (top - v) * area.getHeight() / span + area.getY()); };
-
-    if (closed)
-    {
-        path.startNewSubPath (area.getX(), floorY);
-        path.lineTo (area.getX(), yOf (values.front()));
-    }
-    else
-    {
-        path.startNewSubPath (area.getX(), yOf (values.front()));
-    }
-
-    for (size_t i = 0; i < values.size(); ++i)
-        path.lineTo (area.getX() + pixelsPerBin * (float) i + 1.0f, yOf (values[i]));
-
-    if (closed)
-    {
-        path.lineTo (area.getRight(), floorY);
+    forEachCurvePoint (values, area, levels, closed,
+                       [&path] (juce::Point<float> p, bool first)
+                       {
+                           if (first)
+                               path.startNewSubPath (p);
+                           else
+                               path.lineTo (p);
+                       });
+    if (closed && !values.empty())
         path.closeSubPath();
-    }
 }
 
-void SpectrumAnalyzer::paintChannel (juce::Graphics& g, const Channel& channel, juce::Rectangle<float> area,
-                                     juce::Range<float> levels)
+void SpectrumAnalyzer::makePoints (const std::vector<float>& values, juce::Rectangle<float> area,
+                                   juce::Range<float> levels, bool closed, std::vector<juce::Point<float>>& points)
+{
+    points.clear();
+    forEachCurvePoint (values, area, levels, closed, [&points] (juce::Point<float> p, bool) { points.push_back (p); });
+}
+
+void SpectrumAnalyzer::setBackdrop (std::function<Backdrop (float scale)> source)
+{
+    backdropSource = std::move (source);
+    setOpaque (backdropSource != nullptr);
+    repaint();
+}
+
+int SpectrumAnalyzer::curveLayers (CurveLayer* layers) const
+{
+    const auto shown = curvesShown();
+    int n = 0;
+    // Behind the post curve the input is only a faint shape.
+    if (shown.pre && pre.engine.alive > 0.0f)
+        layers[n++] = { &pre.engine.display, shown.post ? CurveStyle::subdued : CurveStyle::full, pre.engine.alive };
+    if (shown.post && post.engine.alive > 0.0f)
+        layers[n++] = { &post.engine.display, CurveStyle::full, post.engine.alive };
+    if (hoverFade.current > 0.001f && (shown.pre || shown.post))
+    {
+        const auto& traced = shown.post ? post : pre;
+        if (traced.engine.alive > 0.0f)
+            layers[n++] = { &traced.engine.peakDisplay, CurveStyle::peak, traced.engine.alive };
+    }
+    return n;
+}
+
+juce::Colour SpectrumAnalyzer::strokeColour (const CurveLayer& layer) const
 {
     const auto& theme = analyzerTheme();
-    const auto o = spectrumOpacity;
-    const auto a = channel.engine.alive;
-
-    makePath (channel.engine.display, area, levels, true, curve);
-    g.setGradientFill (juce::ColourGradient (
-        theme.accent.primary.withAlpha (0.3f * o * a), area.getX(), area.getY() + 0.25f * area.getHeight(),
-        theme.accent.secondary.withAlpha (0.02f * a), area.getX(), area.getBottom(), false));
-    g.fillPath (curve);
-
-    makePath (channel.engine.display, area, levels, false, outline);
-    g.setGradientFill (theme.accentGradient (area.getTopLeft(), area.getTopRight(), 0.9f * o * a));
-    g.strokePath (outline, juce::PathStrokeType (1.4f));
+    return layer.style == CurveStyle::peak ? theme.text.withAlpha (hoverFade.current * 0.55f * layer.alive)
+                                           : theme.textBright.withAlpha (0.16f * spectrumOpacity * layer.alive);
 }
 
 void SpectrumAnalyzer::paint (juce::Graphics& g)
+{
+    if (backdropSource != nullptr)
+    {
+        const auto backdrop = backdropSource (imageCacheScale (g, *this, 1.0f, 4.0f));
+        if (paintFrame (g, backdrop))
+            return;
+        // At another pixel scale (a live resize, a scale below 1) the backdrop is drawn as its owner draws it.
+        drawCachedImage (g, *this, backdrop.image, -getPosition().toFloat(), backdrop.scale);
+    }
+    paintCurves (g);
+}
+
+void SpectrumAnalyzer::paintCurves (juce::Graphics& g)
 {
     const auto& theme = analyzerTheme();
     const auto area = getLocalBounds().toFloat();
     const auto levels = displayedLevels();
     const auto o = spectrumOpacity;
-    const auto shown = curvesShown();
-
-    if (shown.pre && pre.engine.alive > 0.0f)
+    CurveLayer layers[maxCurveLayers];
+    const auto numLayers = curveLayers (layers);
+    for (int i = 0; i < numLayers; ++i)
     {
-        if (shown.post)
+        const auto& layer = layers[i];
+        const auto full = layer.style == CurveStyle::full;
+        if (layer.style != CurveStyle::peak)
         {
-            // Behind the post curve the input is only a faint shape.
-            const auto a = pre.engine.alive;
-            makePath (pre.engine.display, area, levels, true, curve);
-            g.setColour (theme.textBright.withAlpha (0.045f * o * a));
+            makePath (*layer.values, area, levels, true, curve);
+            if (full)
+                g.setGradientFill (fillGradient (area, o, layer.alive));
+            else
+                g.setColour (subduedFillColour (o, layer.alive));
             g.fillPath (curve);
-            makePath (pre.engine.display, area, levels, false, outline);
-            g.setColour (theme.textBright.withAlpha (0.16f * o * a));
-            g.strokePath (outline, juce::PathStrokeType (1.0f));
+        }
+        makePath (*layer.values, area, levels, false, outline);
+        if (full)
+            g.setGradientFill (theme.accentGradient (area.getTopLeft(), area.getTopRight(), 0.9f * o * layer.alive));
+        else
+            g.setColour (strokeColour (layer));
+        g.strokePath (outline, juce::PathStrokeType (full ? 1.4f : 1.0f));
+    }
+}
+
+void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
+                                        const juce::AffineTransform& toFrame, float scale)
+{
+    const auto area = getLocalBounds().toFloat();
+    const auto levels = displayedLevels();
+    const auto o = spectrumOpacity;
+    CurveLayer layers[maxCurveLayers];
+    const auto numLayers = curveLayers (layers);
+
+    // The fills first, all in one pass over the frame; then the strokes over them.
+    SpectrumRaster::Fill fills[SpectrumRaster::maxFills];
+    int numFills = 0;
+    for (int i = 0; i < numLayers && numFills < SpectrumRaster::maxFills; ++i)
+    {
+        const auto& layer = layers[i];
+        if (layer.style == CurveStyle::peak)
+            continue;
+        auto& points = fillPoints[numFills];
+        makePoints (*layer.values, area, levels, true, points);
+        for (auto& p : points)
+            p.applyTransform (toFrame);
+        auto& colours = fillRows[numFills];
+        colours.resize ((size_t) to.height);
+        if (layer.style == CurveStyle::subdued)
+            std::fill (colours.begin(), colours.end(), subduedFillColour (o, layer.alive).getPixelARGB());
+        else
+        {
+            // Set in place: a gradient made afresh allocates its colour list.
+            setFillGradient (shade, area, o, layer.alive);
+            verticalGradientRows (shade, toFrame, colours.data(), to.height);
+        }
+        fills[numFills++] = { points.data(), (int) points.size(), colours.data() };
+    }
+    raster.paint (to, under, fills, numFills);
+
+    const auto& theme = analyzerTheme();
+    strokeColumns.resize ((size_t) to.width);
+    for (int i = 0; i < numLayers; ++i)
+    {
+        const auto& layer = layers[i];
+        const auto full = layer.style == CurveStyle::full;
+        if (full)
+        {
+            const auto alpha = 0.9f * o * layer.alive;
+            shade.point1 = area.getTopLeft();
+            shade.point2 = area.getTopRight();
+            shade.setColour (0, theme.accent.primary.withMultipliedAlpha (alpha));
+            shade.setColour (1, theme.accent.secondary.withMultipliedAlpha (alpha));
+            horizontalGradientColumns (shade, toFrame, strokeColumns.data(), to.width);
         }
         else
         {
-            paintChannel (g, pre, area, levels);
+            std::fill (strokeColumns.begin(), strokeColumns.end(), strokeColour (layer).getPixelARGB());
         }
+        makePoints (*layer.values, area, levels, false, strokePoints);
+        for (auto& p : strokePoints)
+            p.applyTransform (toFrame);
+        strokeCurve (to, { 0, 0, to.width, to.height }, strokePoints.data(), (int) strokePoints.size(),
+                     (full ? 1.4f : 1.0f) * scale, strokeColumns.data());
     }
+}
 
-    if (shown.post && post.engine.alive > 0.0f)
-        paintChannel (g, post, area, levels);
+bool SpectrumAnalyzer::paintFrame (juce::Graphics& g, const Backdrop& backdrop)
+{
+    const auto placement = cachedImagePlacement (g, *this);
+    const auto s = placement.deviceScale * placement.componentScale;
+    if (!backdrop.image.isValid() || backdrop.image.getFormat() != juce::Image::RGB ||
+        std::abs (s - backdrop.scale) > 1.0e-4f * s || getWidth() <= 0 || getHeight() <= 0)
+        return false;
 
-    if (hoverFade.current > 0.001f && (shown.pre || shown.post))
+    // The frame starts on the whole device pixel at or before the analyzer's corner; the owner's
+    // picture lies with its corner on the nearest whole pixel, as drawCachedImage puts it.
+    const auto corner = placement.origin * placement.deviceScale;
+    const juce::Point<float> start (std::floor (corner.x + 1.0e-3f), std::floor (corner.y + 1.0e-3f));
+    const auto phase = juce::Point<float> (std::max (0.0f, corner.x - start.x), std::max (0.0f, corner.y - start.y));
+    const auto width = (int) std::ceil ((float) getWidth() * s + phase.x - 1.0e-3f);
+    const auto height = (int) std::ceil ((float) getHeight() * s + phase.y - 1.0e-3f);
+    const auto imageX = (int) (start.x - std::round (corner.x - s * (float) getX()));
+    const auto imageY = (int) (start.y - std::round (corner.y - s * (float) getY()));
+    if (imageX < 0 || imageY < 0 || imageX + width > backdrop.image.getWidth() ||
+        imageY + height > backdrop.image.getHeight())
+        return false;
+
+    if (frame.getWidth() != width || frame.getHeight() != height)
+        frame = juce::Image (juce::Image::RGB, width, height, false);
+
+    const auto toFrame = juce::AffineTransform::scale (s).translated (phase);
     {
-        const auto& traced = shown.post ? post : pre;
-        const auto a = traced.engine.alive;
-        if (a > 0.0f)
-        {
-            makePath (traced.engine.peakDisplay, area, levels, false, outline);
-            g.setColour (theme.text.withAlpha (hoverFade.current * 0.55f * a));
-            g.strokePath (outline, juce::PathStrokeType (1.0f));
-        }
+        auto picture = backdrop.image;
+        const juce::Image::BitmapData under (picture, imageX, imageY, width, height,
+                                             juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
+        paintLayersInto (to, under, toFrame, s);
     }
+    drawCachedImage (g, *this, frame, { -phase.x / s, -phase.y / s }, s);
+    return true;
 }
 
 void SpectrumAnalyzer::resized()

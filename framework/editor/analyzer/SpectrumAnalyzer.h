@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
 #include "framework/editor/controls/FrameSmoother.h"
 #include "framework/editor/analyzer/SpectrumChannel.h"
+#include "framework/editor/analyzer/SpectrumRaster.h"
 #include "framework/editor/compat/VBlankAttachment.h"
 
 namespace zell
@@ -25,6 +28,19 @@ public:
     // Either feed may be null. The feeds are read, and so fed by the audio thread, while shown.
     SpectrumAnalyzer (AnalyzerFifo* preFifo, AnalyzerFifo* postFifo);
     ~SpectrumAnalyzer() override;
+
+    // What lies under the analyzer when its owner draws it: the owner's picture (RGB) from the owner's
+    // top-left corner at scale pixels per unit.
+    struct Backdrop
+    {
+        juce::Image image;
+        float scale = 0.0f;
+    };
+
+    // With a backdrop the analyzer is opaque: each paint asks source for the picture at the paint's
+    // pixel scale and draws it with the curves as one frame at the window's pixels, so nothing under
+    // the analyzer is painted twice and the fills need no path rasteriser.
+    void setBackdrop (std::function<Backdrop (float scale)> source);
 
     // The mouse x in this component while the owner's display is hovered, none when the mouse left;
     // a hover fades the peak-hold trace in.
@@ -46,6 +62,9 @@ public:
     // area. Closed, it runs down to below the area at both edges to be filled.
     static void makePath (const std::vector<float>& values, juce::Rectangle<float> area, juce::Range<float> levels,
                           bool closed, juce::Path& path);
+    // The same curve as its points, in order.
+    static void makePoints (const std::vector<float>& values, juce::Rectangle<float> area, juce::Range<float> levels,
+                            bool closed, std::vector<juce::Point<float>>& points);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -56,8 +75,28 @@ public:
     int displayBins() const noexcept { return numBins; }
 
 private:
-    void paintChannel (juce::Graphics& g, const Channel& channel, juce::Rectangle<float> area,
-                       juce::Range<float> levels);
+    enum class CurveStyle
+    {
+        subdued, // the input behind the output: a faint fill and a thin line
+        full,    // gradient fill and a wider line in the accent gradient
+        peak     // the peak-hold trace: a line only
+    };
+    // One curve as painted: its levels, its style and how far it has faded in.
+    struct CurveLayer
+    {
+        const std::vector<float>* values;
+        CurveStyle style;
+        float alive;
+    };
+    static constexpr int maxCurveLayers = 3;
+
+    // The curves to paint now, in painting order.
+    int curveLayers (CurveLayer* layers) const;
+    juce::Colour strokeColour (const CurveLayer& layer) const;
+    void paintCurves (juce::Graphics& g);
+    bool paintFrame (juce::Graphics& g, const Backdrop& backdrop);
+    void paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
+                          const juce::AffineTransform& toFrame, float scale);
     ShownCurves curvesShown() const noexcept;
     bool isShowingNow();
 
@@ -88,6 +127,15 @@ private:
     float paintedRange = 0.0f;
     // Reused by every paint, so a running analyzer builds its curves without allocating.
     juce::Path curve, outline;
+    std::function<Backdrop (float)> backdropSource;
+    juce::Image frame; // the analyzer's pixels on screen, backdrop and curves
+    SpectrumRaster raster;
+    std::vector<juce::Point<float>> fillPoints[SpectrumRaster::maxFills];
+    std::vector<juce::PixelARGB> fillRows[SpectrumRaster::maxFills];
+    std::vector<juce::Point<float>> strokePoints;
+    std::vector<juce::PixelARGB> strokeColumns;
+    // Set in place for each gradient of a frame: a gradient made afresh allocates its colour list.
+    juce::ColourGradient shade{ juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 0.0f, 1.0f, false };
     // Declared last so it goes first: no frame runs while the channels are being destroyed.
     VBlankAttachment vblank;
 

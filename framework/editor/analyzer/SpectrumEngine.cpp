@@ -131,36 +131,9 @@ bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSett
     arrivalInterval *= std::exp (-dt / arrivalMemorySeconds);
 
     if (k > 0)
-    {
-        if (stalled && alive <= 0.0f)
-        {
-            idleTime = 0.0f;
-        }
-        else
-        {
-            arrivalInterval = std::max (arrivalInterval, std::min (idleTime, longestArrivalGap));
-            idleTime = 0.0f;
-        }
-
-        if (stalled)
-        {
-            // The curves had faded out: start afresh from the new samples, with no stale audio.
-            if (alive <= 0.0f)
-                clearHistory (k);
-            stalled = false;
-        }
-    }
-    else
-    {
-        idleTime += dt;
-        if (stalled)
-            return fade (dt);
-        if (idleTime > stallThreshold (arrivalInterval))
-        {
-            stalled = true;
-            return fade (dt);
-        }
-    }
+        noteArrival (k);
+    else if (idleFrame (dt))
+        return fade (dt);
 
     alive = 1.0f;
     const auto rate = usableRate (sampleRate);
@@ -180,6 +153,27 @@ bool SpectrumEngine::update (float dt, float sampleRate, const SpectrumSpeedSett
     return reportMoves();
 }
 
+// Samples have come: the gap they end counts towards the arrival interval, except after curves that had
+// faded out, which start afresh from the new samples with no stale audio.
+void SpectrumEngine::noteArrival (int count) noexcept
+{
+    const bool fadedOut = stalled && alive <= 0.0f;
+    if (!fadedOut)
+        arrivalInterval = std::max (arrivalInterval, std::min (idleTime, longestArrivalGap));
+    idleTime = 0.0f;
+    if (fadedOut)
+        clearHistory (count);
+    stalled = false;
+}
+
+// A frame without samples: whether the data has stopped for longer than its usual gaps, so the curves fade.
+bool SpectrumEngine::idleFrame (float dt) noexcept
+{
+    idleTime += dt;
+    stalled = stalled || idleTime > stallThreshold (arrivalInterval);
+    return stalled;
+}
+
 void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings& settings) noexcept
 {
     const auto frameSeconds = (float) samplesSinceFft / sampleRate;
@@ -187,8 +181,14 @@ void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings&
 
     if (trailingZeros >= fftSize)
     {
-        // Silence transforms to silence: the same zero magnitudes without the transform, which is
-        // most of what a host playing silence would cost.
+        // Silence on a spectrum already at zero leaves every power and sum at zero: the frame
+        // changes nothing, and a host playing silence then costs nothing here.
+        if (powerIsZero)
+        {
+            hasSpectrum = true;
+            return;
+        }
+        // Silence transforms to silence: the same zero magnitudes without the transform.
         std::fill (fftData.begin(), fftData.begin() + numPowerBins, 0.0f);
     }
     else
@@ -206,17 +206,22 @@ void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings&
     hasSpectrum = true;
 
     cumulative[0] = 0.0f;
+    // The running sum stays in a register: the same additions, without a store and reload per bin.
+    float sum = 0.0f;
     float loudest = 0.0f;
     for (int b = 0; b < numPowerBins; ++b)
     {
         const auto magnitude = fftData[(size_t) b] * windowScale;
         const auto p = magnitude * magnitude;
-        power[(size_t) b] = p * (1.0f - h) + h * power[(size_t) b];
-        cumulative[(size_t) b + 1] = cumulative[(size_t) b] + power[(size_t) b];
-        loudest = std::max (loudest, power[(size_t) b]);
+        const auto smoothed = p * (1.0f - h) + h * power[(size_t) b];
+        power[(size_t) b] = smoothed;
+        sum += smoothed;
+        cumulative[(size_t) b + 1] = sum;
+        loudest = std::max (loudest, smoothed);
     }
     // With a margin for the rounding of the band means.
     powerAtFloor = loudest < 0.5f * smallestPower;
+    powerIsZero = loudest == 0.0f;
 }
 
 float SpectrumEngine::interpolatedPower (float bin) const noexcept
@@ -317,6 +322,7 @@ void SpectrumEngine::clearHistory (int keep) noexcept
     std::fill (power.begin(), power.end(), 0.0f);
     std::fill (cumulative.begin(), cumulative.end(), 0.0f);
     powerAtFloor = true;
+    powerIsZero = true;
     hasSpectrum = false;
 }
 

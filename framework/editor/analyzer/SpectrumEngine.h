@@ -81,6 +81,8 @@ private:
     void runFftFrame (float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
     void updateDisplayBins (float dtSeconds, float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
     bool fade (float dtSeconds) noexcept;
+    void noteArrival (int count) noexcept;
+    bool idleFrame (float dtSeconds) noexcept;
     // Compares the curves with what was last reported and takes over the ones that moved.
     bool reportMoves() noexcept;
     float meanPower (float lo, float hi) const noexcept;
@@ -90,6 +92,8 @@ private:
     std::vector<float> reportedDisplay, reportedPeak;
     // Every power value lies below the floor, so each display bin's target is the tilted floor.
     bool powerAtFloor = true;
+    // Every power value, and so every prefix sum, is exactly zero.
+    bool powerIsZero = true;
     // The last pass over the display bins, with the power at the floor, moved nothing: until the
     // power or the tilt changes, the next pass would not either.
     bool restingAtFloor = false;

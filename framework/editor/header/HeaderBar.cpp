@@ -78,7 +78,6 @@ HeaderBar::HeaderBar (ZellProcessor& processorToUse, const juce::String& titleTo
     settingsButton.onClick = [this] { showSettingsMenu(); };
 
     processor.presetManager.addChangeListener (this);
-    startTimerHz (4);
     processor.undoManager.addChangeListener (this);
     processor.abCompare.addChangeListener (this);
 
@@ -122,7 +121,7 @@ void HeaderBar::changeListenerCallback (juce::ChangeBroadcaster*)
     refresh();
 }
 
-void HeaderBar::timerCallback()
+void HeaderBar::pollEdited()
 {
     // Knob movements send no change message; the edited star and the open browser's Revert key
     // follow them from here.

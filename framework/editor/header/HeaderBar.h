@@ -8,6 +8,7 @@
 #include "framework/editor/controls/IconButton.h"
 #include "framework/editor/controls/ToggleChip.h"
 #include "framework/editor/look/CachedLayer.h"
+#include "framework/editor/shell/FramePoll.h"
 #include "framework/processor/base/ZellProcessor.h"
 
 namespace zell
@@ -17,7 +18,7 @@ class PresetBrowser;
 // The strip across the top of every editor: brand, the preset group (previous, preset field,
 // next, save) centred on the bar, then undo, redo, the A/B chips, copy and settings. It follows
 // the preset manager, the undo manager and the A/B comparison, and polls the edited flag at 4 Hz.
-class HeaderBar : public juce::Component, public juce::ChangeListener, public juce::Timer
+class HeaderBar : public juce::Component, public juce::ChangeListener
 {
 public:
     HeaderBar (ZellProcessor& processor, const juce::String& title);
@@ -34,7 +35,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void timerCallback() override;
+    // The 4 Hz poll of the edited flag.
+    void pollEdited();
 
     class PresetField : public juce::Component
     {
@@ -75,6 +77,7 @@ private:
     bool logoLoaded = false;
     // The logo, lettering and product lines at the device pixels: drawn once, then copied.
     CachedLayer brandLayer{ CachedLayer::Pixels::device };
+    FramePoll editedPoll{ *this, 0.25, [this] { pollEdited(); } };
 
     void refresh();
     void showSaveDialog();

@@ -34,6 +34,25 @@ juce::String quoted (const juce::String& name, const juce::Font& font)
 {
     return "\"" + ellipsized (font, name, menuNameWidth) + "\"";
 }
+
+// A row's favourite star: filled for a favourite, else an outline that brightens under the pointer.
+void paintFavouriteStar (juce::Graphics& g, const Theme& theme, juce::Point<float> centre, bool favourite,
+                         bool hovered)
+{
+    constexpr float starScale = 7.0f / 7.2f;
+    juce::Path star;
+    star.addStar (centre, 5, 3.4f * starScale, 7.2f * starScale);
+    if (favourite)
+    {
+        g.setColour (theme.accent.primary);
+        g.fillPath (star);
+    }
+    else
+    {
+        g.setColour (hovered ? theme.textDim : theme.textDisabled);
+        g.strokePath (star, juce::PathStrokeType (1.2f));
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -422,20 +441,8 @@ void PresetBrowser::paintPresetRow (const PresetManager::BrowserRow& row, juce::
     const auto s = juce::jmin (b, 20.0f);
     auto t = b - s;
 
-    constexpr float starScale = 7.0f / 7.2f;
-    juce::Path star;
-    star.addStar ({ b + 14.0f - s + (s - 14.0f) / 2.0f + 7.0f, (h - 14.0f) / 2.0f + 8.0f }, 5, 3.4f * starScale,
-                  7.2f * starScale);
-    if (presets.isFavourite (index))
-    {
-        g.setColour (theme.accent.primary);
-        g.fillPath (star);
-    }
-    else
-    {
-        g.setColour (hovered ? theme.textDim : theme.textDisabled);
-        g.strokePath (star, juce::PathStrokeType (1.2f));
-    }
+    paintFavouriteStar (g, theme, { b + 14.0f - s + (s - 14.0f) / 2.0f + 7.0f, (h - 14.0f) / 2.0f + 8.0f },
+                        presets.isFavourite (index), hovered);
 
     if (searchBox->getText().trim().isNotEmpty() && index >= 0 && index < (int) presets.entries.size())
     {

@@ -18,6 +18,28 @@ juce::Font tooltipFont()
 {
     return interFont (12.5f, 0);
 }
+// A menu item's tick: an accent dot centred in the tick column.
+void paintMenuTick (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> column)
+{
+    const juce::Rectangle<float> dot ((column.getWidth() - 6.0f) / 2.0f + column.getX(),
+                                      (column.getHeight() - 6.0f) / 2.0f + column.getY(), 6.0f, 6.0f);
+    g.setGradientFill (theme.accentGradient (dot.getTopLeft(), dot.getBottomRight(), 1.0f));
+    g.fillEllipse (dot);
+}
+
+// The chevron of an item with a sub-menu, at the right end of its text column.
+void paintSubMenuChevron (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> textColumn)
+{
+    const auto d = juce::jmin (textColumn.getWidth(), 10.0f);
+    const auto e = textColumn.getRight() - d + (d - 6.0f) / 2.0f;
+    const auto f = (textColumn.getHeight() - 8.0f) / 2.0f + textColumn.getY();
+    juce::Path chevron;
+    chevron.startNewSubPath (e, f);
+    chevron.lineTo (e + 6.0f, f + 4.0f);
+    chevron.lineTo (e, f + 8.0f);
+    g.setColour (theme.textDim);
+    g.strokePath (chevron, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
 } // namespace
 
 juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -127,30 +149,14 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     const juce::Rectangle<float> textColumn (textX, r.getY(), juce::jmax (0.0f, textWidth), r.getHeight());
 
     if (isTicked)
-    {
-        const juce::Rectangle<float> dot ((tickWidth - 6.0f) / 2.0f + tickX, (r.getHeight() - 6.0f) / 2.0f + r.getY(),
-                                          6.0f, 6.0f);
-        g.setGradientFill (theme.accentGradient (dot.getTopLeft(), dot.getBottomRight(), 1.0f));
-        g.fillEllipse (dot);
-    }
+        paintMenuTick (g, theme, { tickX, r.getY(), tickWidth, r.getHeight() });
 
     g.setColour (isActive ? theme.text : theme.textMuted);
     g.setFont (isTicked ? interFont (13.0f, 2) : getPopupMenuFont());
     drawFittedTextSnapped (g, text, textColumn.toNearestInt(), juce::Justification::centredLeft, 1, 0.0f);
 
     if (hasSubMenu)
-    {
-        const auto d = juce::jmin (textWidth, 10.0f);
-        const auto e = textX + textWidth - d + (d - 6.0f) / 2.0f;
-        const auto f = (r.getHeight() - 8.0f) / 2.0f + r.getY();
-        juce::Path chevron;
-        chevron.startNewSubPath (e, f);
-        chevron.lineTo (e + 6.0f, f + 4.0f);
-        chevron.lineTo (e, f + 8.0f);
-        g.setColour (theme.textDim);
-        g.strokePath (chevron,
-                      juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
+        paintSubMenuChevron (g, theme, { textX, r.getY(), textWidth, r.getHeight() });
     else if (shortcutKeyText.isNotEmpty())
     {
         g.setColour (theme.textMuted);

@@ -79,7 +79,6 @@ ZellEditor::ZellEditor (ZellProcessor& processorToUse, const juce::String& title
                   &processorToUse.undoManager)
     , deltaChip ("Delta", nullptr, nullptr)
     , matchChip ("Match", nullptr, nullptr)
-    , matchTimer ([this] { updateMatchChip(); })
     , restoreTimer ([this] { restoreAfterResize(); })
     , hostSizeTimer ([this] { checkHostSize(); })
 {
@@ -100,7 +99,6 @@ ZellEditor::ZellEditor (ZellProcessor& processorToUse, const juce::String& title
     content.addAndMakeVisible (footer);
 
     setUpFooterChips();
-    matchTimer.startTimerHz (4);
 
     header.onScaleChosen = [this] (float scale) { setScaledSize (scale); };
     content.onLayout = [this] (juce::Rectangle<int> area) { layoutContent (area); };
@@ -140,13 +138,13 @@ void ZellEditor::setUpFooterChips()
 
 ZellEditor::~ZellEditor()
 {
+    frameClock.stop();
     setLookAndFeel (nullptr);
     if (--liveEditors == 0)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
     hostSizeTimer.stopTimer();
     restoreTimer.stopTimer();
-    matchTimer.stopTimer();
 }
 
 int ZellEditor::openEditorCount() noexcept

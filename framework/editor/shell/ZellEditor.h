@@ -12,6 +12,8 @@
 #include "framework/editor/compat/QueuedWindowEvents.h"
 #include "framework/editor/compat/TimedCallback.h"
 #include "framework/editor/shell/FocusRingRepaint.h"
+#include "framework/editor/shell/FrameClock.h"
+#include "framework/editor/shell/FramePoll.h"
 #include "framework/editor/shell/TabEntry.h"
 #include "framework/processor/base/ZellProcessor.h"
 
@@ -21,8 +23,8 @@ namespace zell
 // and shown scaled, the header, the footer with the Bypass, Delta and Match chips, and the sizing
 // rules (fixed aspect, 60 % to 300 %, software rendering while the window is being resized).
 // A plug-in editor adds its components to `content`, implements layoutBody and calls finishSetup
-// last in its constructor.
-class ZellEditor : public juce::AudioProcessorEditor, public LiveResizeState
+// last in its constructor. Everything in it that moves takes its frames from the editor's one clock.
+class ZellEditor : public juce::AudioProcessorEditor, public LiveResizeState, public FrameClockOwner
 {
 public:
     ZellEditor (ZellProcessor& processor, const juce::String& title, int baseWidth, int baseHeight);
@@ -83,7 +85,8 @@ public:
     ToggleChip bypassChip, deltaChip, matchChip;
 
 private:
-    TimedCallback matchTimer;
+    // The Match readout four times a second.
+    FramePoll matchPoll{ *this, 0.25, [this] { updateMatchChip(); } };
 
     // liveResize and frozenPixelScale come from LiveResizeState, where imageCacheScale finds them.
     juce::Point<int> lastSettledSize, lastSnappedSize;
@@ -95,6 +98,8 @@ private:
     FocusRingRepaint focusRings{ *this };
     TabEntry tabEntry{ *this };
     QueuedWindowEvents queuedWindowEvents{ *this };
+    // The window's one display-frame callback, which runs the clock; last, so it goes first.
+    juce::VBlankAttachment frames{ this, [this] { frameClock.tick (VBlankAttachment::nowSeconds()); } };
 
     // Bypass, Delta and Match in the footer, each with its help line and its action.
     void setUpFooterChips();

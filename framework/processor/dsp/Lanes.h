@@ -46,6 +46,13 @@ inline double magnitude (double x) noexcept
 {
     return std::abs (x);
 }
+// Finite (neither infinite nor NaN) by the exponent bits, which no floating-point option folds away.
+inline bool isFinite (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return (bits & 0x7f800000u) != 0x7f800000u;
+}
 inline double squareRoot (double x) noexcept
 {
     return std::sqrt (x);
@@ -166,6 +173,13 @@ inline bool allOf (FloatMask mask) noexcept
 inline bool anyOf (FloatMask mask) noexcept
 {
     return _mm_movemask_ps (mask.v) != 0;
+}
+
+inline FloatMask isFinite (FloatLanes x) noexcept
+{
+    const __m128i exponentMask = _mm_set1_epi32 (0x7f800000);
+    const __m128i exponent = _mm_and_si128 (_mm_castps_si128 (x.v), exponentMask);
+    return !FloatMask{ _mm_castsi128_ps (_mm_cmpeq_epi32 (exponent, exponentMask)) };
 }
 
 inline FloatLanes select (FloatMask mask, FloatLanes yes, FloatLanes no) noexcept

@@ -1,10 +1,22 @@
 #include "framework/processor/dsp/SanitiseBuffer.h"
 
-#include <cstdint>
-#include <cstring>
+#include "framework/processor/dsp/Lanes.h"
 
 namespace zell
 {
+namespace
+{
+using dsp::FloatLanes;
+
+// One sample, or four (FloatLanes): 0 where not finite, else clamped to the limit.
+template <typename T>
+inline T sanitised (T x) noexcept
+{
+    const T clamped = dsp::maxOf (dsp::minOf (x, T (sanitiseLimit)), T (-sanitiseLimit));
+    return dsp::select (dsp::isFinite (x), clamped, T (0.0f));
+}
+} // namespace
+
 void sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto n = buffer.getNumSamples();
@@ -12,19 +24,11 @@ void sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         auto* samples = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto x = samples[i];
-
-            // The exponent bits decide, not std::isfinite, which fast-math builds may fold away.
-            std::uint32_t bits;
-            std::memcpy (&bits, &x, sizeof (bits));
-            const bool nonFinite = (bits & 0x7f800000u) == 0x7f800000u;
-
-            const auto clamped = x > sanitiseLimit ? sanitiseLimit : (x < -sanitiseLimit ? -sanitiseLimit : x);
-            samples[i] = nonFinite ? 0.0f : clamped;
-        }
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            sanitised (FloatLanes::load (samples + i)).store (samples + i);
+        for (; i < n; ++i)
+            samples[i] = sanitised (samples[i]);
     }
 }
 } // namespace zell

@@ -52,6 +52,7 @@ forcedinline T targetReductionDb (T levelDb, T linkedDb, const GainComputerSetti
 
 // The gain change the display shows for a channel, in dB (0 or negative), once "Mix" (0..1) blends the dry
 // signal back in: -gainStateDb at full mix, else the level of mix × gain + (1 - mix), floored at -120 dB.
+// The plain form the equivalence test runs; the signal path keeps the least mixed gain in DeepestChange.
 float effectiveChangeDb (float gainStateDb, float gain, float mix) noexcept;
 
 // Turns the detector's levels into one smoothed gain per channel and sample, with the hold that slows both

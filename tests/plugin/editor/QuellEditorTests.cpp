@@ -232,11 +232,17 @@ TEST_F (EditorOnProcessor, SnapshotsShowTheWholeEditorToScaleInTheChosenFinish)
             // The plate below the knobs: purple is bluer than it is red, black is grey.
             const auto [red, blue] = redAndBlue (image, { 60, 470, 60, 20 }, scale);
             if (purple)
+            {
                 EXPECT_GT (blue, red * 1.3f);
+            }
             else
+            {
                 EXPECT_LT (blue, red * 1.15f);
+            }
             if (percent != 100)
+            {
                 EXPECT_LT (zell::test::meanDifferenceToScale (image, shots[100]), 0.045f) << "not the 100 % editor drawn to scale";
+            }
         }
     }
 }

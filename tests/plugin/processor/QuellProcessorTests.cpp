@@ -378,7 +378,9 @@ TEST (QuellProcessor, BadInputThenAMinuteOfSilenceReturnsToExactSilenceAndStillR
             processor.processBlock (block, midi);
             ASSERT_TRUE (finite()) << "block " << b;
             if (b > 0 && b < badBlocks)
+            {
                 EXPECT_LT (processor.gainReductionDb.load(), -1.0f) << "block " << b << ": loud noise is reduced";
+            }
         }
         EXPECT_EQ (processor.gainReductionDb.load(), 0.0f) << "no reduction left after the silence";
         EXPECT_EQ (block.getMagnitude (0, 0, blockSize), 0.0f) << "the output is exact silence again";

@@ -222,7 +222,9 @@ TEST (SignalPath, APartialMixBlendsAndReadsOutTheBlendedGain)
         const float mix = c.mixPercent / 100.0f;
         const double blendedDb = toDb (mix * rangeGain + (1.0f - mix));
         if (c.mode > 0)
+        {
             EXPECT_NEAR (toDb (out.back() / 0.5), blendedDb, 0.001) << "output level in dB";
+        }
         EXPECT_NEAR (setup.processor.gainReductionDb.load(), blendedDb, 0.001) << "readout in dB";
         const auto records = setup.processor.drainHistory();
         ASSERT_GE (records.size(), 20u);

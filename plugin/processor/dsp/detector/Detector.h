@@ -41,6 +41,7 @@ inline float cleanDetectorSample (float x) noexcept
 // The sample the detector hears on a channel: the main input (before the lookahead) with "External Sidechain"
 // off; with it on, the sidechain's channel min (c, channels - 1), or silence when there is no usable sidechain.
 // The detector keeps its own state for seconds, so it takes the input only after cleanDetectorSample.
+// The plain form the equivalence test runs; the signal path reads its input through its own DetectorSource.
 float detectorInput (const juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                      bool externalSidechain, int channel, int sample) noexcept;
 
@@ -78,6 +79,7 @@ inline void followMeanSquares (T& meanSquare1, T& meanSquare2, T x, T coefficien
 }
 
 // The level that "Stereo Link" blends in: the louder channel (channel 0 on a tie), or channel 0 alone.
+// The plain form the equivalence test runs; the signal path pairs each lane with its other channel's.
 inline float linkedLevel (const float (&levels)[2], int numChannels) noexcept
 {
     return numChannels >= 2 && levels[1] > levels[0] ? levels[1] : levels[0];

@@ -26,12 +26,13 @@ void DynamicFilter::setBand (float from, float to, bool bandOn) noexcept
 
     const double f = isBell ? std::sqrt ((double) from * (double) to) : 0.7 * (double) from;
     const double w0 = juce::MathConstants<double>::twoPi * std::min (0.45 * sampleRate, f) / sampleRate;
-    cosW0 = seriesCos (w0);
+    const auto cosSin = seriesCosSin (w0);
+    cosW0 = cosSin.lane (0);
 
     // The bell's Q comes from the unlimited centre, so a band squeezed near Nyquist keeps its width ratio.
     const double q =
         isBell ? std::clamp (f / std::max ((double) to - (double) from, 1.0), minimumBellQ, maximumBellQ) : shelfQ;
-    alpha = seriesSin (w0) / (2.0 * q);
+    alpha = cosSin.lane (1) / (2.0 * q);
 }
 
 void DynamicFilter::reset() noexcept

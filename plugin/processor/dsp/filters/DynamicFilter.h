@@ -7,15 +7,21 @@
 
 namespace quell
 {
-// The reducing filter: a peaking bell over a closed band, or two identical high-shelf sections in series when the
-// band is open upwards. Its gain may change every sample, so the gain-dependent coefficients are worked out per
-// sample from cosW0, alpha and isBell. Trivially copyable: a band-shape change copies it whole, state included.
-struct DynamicFilter
+// What the reducing filter's coefficients for any gain are worked out from: the band's cosW0 and alpha, and its
+// shape.
+struct BandDesign
 {
-    double sampleRate = 44100.0;
     double cosW0 = 0.0;
     double alpha = 0.0;
     bool isBell = false;
+};
+
+// The reducing filter: a peaking bell over a closed band, or two identical high-shelf sections in series when the
+// band is open upwards. Its gain may change every sample, so the gain-dependent coefficients are worked out per
+// sample from its band design. Trivially copyable: a band-shape change copies it whole, state included.
+struct DynamicFilter : BandDesign
+{
+    double sampleRate = 44100.0;
     float bandFrom = -1.0f, bandTo = -1.0f;           // setBand's last edges; -1 until the first design
     double s1[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } }; // [section][channel]
     double s2[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } };

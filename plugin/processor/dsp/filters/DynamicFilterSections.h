@@ -23,11 +23,11 @@ struct DynamicFilterSections
 
     // For a gain given by its eighth root: the bell's A is √gain = root⁴, the shelf's gain^(1/4) = root²
     // with √A = root, so no square root is needed.
-    static forcedinline DynamicFilterSections forRoot (const DynamicFilter& filter, T root) noexcept
+    static forcedinline DynamicFilterSections forRoot (const BandDesign& band, T root) noexcept
     {
-        const T one = 1.0, two = 2.0, cosW0 = filter.cosW0, alpha = filter.alpha;
+        const T one = 1.0, two = 2.0, cosW0 = band.cosW0, alpha = band.alpha;
         const T rootSquared = root * root;
-        if (filter.isBell)
+        if (band.isBell)
         {
             const T A = rootSquared * rootSquared; // √gain
             const T alphaOverA = alpha / A;
@@ -84,13 +84,12 @@ struct DynamicFilterRun
 
     // Samples begin to end, the root of sample j at roots[j × stride]; one sample past an odd end is worked out
     // too and must be readable.
-    forcedinline void forRoots (const DynamicFilter& filter, const float* roots, int stride, int begin,
-                                int end) noexcept
+    forcedinline void forRoots (const BandDesign& band, const float* roots, int stride, int begin, int end) noexcept
     {
         for (int j = begin; j < end; j += 2)
         {
             const auto root = DoubleLanes::of ((double) roots[j * stride], (double) roots[(j + 1) * stride]);
-            const auto s = DynamicFilterSections<DoubleLanes>::forRoot (filter, root);
+            const auto s = DynamicFilterSections<DoubleLanes>::forRoot (band, root);
             s.b0.store (b0 + j);
             s.b1.store (b1 + j);
             s.b2.store (b2 + j);

@@ -22,7 +22,7 @@ struct Coefficients
 // The analog poles by the exponential map into a1 and a2: a damped pair, or two real poles where the damping is
 // above 1.
 template <typename T>
-void matchedPoles (T w0, T zeta, T& a1, T& a2) noexcept
+forcedinline void matchedPoles (T w0, T zeta, T& a1, T& a2) noexcept
 {
     const T r = seriesExp (-zeta * w0);
     a1 = -2.0 * r * seriesCos (w0 * squareRoot (maxOf (1.0 - zeta * zeta, T (0.0))));
@@ -39,7 +39,7 @@ void matchedPoles (T w0, T zeta, T& a1, T& a2) noexcept
 
 // The design over the lane type: one filter (double), or two side by side (DoubleLanes).
 template <typename T>
-Coefficients<T> design (const Coefficients<T>& prototype, T frequency, double sampleRate, T matchFrequency) noexcept
+forcedinline Coefficients<T> design (const Coefficients<T>& prototype, T frequency, double sampleRate, T matchFrequency) noexcept
 {
     constexpr double pi = juce::MathConstants<double>::pi;
     const auto magnitudeSquared = [&prototype] (T x)
@@ -91,11 +91,13 @@ Biquad designMatchedBiquad (const AnalogPrototype& prototype, double frequency, 
     return toBiquad (c.b0, c.b1, c.b2, c.a1, c.a2);
 }
 
-std::pair<Biquad, Biquad> designBoth (const AnalogPrototype& first, double firstFrequency,
-                                      const AnalogPrototype& second, double secondFrequency, double sampleRate) noexcept
+std::pair<Biquad, Biquad> designCrossovers (double from, double to, double sampleRate) noexcept
 {
-    const auto both = [&] (double AnalogPrototype::*member) { return DoubleLanes::of (first.*member, second.*member); };
-    const auto frequencies = DoubleLanes::of (firstFrequency, secondFrequency);
+    // The prototypes are constants here, so the compiler works out what depends on them alone (the damping, the
+    // magnitudes at 0 Hz, the over-damped branch) once and for all, each operation exactly as it would at run time.
+    const auto both = [] (double AnalogPrototype::*member)
+    { return DoubleLanes::of (butterworthHighPass.*member, butterworthLowPass.*member); };
+    const auto frequencies = DoubleLanes::of (from, to);
     const auto c =
         design<DoubleLanes> ({ both (&AnalogPrototype::b0), both (&AnalogPrototype::b1), both (&AnalogPrototype::b2),
                                both (&AnalogPrototype::a1), both (&AnalogPrototype::a2) },

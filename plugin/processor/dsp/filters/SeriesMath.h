@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <utility>
 
 #include "framework/processor/dsp/Lanes.h"
 
@@ -92,6 +93,18 @@ inline T exponentialSeries (T x) noexcept
     return half * half;
 }
 
+// The cosine's and the sine's coefficients side by side, lane 0 and lane 1.
+struct CosineAndSine
+{
+    DoubleLanes c[16];
+};
+
+template <std::size_t... k>
+inline CosineAndSine cosineAndSine (std::index_sequence<k...>) noexcept
+{
+    return { { DoubleLanes::of (cosine.c[k], sine.c[k])... } };
+}
+
 inline bool angleInRange (double x) noexcept
 {
     return std::abs (x) <= largestAngle;
@@ -151,5 +164,15 @@ inline DoubleLanes seriesExp (DoubleLanes x) noexcept
     if (series::exponentsInRange (x))
         return series::exponentialSeries (x);
     return DoubleLanes::of (seriesExp (x.lane (0)), seriesExp (x.lane (1)));
+}
+
+// The cosine and the sine of one angle at once, in lanes 0 and 1: each exactly the scalar form, for half the
+// operations of the two.
+inline DoubleLanes seriesCosSin (double x) noexcept
+{
+    if (!series::angleInRange (x))
+        return DoubleLanes::of (seriesCos (x), seriesSin (x));
+    const auto both = series::cosineAndSine (std::make_index_sequence<16>());
+    return series::estrin16 (both.c, DoubleLanes (x * x)) * DoubleLanes::of (1.0, x);
 }
 } // namespace quell

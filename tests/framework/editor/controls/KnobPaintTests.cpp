@@ -102,7 +102,9 @@ TEST_F (KnobRenderingTest, ElevenTickDotsWithBrighterEndsAndMiddle)
             // its neighbours.
             for (const auto neighbour : { i - 1, i + 1 })
                 if (neighbour >= 0 && neighbour <= 10)
+                {
                     EXPECT_GT (brightness[i], brightness[neighbour] + 0.1f);
+                }
         }
         else if (i < 8)
         {

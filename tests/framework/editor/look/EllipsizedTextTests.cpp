@@ -34,11 +34,15 @@ TEST (EllipsizedText, CutsToTheLongestStartThatFitsWithItsEllipsis)
         EXPECT_TRUE (c.text.startsWith (kept));
         EXPECT_EQ (kept, kept.trimEnd()) << "no blank before the ellipsis";
         if (kept.length() > 1)
+        {
             EXPECT_LE (font.getStringWidthFloat (cut), c.width);
+        }
         // One more character would not fit.
         const auto longer = c.text.substring (0, kept.length() + 1);
         if (kept.length() > 1 && !longer.endsWithChar (' '))
+        {
             EXPECT_GT (font.getStringWidthFloat (longer + "..."), c.width);
+        }
     }
     EXPECT_EQ (ellipsized (font, "W", 1.0f), "W...") << "one character stays";
 }

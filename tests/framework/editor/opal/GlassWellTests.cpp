@@ -88,7 +88,9 @@ TEST (GlassWell, ATinyOrEmptyWellDrawsOnlyAroundItself)
         EXPECT_EQ (outside, 0) << "pixels drawn more than 4 px away from the well";
         EXPECT_LT (changed, 40);
         if (c.visible)
+        {
             EXPECT_GT (dark, 0) << "a 1 x 3 well still shows its dark surround";
+        }
     }
 }
 

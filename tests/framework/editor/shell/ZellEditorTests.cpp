@@ -148,6 +148,38 @@ TEST_F (ZellEditorTest, MatchChipShowsTheReadoutFourTimesASecond)
     EXPECT_TRUE (pumpUntil ([&] { return chip.label == "Match" && !chip.on; })) << chip.label;
 }
 
+TEST_F (ZellEditorTest, ItsAnimatedPartsMoveOnTheEditorsOneFrameClock)
+{
+    // Not on screen: no window gives frames, so only the clock's ticks can move anything.
+    ShellTestEditor e (*processor);
+    EXPECT_GE (e.frameClock.numClients(), 4) << "the three chips and the queued-event check at least";
+
+    e.deltaChip.onAmount.target = 1.0f;
+    e.frameClock.tick (10.0);
+    e.frameClock.tick (10.05);
+    const auto moved = e.deltaChip.onAmount.current;
+    EXPECT_GT (moved, 0.0f) << "the chip's fade runs from the editor's clock";
+
+    e.frameClock.stop();
+    e.frameClock.tick (10.1);
+    EXPECT_EQ (e.deltaChip.onAmount.current, moved);
+}
+
+TEST_F (ZellEditorTest, TheMatchReadoutFollowsFourTimesASecondOfTheEditorsFrames)
+{
+    ShellTestEditor e (*processor);
+    processor->matchEnabled = true;
+    processor->matchGainDb = 1.26f;
+    e.frameClock.tick (20.0);
+    EXPECT_EQ (e.matchChip.label, "Match +1.5") << "the first frame reads it";
+
+    processor->matchGainDb = -0.26f;
+    e.frameClock.tick (20.2);
+    EXPECT_EQ (e.matchChip.label, "Match +1.5") << "not again within a quarter of a second";
+    e.frameClock.tick (20.25);
+    EXPECT_EQ (e.matchChip.label, "Match -0.5");
+}
+
 TEST_F (ZellEditorTest, DeltaAndMatchOpenWithTheProcessorsState)
 {
     processor->deltaEnabled = true;

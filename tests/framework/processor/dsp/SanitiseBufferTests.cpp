@@ -42,9 +42,9 @@ TEST (SanitiseBuffer, ZeroesNonFiniteAndClampsHugeSamplesKeepingTheRest)
         { "zero", 0.0f, 0.0f },
     };
 
-    // Every value in every position of a 3-channel, odd-length block.
+    // Every value in every position of a 3-channel, odd-length block: four at a time and one by one at its end.
     constexpr int numCases = (int) (sizeof (cases) / sizeof (cases[0]));
-    juce::AudioBuffer<float> block (3, numCases + 2);
+    juce::AudioBuffer<float> block (3, numCases + 3);
     for (int ch = 0; ch < 3; ++ch)
         for (int i = 0; i < block.getNumSamples(); ++i)
             block.setSample (ch, i, cases[(i + ch) % numCases].input);

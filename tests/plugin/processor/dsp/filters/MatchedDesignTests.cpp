@@ -304,7 +304,7 @@ TEST (MatchedDesign, PairedDesignsAreExactlyTheSingleDesignAtEachCorner)
             const auto what = std::to_string (f) + " Hz at " + std::to_string (fs) + " Hz";
             for (const double g : edges)
             {
-                const auto [first, second] = quell::designBoth (highPass, f, lowPass, g, fs);
+                const auto [first, second] = quell::designCrossovers (f, g, fs);
                 expectSame (quell::designMatchedBiquad (highPass, f, fs, f), first, "high-pass " + what);
                 expectSame (quell::designMatchedBiquad (lowPass, g, fs, g), second,
                             "low-pass at " + std::to_string (g));

@@ -46,6 +46,9 @@ TEST (SeriesMath, PairedFormsAreTheScalarFormsBitForBit)
         ASSERT_EQ (quell::seriesCos (lanes).lane (1), quell::seriesCos (y)) << y;
         ASSERT_EQ (quell::seriesExp (lanes).lane (0), quell::seriesExp (x)) << x;
         ASSERT_EQ (quell::seriesExp (lanes).lane (1), quell::seriesExp (y)) << y;
+        const auto cosSin = quell::seriesCosSin (x);
+        ASSERT_EQ (cosSin.lane (0), quell::seriesCos (x)) << x;
+        ASSERT_EQ (cosSin.lane (1), quell::seriesSin (x)) << x;
     }
 }
 } // namespace

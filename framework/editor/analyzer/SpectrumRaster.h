@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace zell
+{
+// The analyzer's filled curves drawn into an opaque frame without a path rasteriser. A fill's colour
+// depends only on the row, so rows are done in runs: where a run lies wholly under the same curves,
+// their row colours are blended over the backdrop as bytes, vectorised; only the pixels on a curve's
+// edge are worked out one by one, each blended by the exact area of it that lies under the curve.
+class SpectrumRaster
+{
+public:
+    static constexpr int maxFills = 2;
+
+    // One filled curve: points in the frame's pixels with x not decreasing, the area below them filled
+    // down past the frame's bottom; rowColours holds the premultiplied colour of each frame row.
+    struct Fill
+    {
+        const juce::Point<float>* points = nullptr;
+        int count = 0;
+        const juce::PixelARGB* rowColours = nullptr;
+    };
+
+    // Copies backdrop into frame (both RGB and of the same size) and blends the fills over it, each
+    // over the ones before it. Allocates only when the frame's size grows.
+    void paint (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
+                int numFills);
+
+private:
+    // A frame column and, for each fill, its rows: from first on at least partly under the curve, from
+    // full on wholly under it.
+    struct Column
+    {
+        int x;
+        int first[maxFills], full[maxFills];
+    };
+
+    template <typename Visit>
+    void forEachColumn (const Fill* fills, int numFills, int height, bool withLevels, Visit&& visit);
+    template <typename Visit>
+    void forEachEdgeRow (const Column& column, int numFills, Visit&& visit) const;
+    int levelAt (const Column& column, int k, int y) const noexcept;
+    void paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
+                    int numFills);
+    void blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
+                    const Column& column, const Fill* fills, int numFills) const;
+
+    std::vector<int> fullRows[maxFills];     // per column, the first row wholly under each fill
+    std::vector<int> edgeLevels[maxFills];   // per row of the column at hand, its coverage by each fill
+    std::vector<juce::uint8> rowMask;        // per column of the row at hand, the fills wholly over it
+};
+
+// The colour JUCE's renderer gives each row 0 ... numRows - 1 of an image when it fills with a
+// vertical gradient drawn through transform (a scale and a translation).
+void verticalGradientRows (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                           juce::PixelARGB* rows, int numRows);
+
+// The same for each column 0 ... numColumns - 1 and a horizontal gradient.
+void horizontalGradientColumns (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                                juce::PixelARGB* columns, int numColumns);
+} // namespace zell

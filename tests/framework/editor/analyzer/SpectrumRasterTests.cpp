@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+#include "framework/editor/analyzer/SpectrumRaster.h"
+#include "tests/support/AllocationGuard.h"
+#include "tests/support/PixelDifference.h"
+#include "tests/support/SpectrumCurves.h"
+
+namespace
+{
+using zell::SpectrumRaster;
+const juce::Range<float> levels (-72.0f, -6.0f);
+
+// A backdrop that varies in both directions, so a pixel taken from the wrong place shows.
+juce::Image backdropOf (int width, int height, juce::uint8 tint = 0)
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (20 + (x * 7) % 60), (juce::uint8) (tint + (y * 3) % 50),
+                                                  (juce::uint8) (40 + ((x + y) % 30)), (juce::uint8) 255));
+    return image;
+}
+
+// Two fills as the analyzer draws them: the input's solid faint shape under the output's gradient.
+struct FillScene
+{
+    FillScene (int designWidth, int designHeight, float scale, juce::Point<float> offset, int numFillsToUse)
+        : width ((int) std::ceil ((float) designWidth * scale + offset.x))
+        , height ((int) std::ceil ((float) designHeight * scale + offset.y))
+        , numFills (numFillsToUse)
+        , toFrame (juce::AffineTransform::scale (scale).translated (offset))
+        , area (0.0f, 0.0f, (float) designWidth, (float) designHeight)
+        , backdrop (backdropOf (width, height))
+    {
+        const auto bins = std::max (1, (int) std::ceil ((float) designWidth / 2.0f));
+        gradient = juce::ColourGradient (juce::Colour (0xffedeaf2).withAlpha (0.255f), 0.0f, 0.25f * area.getHeight(),
+                                         juce::Colour (0xffc9c4dc).withAlpha (0.02f), 0.0f, area.getBottom(), false);
+        for (int k = 0; k < numFills; ++k)
+        {
+            values[k] = zell::test::spectrumLike (bins, levels, 7u * (unsigned) designWidth + (unsigned) k);
+            points[k] = zell::test::fillOutline (values[k], area, levels, toFrame);
+            rows[k].resize ((size_t) height);
+        }
+        setAlpha (1.0f);
+    }
+
+    void setAlpha (float alpha)
+    {
+        solid = juce::Colour (0xfff2f2f6).withAlpha (0.04f * alpha);
+        std::fill (rows[0].begin(), rows[0].end(), solid.getPixelARGB());
+        gradient.setColour (0, juce::Colour (0xffedeaf2).withAlpha (0.255f * alpha));
+        if (numFills > 1)
+            zell::verticalGradientRows (gradient, toFrame, rows[1].data(), height);
+    }
+
+    juce::Image paintWith (SpectrumRaster& raster)
+    {
+        juce::Image frame (juce::Image::RGB, width, height, false);
+        const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
+        const juce::Image::BitmapData from (backdrop, juce::Image::BitmapData::readOnly);
+        SpectrumRaster::Fill fills[2];
+        for (int k = 0; k < numFills; ++k)
+            fills[k] = { points[k].data(), (int) points[k].size(), rows[k].data() };
+        raster.paint (to, from, fills, numFills);
+        return frame;
+    }
+
+    // The same fills drawn by JUCE's path rasteriser over the same backdrop.
+    juce::Image paintWithJuce() const
+    {
+        auto frame = backdrop.createCopy();
+        juce::Graphics g (frame);
+        g.addTransform (toFrame);
+        juce::Path path;
+        for (int k = 0; k < numFills; ++k)
+        {
+            if (k == 0)
+                g.setColour (solid);
+            else
+                g.setGradientFill (gradient);
+            zell::SpectrumAnalyzer::makePath (values[k], area, levels, true, path);
+            g.fillPath (path);
+        }
+        return frame;
+    }
+
+    int width, height, numFills;
+    juce::AffineTransform toFrame;
+    juce::Rectangle<float> area;
+    juce::Image backdrop;
+    std::vector<float> values[2];
+    std::vector<juce::Point<float>> points[2];
+    std::vector<juce::PixelARGB> rows[2];
+    juce::Colour solid;
+    juce::ColourGradient gradient;
+};
+
+// At the analyzer's own alphas: the same pixel wherever it lies wholly under or above a curve (the
+// same blends as JUCE's), and up to 6 levels of 255 on a curve's edge. The raster takes each edge pixel's exact
+// covered area; JUCE's edge tables take, per scanline, the edge's x at the line's middle, which is
+// off by up to an eighth of the pixel where a steep edge crosses it: an eighth of the gradient's
+// 0.255 alpha over this backdrop is about 6 levels. The curves here are steeper than any spectrum.
+constexpr int tolerance = 6;
+
+TEST (SpectrumRaster, FillsMatchJucesPathRasteriserAtEveryScaleAndOffset)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+        juce::Point<float> offset;
+        int fills;
+    };
+    const Case cases[] = {
+        { 680, 284, 1.0f, {}, 2 },          { 680, 284, 2.0f, {}, 2 },   { 680, 284, 1.5f, {}, 2 },
+        { 681, 284, 1.0f, {}, 1 },          { 101, 57, 2.0f, {}, 1 },    { 101, 57, 1.0f, { 0.3f, 0.6f }, 2 },
+        { 64, 40, 1.5f, { 0.5f, 0.25f }, 2 }, { 7, 9, 1.0f, {}, 2 },       { 1, 12, 2.0f, {}, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scale) +
+                      ", offset " + c.offset.toString() + ", " + juce::String (c.fills) + " fills");
+        FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
+        const auto reference = scene.paintWithJuce();
+        SpectrumRaster raster;
+        // A raster keeps its buffers from frame to frame: the second frame is the same picture.
+        for (const auto* frame : { "first frame", "second frame" })
+        {
+            SCOPED_TRACE (frame);
+            const auto d = zell::test::pixelDifference (scene.paintWith (raster), reference);
+            EXPECT_LE (d.largest, tolerance);
+            EXPECT_LE (d.pixels, scene.width * scene.height / 20) << "differences beyond the curves' edges";
+        }
+    }
+}
+
+TEST (SpectrumRaster, EachPixelTakesTheExactAreaUnderTheCurve)
+{
+    // An opaque white fill over black shows the coverage itself; its sum is the area under the curve.
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        FillScene scene (101, 57, scale, { 0.25f, 0.5f }, 1);
+        scene.backdrop.clear (scene.backdrop.getBounds(), juce::Colours::black);
+        std::fill (scene.rows[0].begin(), scene.rows[0].end(), juce::Colours::white.getPixelARGB());
+        SpectrumRaster raster;
+        double painted = 0.0;
+        const auto frame = scene.paintWith (raster);
+        for (int y = 0; y < frame.getHeight(); ++y)
+            for (int x = 0; x < frame.getWidth(); ++x)
+                painted += frame.getPixelAt (x, y).getRed() / 255.0;
+
+        // The trapezoids between the curve, clamped to the frame, and the frame's bottom.
+        const auto& p = scene.points[0];
+        const auto bottom = (double) scene.height;
+        double exact = 0.0;
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+        {
+            // The curve never rises past the frame's top; below its bottom only the part above counts.
+            const auto a = bottom - p[i].y, b = bottom - p[i + 1].y, width = (double) p[i + 1].x - p[i].x;
+            if (a >= 0.0 && b >= 0.0)
+                exact += 0.5 * (a + b) * width;
+            else if (a > 0.0 || b > 0.0)
+                exact += 0.5 * std::max (a, b) * width * std::max (a, b) / std::abs (a - b);
+        }
+        // Half a level of rounding on each edge pixel, at most a few per column.
+        EXPECT_NEAR (painted, exact, 0.01 * frame.getWidth());
+    }
+}
+
+TEST (SpectrumRaster, GradientRowsAreTheRenderersOwnColours)
+{
+    for (const auto scale : { 1.0f, 1.5f, 2.0f, 3.0f })
+        for (const auto offset : { juce::Point<float>(), juce::Point<float> (0.0f, 0.4f) })
+        {
+            SCOPED_TRACE (juce::String (scale) + " offset " + offset.toString());
+            const int height = (int) std::ceil (284.0f * scale + offset.y);
+            const auto transform = juce::AffineTransform::scale (scale).translated (offset);
+            const juce::ColourGradient gradient (juce::Colour (0xffedeaf2).withAlpha (0.255f), 10.0f, 71.0f,
+                                                 juce::Colour (0xffc9c4dc).withAlpha (0.02f), 10.0f, 284.0f, false);
+            juce::Image column (juce::Image::ARGB, 4, height, true);
+            {
+                juce::Graphics g (column);
+                g.addTransform (transform);
+                g.setGradientFill (gradient);
+                g.fillRect (juce::Rectangle<float> (0.0f, -10.0f, 4.0f, 400.0f));
+            }
+            std::vector<juce::PixelARGB> rows ((size_t) height);
+            zell::verticalGradientRows (gradient, transform, rows.data(), height);
+            // Read as stored, premultiplied: getPixelAt would round through an unpremultiplied colour.
+            const juce::Image::BitmapData drawn (column, juce::Image::BitmapData::readOnly);
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                wrong += reinterpret_cast<const juce::PixelARGB*> (drawn.getPixelPointer (1, y))->getNativeARGB() !=
+                                 rows[(size_t) y].getNativeARGB()
+                             ? 1
+                             : 0;
+            EXPECT_EQ (wrong, 0) << "rows whose colour differs from the renderer's";
+        }
+}
+
+TEST (SpectrumRaster, ANewBackdropOrNewColoursShowInTheNextFrame)
+{
+    FillScene scene (200, 120, 2.0f, {}, 2);
+    SpectrumRaster raster;
+    for (int i = 0; i < 3; ++i)
+        scene.paintWith (raster);
+
+    scene.backdrop = backdropOf (scene.width, scene.height, 90);
+    auto d = zell::test::pixelDifference (scene.paintWith (raster), scene.paintWithJuce());
+    EXPECT_LE (d.largest, tolerance) << "a frame drawn over the previous backdrop";
+
+    // A curve fading out, frame by frame.
+    for (const auto alpha : { 0.8f, 0.5f, 0.1f })
+    {
+        scene.setAlpha (alpha);
+        d = zell::test::pixelDifference (scene.paintWith (raster), scene.paintWithJuce());
+        EXPECT_LE (d.largest, tolerance) << "a frame drawn in the previous colours, alpha " << alpha;
+    }
+}
+
+TEST (SpectrumRaster, FramesAllocateNothingOnceTheSizeIsSet)
+{
+    FillScene scene (300, 150, 2.0f, {}, 2);
+    juce::Image frame (juce::Image::RGB, scene.width, scene.height, false);
+    SpectrumRaster raster;
+    const auto paint = [&]
+    {
+        const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
+        const juce::Image::BitmapData from (scene.backdrop, juce::Image::BitmapData::readOnly);
+        const SpectrumRaster::Fill fills[2] = { { scene.points[0].data(), (int) scene.points[0].size(), scene.rows[0].data() },
+                                                { scene.points[1].data(), (int) scene.points[1].size(), scene.rows[1].data() } };
+        raster.paint (to, from, fills, 2);
+    };
+    for (int i = 0; i < 3; ++i)
+        paint();
+
+    zell::test::ScopedAllocationCounter counter;
+    for (int i = 0; i < 10; ++i)
+    {
+        scene.rows[0][0] = juce::PixelARGB (10, (juce::uint8) i, 10, 10); // as while a curve fades
+        paint();
+    }
+    EXPECT_EQ (counter.allocations(), 0u);
+}
+
+TEST (SpectrumRaster, BadPointsDrawNoFillAndNeverWriteOutsideTheFrame)
+{
+    FillScene scene (50, 40, 1.0f, {}, 1);
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const juce::Point<float> wild[] = { { -100.0f, 1.0e9f }, { -5.0f, -1.0e9f }, { 20.0f, 10.0f }, { 20.0f, 30.0f },
+                                        { 25.0f, nan },      { 30.0f, 12.0f },  { 1.0e6f, 5.0f } };
+    scene.points[0].assign (std::begin (wild), std::end (wild));
+    SpectrumRaster raster;
+    for (int i = 0; i < 3; ++i)
+        scene.paintWith (raster); // no crash, no write past the frame (ASan watches)
+
+    scene.points[0].resize (1);
+    const auto d = zell::test::pixelDifference (scene.paintWith (raster), scene.backdrop);
+    EXPECT_EQ (d.pixels, 0) << "a single point fills nothing";
+}
+} // namespace
