@@ -152,9 +152,7 @@ void QuellScreen::repaintPlot()
 
 juce::Rectangle<int> QuellScreen::readoutBounds() const
 {
-    return juce::Rectangle<float> (plotArea.getX() + 60.0f, plotArea.getY() + 12.0f, 132.0f, 46.0f)
-        .getSmallestIntegerContainer()
-        .expanded (2);
+    return readoutBox (plotArea).getSmallestIntegerContainer().expanded (2);
 }
 
 void QuellScreen::paint (juce::Graphics& g)
@@ -225,38 +223,23 @@ void QuellScreen::renderBackground (float scale)
 
 void QuellScreen::paintOverChildren (juce::Graphics& g)
 {
+    overlays.paint (g, *this, overlayScene());
+}
+
+OverlayScene QuellScreen::overlayScene()
+{
     const auto hot = [this] (Zone z) { return hoverZone == z || dragZone == z; };
     const auto geo = geometry();
-    const float e = geo.beadY();
-    const float xFrom = geo.fromX();
-    const float xTo = geo.toEdgeX();
+    OverlayScene scene;
+    scene.plotArea = plotArea;
+    scene.fromX = geo.fromX();
+    scene.toX = geo.toEdgeX();
+    scene.beadY = geo.beadY();
+    scene.thresholdY = geo.thresholdY();
+    scene.fromHot = hot (Zone::from);
+    scene.toHot = hot (Zone::to);
+    scene.thresholdHot = hot (Zone::threshold);
 
-    const auto edgeLine = [&] (float x, bool isHot)
-    {
-        const float v = isHot ? 1.0f : 0.75f;
-        g.setColour (zell::palette::pearl.withAlpha (isHot ? 1.0f : 0.92f));
-        g.fillRect (juce::Rectangle<float> (x - v, e + 10.0f, 2.0f * v, plotArea.getBottom() - 24.0f - (e + 10.0f)));
-    };
-    edgeLine (xFrom, hot (Zone::from));
-    zell::drawBead (g, { xFrom, e }, 9.0f, hot (Zone::from), "S", 0.0f);
-    edgeLine (xTo, hot (Zone::to));
-    zell::drawBead (g, { xTo, e }, 9.0f, hot (Zone::to), {}, 0.0f);
-
-    const bool lineHot = hot (Zone::threshold);
-    const float y = geo.thresholdY();
-    zell::drawDashedLine (g, { xFrom + 2.0f, y, xTo - 2.0f, y }, lineHot ? 0.95f : 0.7f, 4.0f, 3.0f);
-
-    float lx = std::min (plotArea.getRight(), xTo) - 124.0f;
-    if (xFrom + 6.0f > lx)
-        lx = xFrom - 126.0f; // the caption moves to the left of the band
-    float captionY = y - 18.0f;
-    if (captionY < 0.0f)
-    {
-        // A line at the very top would lose its caption above the screen: it goes under the line,
-        // clear of the second bead.
-        captionY = y + 2.0f;
-        lx -= 12.0f;
-    }
     // Made only when the number changes: a frame of the moving spectrum repaints it with the same text.
     if (caption.isEmpty() || geo.shownThreshold() != captionThreshold || geo.relative != captionRelative)
     {
@@ -264,11 +247,9 @@ void QuellScreen::paintOverChildren (juce::Graphics& g)
         captionThreshold = geo.shownThreshold();
         captionRelative = geo.relative;
     }
-    zell::drawScreenText (g, caption, { lx, captionY, 120.0f, 16.0f }, lineHot ? 0.95f : 0.6f, 11.5f,
-                          juce::Justification::centredRight, lineHot ? 3 : 2);
-
-    zell::drawReadoutBox (g, { plotArea.getX() + 60.0f, plotArea.getY() + 12.0f, 132.0f, 46.0f }, "GR",
-                          reductionText.isEmpty() ? juce::String ("0.0") : reductionText, "dB");
+    scene.caption = caption;
+    scene.reduction = reductionText;
+    return scene;
 }
 
 void QuellScreen::updateFrame (double now)

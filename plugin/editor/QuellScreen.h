@@ -8,6 +8,7 @@
 #include "plugin/editor/ReductionHold.h"
 #include "plugin/editor/ScreenGeometry.h"
 #include "plugin/editor/ScreenInteraction.h"
+#include "plugin/editor/ScreenOverlays.h"
 
 namespace quell
 {
@@ -52,6 +53,9 @@ public:
     juce::Rectangle<float> getPlotArea() const noexcept { return plotArea; }
     // The screen's placement of the band and the threshold, from the cached parameter values.
     ScreenGeometry geometry() const;
+    // What paintOverChildren draws over the spectrum, as it stands.
+    OverlayScene overlayScene();
+    int overlayRenders() const noexcept { return overlays.renders(); }
 
 private:
     juce::ParameterAttachment* attachmentFor (Zone zone) noexcept;
@@ -85,6 +89,7 @@ private:
     bool captionRelative = false;
     int reductionTenths = 0; // the number reductionText shows, in tenths of a dB
     float wheelRemainder = 0.0f;
+    ScreenOverlays overlays;
     juce::Image background;
     juce::Rectangle<int> backgroundSize; // what the background was rendered for, at backgroundScale
     float backgroundScale = 0.0f;

@@ -9,6 +9,7 @@
 #include "framework/editor/controls/FrameSmoother.h"
 #include "framework/editor/controls/KnobGestures.h"
 #include "framework/editor/compat/VBlankAttachment.h"
+#include "framework/editor/look/CachedLayer.h"
 
 namespace zell
 {
@@ -96,6 +97,10 @@ public:
 
 private:
     void parameterChanged (float realValue);
+    juce::Point<float> dialCentre() const noexcept;
+    float dialRadius() const noexcept;
+    void paintFocusCircle (juce::Graphics& g) const;
+    void paintCaptions (juce::Graphics& g) const;
     void endDragGesture();
 
     juce::RangedAudioParameter& parameter;
@@ -114,6 +119,8 @@ private:
     juce::Rectangle<float> dialBounds;
     juce::Rectangle<int> labelBounds, valueBounds;
     std::unique_ptr<juce::TextEditor> textEntry;
+    // The parts that stay while the pointer turns, at the device pixels.
+    CachedLayer still{ CachedLayer::Pixels::device };
     OutsideClickWatcher outsideClickWatcher;
     float wheelFallbackStep = 0.04f;
     gesture::WheelStep wheelStep;

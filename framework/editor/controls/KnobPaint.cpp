@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/editor/controls/KnobLayout.h"
+#include "framework/editor/look/CachedLayer.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/GlassPrimitives.h"
@@ -94,9 +95,8 @@ void paintTicks (juce::Graphics& g, const KnobShape& k)
     }
 }
 
-void paintShadowAndSide (juce::Graphics& g, const KnobShape& k)
+void paintShadow (juce::Graphics& g, const KnobShape& k)
 {
-    using namespace colours;
     const auto cx = k.cx, cy = k.cy, R = k.R, lift = k.lift;
 
     juce::Path shadowShape;
@@ -110,7 +110,12 @@ void paintShadowAndSide (juce::Graphics& g, const KnobShape& k)
     fillCircle (g, { cx + 0.4f, cy + lift + 0.9f }, R + 1.0f);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     fillCircle (g, { cx + 0.3f, cy + lift + 0.6f }, R + 0.3f);
+}
 
+void paintSide (juce::Graphics& g, const KnobShape& k)
+{
+    using namespace colours;
+    const auto cx = k.cx, cy = k.cy, R = k.R, lift = k.lift;
     auto side = linear (sideLight, { k.L, 0.0f }, sideDark, { cx + R, 0.0f });
     side.addColour (0.3, sideUpper);
     side.addColour (0.75, sideLower);
@@ -220,27 +225,66 @@ void paintPointer (juce::Graphics& g, const KnobShape& k)
 }
 } // namespace
 
+juce::Point<float> Knob::dialCentre() const noexcept
+{
+    return { dialBounds.getX() + dialBounds.getWidth() * 0.5f, dialBounds.getY() + dialBounds.getHeight() * 0.5f - 1.0f };
+}
+
+float Knob::dialRadius() const noexcept
+{
+    return dialBounds.getWidth() * 0.5f / 1.45f;
+}
+
 void Knob::paint (juce::Graphics& g)
 {
-    const auto enabled = isEnabled();
-    if (!enabled)
-        g.beginTransparencyLayer (0.4f);
-
-    const juce::Point<float> centre{ dialBounds.getX() + dialBounds.getWidth() * 0.5f,
-                                     dialBounds.getY() + dialBounds.getHeight() * 0.5f - 1.0f };
-    const auto radius = dialBounds.getWidth() * 0.5f / 1.45f;
-    paintKnobBody (g, centre, radius, displayValue.current, true, hoverAmount.current);
-
-    if (hasKeyboardFocus (false))
+    if (!isEnabled())
     {
-        const auto ring = 2.0f * radius + 7.0f;
-        g.setColour (palette::mist.withAlpha (0.7f));
-        g.drawEllipse (centre.x - ring * 0.5f, centre.y - ring * 0.5f, ring, ring, 1.2f);
+        // The body fades as one group, so it is drawn in one go.
+        g.beginTransparencyLayer (0.4f);
+        paintKnobBody (g, dialCentre(), dialRadius(), displayValue.current, true, hoverAmount.current);
+        paintFocusCircle (g);
+        g.endTransparencyLayer();
+        paintCaptions (g);
+        return;
     }
 
-    if (!enabled)
-        g.endTransparencyLayer();
+    // What the pointer and the hover leave as it is (side, name, value box) comes from a layer; the
+    // face, grip, rim and pointer are drawn over it. The tick dots and the soft shadow go under it,
+    // drawn in place: circles this small come out a hair different from a picture, and the stacked
+    // shadows would round once more in one.
+    const auto k = knobShape (g, dialCentre(), dialRadius(), displayValue.current);
+    paintTicks (g, k);
+    paintShadow (g, k);
+    const auto key = LayerKey() << dialBounds.getX() << dialBounds.getY() << dialBounds.getWidth() << value
+                     << (textEntry != nullptr) << label;
+    still.paint (g, *this, getLocalBounds(), key.value(),
+                 [this] (juce::Graphics& layer)
+                 {
+                     const auto k = knobShape (layer, dialCentre(), dialRadius(), displayValue.current);
+                     paintSide (layer, k);
+                     paintCaptions (layer);
+                 });
 
+    paintFaceAndGrip (g, k);
+    paintGripEdgesAndRim (g, k, hoverAmount.current);
+    paintPointer (g, k);
+    paintFocusCircle (g);
+}
+
+void Knob::paintFocusCircle (juce::Graphics& g) const
+{
+    if (!hasKeyboardFocus (false))
+        return;
+    const auto centre = dialCentre();
+    const auto ring = 2.0f * dialRadius() + 7.0f;
+    g.setColour (palette::mist.withAlpha (0.7f));
+    g.drawEllipse (centre.x - ring * 0.5f, centre.y - ring * 0.5f, ring, ring, 1.2f);
+}
+
+// The name above the dial and the value box below it; neither reaches the dial.
+void Knob::paintCaptions (juce::Graphics& g) const
+{
+    const auto enabled = isEnabled();
     opal::paintEngravedLabel (g, label, (float) (labelBounds.getX() + labelBounds.getWidth() / 2),
                               (float) (labelBounds.getBottom() - 4), 11.5f, enabled ? 0.92f : 0.5f,
                               (float) (getWidth() - 10));
@@ -261,7 +305,8 @@ void Knob::paintKnobBody (juce::Graphics& g, juce::Point<float> centre, float ra
     const auto k = knobShape (g, centre, radius, value);
     if (ticks)
         paintTicks (g, k);
-    paintShadowAndSide (g, k);
+    paintShadow (g, k);
+    paintSide (g, k);
     paintFaceAndGrip (g, k);
     paintGripEdgesAndRim (g, k, hover);
     paintPointer (g, k);

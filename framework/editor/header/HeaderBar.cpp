@@ -177,7 +177,10 @@ void HeaderBar::paint (juce::Graphics& g)
     g.setColour (theme.hairline);
     g.fillRect (0, getHeight() - 1, getWidth(), 1);
 
-    paintBrand (g);
+    // The lettering reaches a little past its box (its tilt, the script's swashes).
+    brandLayer.paint (g, *this, brandArea.expanded (8).getIntersection (getLocalBounds()),
+                      (LayerKey() << title << (juce::uint64) theme.text.getARGB() << (juce::uint64) theme.textMuted.getARGB()).value(),
+                      [this] (juce::Graphics& layer) { paintBrand (layer); });
 
     juce::Rectangle<int> capsule;
     for (auto* c : std::initializer_list<juce::Component*>{ presetField.get(), &previousButton, &saveButton })

@@ -7,6 +7,7 @@
 
 #include "framework/editor/controls/IconButton.h"
 #include "framework/editor/controls/ToggleChip.h"
+#include "framework/editor/look/CachedLayer.h"
 #include "framework/editor/shell/FramePoll.h"
 #include "framework/processor/base/ZellProcessor.h"
 
@@ -74,6 +75,8 @@ private:
     juce::Rectangle<int> brandArea;
     juce::Image logo;
     bool logoLoaded = false;
+    // The logo, lettering and product lines at the device pixels: drawn once, then copied.
+    CachedLayer brandLayer{ CachedLayer::Pixels::device };
     FramePoll editedPoll{ *this, 0.25, [this] { pollEdited(); } };
 
     void refresh();

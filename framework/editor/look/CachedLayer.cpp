@@ -13,7 +13,15 @@ void CachedLayer::paint (juce::Graphics& g, const juce::Component& component, ju
     if (area.isEmpty() || !g.getClipBounds().intersects (area))
         return;
 
-    const auto s = imageCacheScale (g, component, 1.0f, 4.0f);
+    const auto device = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (pixels == Pixels::device && device < 1.0f)
+    {
+        // Below one device pixel per unit a small circle flattens a hair differently in a picture
+        // than in place; those scales have few pixels to draw anyway.
+        draw (g);
+        return;
+    }
+    const auto s = pixels == Pixels::device ? device : imageCacheScale (g, component, 1.0f, 4.0f);
     const auto placement = cachedImagePlacement (g, component);
     const auto k = placement.componentScale;
     const auto d = placement.deviceScale;
@@ -30,8 +38,13 @@ void CachedLayer::paint (juce::Graphics& g, const juce::Component& component, ju
 
     if (!image.isValid() || area != drawnArea || s != drawnScale || key != drawnKey || !samePhase)
     {
-        image = juce::Image (juce::Image::ARGB, (int) std::ceil ((float) area.getWidth() * s + phase.x) + 1,
-                             (int) std::ceil ((float) area.getHeight() * s + phase.y) + 1, true);
+        const auto w = (int) std::ceil ((float) area.getWidth() * s + phase.x) + 1;
+        const auto h = (int) std::ceil ((float) area.getHeight() * s + phase.y) + 1;
+        // A picture that changes often keeps its image: drawing it again allocates nothing.
+        if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
+            image.clear (image.getBounds());
+        else
+            image = juce::Image (juce::Image::ARGB, w, h, true);
         juce::Graphics layer (image);
         layer.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY())
                                 .scaled (s)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +14,19 @@ namespace zell
 class CachedLayer
 {
 public:
+    // The pixels a layer is drawn at.
+    enum class Pixels
+    {
+        // imageCacheScale's, never below one per unit and held still during a live resize: for large
+        // still pictures, which are costly to draw again.
+        cache,
+        // The context's own: for small pictures in front of moving ones, which must never be
+        // resampled and are cheap to draw again. Below one pixel per unit they are drawn in place.
+        device
+    };
+
+    explicit CachedLayer (Pixels pixelsToUse = Pixels::cache) noexcept : pixels (pixelsToUse) {}
+
     // Paints area (in the component's coordinates) from the layer; draw paints it with the
     // component's coordinates when the layer is stale. key stands for everything else the picture
     // depends on (a finish, a text). Leaves the context's opacity at 1.
@@ -26,11 +40,34 @@ public:
     int renders() const noexcept { return renderCount; }
 
 private:
+    Pixels pixels;
     juce::Image image;
     juce::Rectangle<int> drawnArea;
     float drawnScale = 0.0f;
     juce::Point<float> drawnPhase;
     juce::int64 drawnKey = 0;
     int renderCount = 0;
+};
+
+// What a layer's picture shows, folded into its key: numbers bit for bit, texts by their hash.
+struct LayerKey
+{
+    juce::uint64 hash = 0xcbf29ce484222325ull;
+
+    LayerKey& operator<< (juce::uint64 v) noexcept
+    {
+        hash = (hash ^ v) * 0x100000001b3ull;
+        return *this;
+    }
+    LayerKey& operator<< (float v) noexcept
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return *this << (juce::uint64) bits;
+    }
+    LayerKey& operator<< (bool v) noexcept { return *this << (juce::uint64) (v ? 1 : 0); }
+    LayerKey& operator<< (const juce::String& v) noexcept { return *this << (juce::uint64) v.hashCode64(); }
+
+    juce::int64 value() const noexcept { return (juce::int64) hash; }
 };
 } // namespace zell

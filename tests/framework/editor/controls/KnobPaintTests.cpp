@@ -4,6 +4,7 @@
 
 #include "framework/editor/controls/Knob.h"
 #include "tests/support/EditorTestProcessor.h"
+#include "tests/support/GuiTestSupport.h"
 
 namespace zell::test
 {
@@ -121,6 +122,54 @@ TEST_F (KnobRenderingTest, ADisabledKnobIsDrawnAtReducedOpacity)
     const auto disabled = Rendered (knob).brightness (face);
     EXPECT_GT (enabled, 0.7f);
     EXPECT_NEAR (disabled, enabled * 0.4f, 0.08f);
+}
+} // namespace
+} // namespace zell::test
+
+namespace zell::test
+{
+namespace
+{
+// A knob that has painted before shows what a knob painting for the first time shows: its layer of
+// still parts follows every change of value, size and scale.
+TEST (KnobLayer, AWarmKnobDrawsWhatAFreshOneDrawsAfterEveryChange)
+{
+    EditorTestProcessor processor;
+    auto& parameter = processor.parameter ("gain");
+    Knob warm{ parameter, &processor.undoManager, "Threshold" };
+    double now = 0.0;
+    const auto settle = [&now] (Knob& knob)
+    {
+        for (int i = 0; i < 60; ++i)
+            knob.updateFrame (now += 0.1); // the glide arrives
+    };
+    const auto compare = [&] (juce::Rectangle<int> bounds, float scale)
+    {
+        settle (warm);
+        Knob fresh{ parameter, &processor.undoManager, "Threshold" };
+        fresh.setBounds (bounds);
+        settle (fresh);
+        EXPECT_TRUE (samePixels (Rendered (warm, scale).image, Rendered (fresh, scale).image));
+    };
+
+    warm.setBounds (0, 0, 60, 86);
+    parameter.setValueNotifyingHost (0.2f);
+    settle (warm);
+    Rendered (warm, 2.0f);
+    {
+        SCOPED_TRACE ("a new value");
+        parameter.setValueNotifyingHost (0.7f);
+        compare ({ 0, 0, 60, 86 }, 2.0f);
+    }
+    {
+        SCOPED_TRACE ("a new size");
+        warm.setBounds (0, 0, 68, 118);
+        compare ({ 0, 0, 68, 118 }, 2.0f);
+    }
+    {
+        SCOPED_TRACE ("a new scale");
+        compare ({ 0, 0, 68, 118 }, 1.5f);
+    }
 }
 } // namespace
 } // namespace zell::test
