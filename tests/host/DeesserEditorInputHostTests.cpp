@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "tests/host/DeesserHostSupport.h"
 #include "tests/host/HostedEditorWindow.h"
@@ -24,6 +25,10 @@ const juce::Point<int> rangeDial{ 394, 434 };
 const juce::Point<int> awayFromControls{ 300, 200 }; // over the screen's plot, left of the band
 const juce::Point<int> modeDropdown{ 88, 408 };
 const juce::Point<int> settingsButton{ 793, 24 };
+// The plate's knobs, left to right.
+constexpr int plateKnobs = 7;
+const char* const plateKnobNames[plateKnobs] = { "Frequency From", "Frequency To", "Threshold", "Range",
+                                                 "Release",        "Lookahead",    "Stereo Link" };
 
 juce::Point<float> dialCentre (int knobIndex)
 {
@@ -188,10 +193,8 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
     ASSERT_NE (window.editor(), nullptr);
     window.focusPluginWindow();
 
-    // A click on the Range knob leaves it without the focus: Up goes nowhere.
-    window.click (rangeDial);
+    // The knobs before any input reaches them, as the reference their rings are seen against.
     window.moveTo (awayFromControls);
-    // The knob's hover and the footer's help line have settled when two read-backs agree.
     juce::Image unfocused = window.capture();
     ASSERT_TRUE (window.waitUntil (
         [&]
@@ -200,16 +203,37 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
             unfocused = window.capture();
             return zell::test::samePixels (unfocused, previous);
         }));
+    const auto knobsAtRest = [&] (const juce::Image& picture)
+    {
+        for (int k = 0; k < plateKnobs; ++k)
+            if (ringPixels (picture, unfocused, dialCentre (k)) > 0)
+                return false;
+        return true;
+    };
+
+    // A click on the Range knob leaves it without the focus: Up goes nowhere. Its hover, which shows
+    // where the ring would, has gone when the knobs look as they did before the click.
+    window.click (rangeDial);
+    window.moveTo (awayFromControls);
+    ASSERT_TRUE (window.waitUntil ([&] { return knobsAtRest (window.capture()); }))
+        << "the clicked knob should look as before once the pointer has left";
     window.typeKey (XK_Up);
 
     const auto rangeRing = [&] (const juce::Image& shot) { return ringPixels (shot, unfocused, dialCentre (3)); };
     const auto thresholdRing = [&] (const juce::Image& shot) { return ringPixels (shot, unfocused, dialCentre (2)); };
     constexpr int ringShown = 40;
 
-    // Tab by Tab, each moving the ring, until it reaches the Range knob.
+    // Tab by Tab, each moving the picture, until the ring shows on one of the plate's knobs.
     auto shot = unfocused;
+    const auto ringedKnob = [&] (const juce::Image& picture)
+    {
+        for (int k = 0; k < plateKnobs; ++k)
+            if (ringPixels (picture, unfocused, dialCentre (k)) >= ringShown)
+                return k;
+        return -1;
+    };
     int tabs = 0;
-    for (; tabs < 40 && rangeRing (shot) < ringShown; ++tabs)
+    for (; tabs < 40 && ringedKnob (shot) < 0; ++tabs)
     {
         const auto previous = shot;
         window.typeKey (XK_Tab);
@@ -226,7 +250,49 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
             EXPECT_LT (rangeRing (shot), ringShown) << "the first Tab enters at the first control, not the clicked one";
         }
     }
-    ASSERT_GE (rangeRing (shot), ringShown) << "no Tab reached the Range knob";
+    ASSERT_GE (ringedKnob (shot), 0) << "no Tab reached the plate's knobs";
+
+    // A changed picture need not be the last Tab's: a repaint the click or the pointer's move started
+    // can land late on a loaded machine, and the picture then runs a Tab behind the focus. The knob that
+    // takes a Down and an Up is where the focus is, with every Tab before them handled (Down first: a
+    // knob at its top, as To is, takes no Up).
+    std::vector<float> atRest;
+    for (const auto* name : plateKnobNames)
+        atRest.push_back (parameter (name).getValue());
+    const auto movedKnob = [&]
+    {
+        for (int k = 0; k < plateKnobs; ++k)
+            if (std::abs (parameter (plateKnobNames[k]).getValue() - atRest[(size_t) k]) > 1.0e-4f)
+                return k;
+        return -1;
+    };
+    window.typeKey (XK_Down);
+    ASSERT_TRUE (window.waitUntil ([&] { return movedKnob() >= 0; })) << "Down should move the focused knob";
+    auto focused = movedKnob();
+    window.typeKey (XK_Up);
+    ASSERT_TRUE (window.waitUntil ([&] { return movedKnob() < 0; })) << "Up should undo the Down";
+    ASSERT_LE (focused, 3) << "the focus passed the Range knob";
+
+    // From there on, each Tab moves the ring from one knob to the next, seen before the next Tab.
+    for (; focused < 3; ++focused)
+    {
+        window.typeKey (XK_Tab);
+        ASSERT_TRUE (window.waitUntil (
+            [&]
+            {
+                shot = window.capture();
+                return ringPixels (shot, unfocused, dialCentre (focused + 1)) >= ringShown &&
+                       ringPixels (shot, unfocused, dialCentre (focused)) < ringShown;
+            }))
+            << "Tab should move the ring from knob " << focused << " to the next";
+    }
+    ASSERT_TRUE (window.waitUntil (
+        [&]
+        {
+            shot = window.capture();
+            return rangeRing (shot) >= ringShown;
+        }))
+        << "no Tab reached the Range knob";
     EXPECT_LT (thresholdRing (shot), ringShown);
     zell::test::saveSnapshot (shot, "host-range-knob-focused");
 
