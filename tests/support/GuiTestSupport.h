@@ -83,6 +83,27 @@ inline bool settle (juce::Component& shown)
     return pumpFrames (shown, 2);
 }
 
+// A child placed in a parent of the given size at a fractional offset, drawn whole at a pixel scale,
+// as an editor's scaled content is; the child leaves the parent again.
+inline juce::Image drawInParent (juce::Component& child, juce::Rectangle<int> childBounds, juce::Point<float> offset,
+                                 juce::Point<int> parentSize, juce::Image::PixelFormat format, float scale)
+{
+    juce::Component parent;
+    parent.setSize (parentSize.x, parentSize.y);
+    parent.addAndMakeVisible (child);
+    child.setBounds (childBounds);
+    child.setTransform (juce::AffineTransform::translation (offset));
+    juce::Image image (format, juce::roundToInt ((float) parentSize.x * scale),
+                       juce::roundToInt ((float) parentSize.y * scale), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        parent.paintEntireComponent (g, true);
+    }
+    parent.removeChildComponent (&child);
+    return image;
+}
+
 // Whether two images have the same format, size and bytes at every pixel.
 inline bool samePixels (const juce::Image& a, const juce::Image& b)
 {

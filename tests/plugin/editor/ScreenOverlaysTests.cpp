@@ -54,19 +54,7 @@ OverlayScene designScene()
 // The plot in a parent at a fractional offset, drawn at a pixel scale, as the editor's scaled content is.
 juce::Image draw (Plot& plot, float scale)
 {
-    juce::Component parent;
-    parent.setSize (730, 320);
-    parent.addAndMakeVisible (plot);
-    plot.setBounds (0, 0, 724, 310);
-    plot.setTransform (juce::AffineTransform::translation (1.3f, 0.6f));
-    juce::Image image (juce::Image::RGB, juce::roundToInt (730 * scale), juce::roundToInt (320 * scale), true);
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        parent.paintEntireComponent (g, true);
-    }
-    parent.removeChildComponent (&plot);
-    return image;
+    return zell::test::drawInParent (plot, { 0, 0, 724, 310 }, { 1.3f, 0.6f }, { 730, 320 }, juce::Image::RGB, scale);
 }
 
 int largestDifference (const juce::Image& a, const juce::Image& b)
@@ -130,7 +118,9 @@ TEST (ScreenOverlays, ShowTheSamePictureAsDirectDrawingThroughEveryChangeAtEvery
             EXPECT_LE (largestDifference (draw (pictures, scale), expected), tolerance);
             // Each step is seen: a picture that missed it would show the step before.
             if (before.isValid())
+            {
                 EXPECT_GT (largestDifference (before, expected), tolerance);
+            }
             before = expected;
         }
     }

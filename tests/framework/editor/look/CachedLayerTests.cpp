@@ -42,19 +42,7 @@ struct Panel : juce::Component
 // device pixels, so it must keep the offset from the grid in its picture.
 juce::Image draw (Panel& panel, juce::Point<float> offset, float scale)
 {
-    juce::Component parent;
-    parent.setSize (80, 60);
-    parent.addAndMakeVisible (panel);
-    panel.setBounds (0, 0, 60, 48);
-    panel.setTransform (juce::AffineTransform::translation (offset));
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (80 * scale), juce::roundToInt (60 * scale), true);
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        parent.paintEntireComponent (g, true);
-    }
-    parent.removeChildComponent (&panel);
-    return image;
+    return zell::test::drawInParent (panel, { 0, 0, 60, 48 }, offset, { 80, 60 }, juce::Image::ARGB, scale);
 }
 
 TEST (CachedLayer, DrawsWhatDirectDrawingDrawsAtEveryScaleAndOffset)
