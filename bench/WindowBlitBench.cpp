@@ -4,7 +4,7 @@
 // ours (zell::WindowRenderer), into the same ARGB window image, at the editor's size.
 //   BM_WindowBlit/<image>/<scale %>/<renderer>
 //     image    0: the analyzer's opaque RGB frame (680 x 284 units), 1: an ARGB layer the editor's size
-//              (820 x 560 units) with a third of it clear, a third opaque, a third in between
+//              (820 x 560 units) in blocks, a third of them clear, a third opaque, a third soft
 //     renderer 0: JUCE's, 1: ours
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,8 @@ juce::Image noise (juce::Image::PixelFormat format, int width, int height)
         for (int x = 0; x < width; ++x)
         {
             auto* p = data.getPixelPointer (x, y);
-            const auto pick = random.nextInt (3);
+            // In blocks, as a layer's clear, opaque and soft areas are.
+            const auto pick = ((x / 32) * 7 + (y / 8) * 5) % 3;
             const auto alpha = format == juce::Image::RGB ? 255 : pick == 0 ? 0 : pick == 1 ? 255 : random.nextInt (256);
             for (int c = 0; c < 3; ++c)
                 p[c] = (juce::uint8) random.nextInt (alpha + 1);

@@ -4,12 +4,25 @@
 
 #include <emmintrin.h>
 #include <tmmintrin.h>
+#include <immintrin.h>
 
 namespace zell::pixelrows
 {
 namespace
 {
 constexpr std::uint8_t opaque = 0xff;
+
+bool hasAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2");
+    return has;
+}
+
+bool hasSsse3() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("ssse3");
+    return has;
+}
 
 // Four RGB pixels (the first 12 bytes of a register) spread to four ARGB pixels, alpha 255.
 __attribute__ ((target ("ssse3"))) inline __m128i spreadFourRgb (__m128i rgb) noexcept
@@ -62,11 +75,37 @@ int blendArgbOverArgbSse2 (std::uint8_t* dest, const std::uint8_t* src, int widt
     return x;
 }
 
-bool hasSsse3() noexcept
+__attribute__ ((target ("avx2"))) inline __m256i blendFourPixels (__m256i src16, __m256i dest16) noexcept
 {
-    static const bool has = __builtin_cpu_supports ("ssse3");
-    return has;
+    const auto alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (src16, 0xff), 0xff);
+    const auto remaining = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
+    return _mm256_add_epi16 (src16, _mm256_srli_epi16 (_mm256_mullo_epi16 (dest16, remaining), 8));
 }
+
+__attribute__ ((target ("avx2"))) int blendArgbOverArgbAvx2 (std::uint8_t* dest, const std::uint8_t* src, int width) noexcept
+{
+    const auto zero = _mm256_setzero_si256();
+    const auto alphaBytes = _mm256_set1_epi32 ((int) 0xff000000u);
+    int x = 0;
+    for (; x + 8 <= width; x += 8, src += 32, dest += 32)
+    {
+        const auto s = _mm256_loadu_si256 ((const __m256i*) src);
+        // Clear pixels leave the destination as it is and opaque ones replace it, as the arithmetic does.
+        if (_mm256_testz_si256 (s, s))
+            continue;
+        if (_mm256_testc_si256 (s, alphaBytes))
+        {
+            _mm256_storeu_si256 ((__m256i*) dest, s);
+            continue;
+        }
+        const auto d = _mm256_loadu_si256 ((const __m256i*) dest);
+        const auto low = blendFourPixels (_mm256_unpacklo_epi8 (s, zero), _mm256_unpacklo_epi8 (d, zero));
+        const auto high = blendFourPixels (_mm256_unpackhi_epi8 (s, zero), _mm256_unpackhi_epi8 (d, zero));
+        _mm256_storeu_si256 ((__m256i*) dest, _mm256_packus_epi16 (low, high));
+    }
+    return x;
+}
+
 } // namespace
 
 void copyRgbIntoArgbScalar (std::uint8_t* dest, const std::uint8_t* src, int width) noexcept
@@ -112,7 +151,7 @@ void copyRgbIntoArgb (std::uint8_t* dest, const std::uint8_t* src, int width) no
 
 void blendArgbOverArgb (std::uint8_t* dest, const std::uint8_t* src, int width) noexcept
 {
-    const auto done = blendArgbOverArgbSse2 (dest, src, width);
+    const auto done = hasAvx2() ? blendArgbOverArgbAvx2 (dest, src, width) : blendArgbOverArgbSse2 (dest, src, width);
     blendArgbOverArgbScalar (dest + 4 * done, src + 4 * done, width - done);
 }
 } // namespace zell::pixelrows

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
@@ -15,32 +16,64 @@ std::uint8_t byteAt (int i)
     return (std::uint8_t) ((i * 73 + 29) & 0xff);
 }
 
-// Every source alpha over every destination value, with the source's colour at none, half and all of its
-// alpha (a premultiplied pixel's range) and past it; each row a width that leaves a tail for the
-// one-pixel form.
+juce::PixelARGB argbPixel (int alpha, int red, int green, int blue)
+{
+    juce::PixelARGB p;
+    p.setARGB ((std::uint8_t) alpha, (std::uint8_t) red, (std::uint8_t) green, (std::uint8_t) blue);
+    return p;
+}
+
+// Source rows over destination rows of every value, each row a width that leaves a tail for the
+// one-pixel form: every alpha, with the colour at none, half and all of it (a premultiplied pixel's
+// range) and past it; and runs of clear and of opaque pixels, which the wide form passes over or copies,
+// each spoiled once by a pixel that only looks like the others.
 TEST (PixelRows, BlendGivesJucesPremultipliedBlendForEveryAlphaAndValue)
 {
-    for (const auto width : { 256, 259, 3 })
-        for (int destValue = 0; destValue < 256; ++destValue)
-        {
-            std::vector<juce::PixelARGB> src ((size_t) width), dest ((size_t) width), expected ((size_t) width);
-            for (int x = 0; x < width; ++x)
-            {
-                const auto alpha = (std::uint8_t) (x & 0xff);
-                const auto colour = (std::uint8_t) ((x / 256 + destValue) % 4 == 3 ? 255 : alpha * ((x + destValue) % 3) / 2);
-                src[(size_t) x].setARGB (alpha, colour, (std::uint8_t) (alpha - colour / 2), (std::uint8_t) (alpha / 3));
-                dest[(size_t) x].setARGB ((std::uint8_t) destValue, byteAt (x + destValue), (std::uint8_t) destValue,
-                                          (std::uint8_t) (255 - destValue));
-                expected[(size_t) x] = dest[(size_t) x];
-                expected[(size_t) x].blend (src[(size_t) x]);
-            }
+    struct Case
+    {
+        const char* what;
+        std::function<juce::PixelARGB (int x, int destValue)> source;
+    };
+    const Case cases[] = {
+        { "every alpha",
+          [] (int x, int destValue)
+          {
+              const auto alpha = x & 0xff;
+              const auto colour = (x / 256 + destValue) % 4 == 3 ? 255 : alpha * ((x + destValue) % 3) / 2;
+              return argbPixel (alpha, colour, alpha - colour / 2, alpha / 3);
+          } },
+        { "runs of clear, opaque and half-clear pixels",
+          [] (int x, int)
+          {
+              const auto run = (x / 11) % 3;
+              return run == 0 ? argbPixel (0, 0, 0, 0) : run == 1 ? argbPixel (255, x & 0xff, 7, 200) : argbPixel (128, 100, 3, 128);
+          } },
+        { "a clear run with colour in one pixel",
+          [] (int x, int destValue) { return x == 37 + destValue % 8 ? argbPixel (0, 0, 9, 0) : argbPixel (0, 0, 0, 0); } },
+        { "an opaque run with one pixel short of opaque",
+          [] (int x, int destValue)
+          { return argbPixel (x == 37 + destValue % 8 ? 254 : 255, x & 0xff, 255 - (x & 0xff), 40); } },
+    };
 
-            pixelrows::blendArgbOverArgb ((std::uint8_t*) dest.data(), (const std::uint8_t*) src.data(), width);
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ (dest[(size_t) x].getNativeARGB(), expected[(size_t) x].getNativeARGB())
-                    << "pixel " << x << " of " << width << ", source " << std::hex << src[(size_t) x].getNativeARGB()
-                    << " over " << (int) destValue;
-        }
+    for (const auto& c : cases)
+        for (const auto width : { 256, 259, 3 })
+            for (int destValue = 0; destValue < 256; ++destValue)
+            {
+                std::vector<juce::PixelARGB> src ((size_t) width), dest ((size_t) width), expected ((size_t) width);
+                for (int x = 0; x < width; ++x)
+                {
+                    src[(size_t) x] = c.source (x, destValue);
+                    dest[(size_t) x] = argbPixel (destValue, byteAt (x + destValue), destValue, 255 - destValue);
+                    expected[(size_t) x] = dest[(size_t) x];
+                    expected[(size_t) x].blend (src[(size_t) x]);
+                }
+
+                pixelrows::blendArgbOverArgb ((std::uint8_t*) dest.data(), (const std::uint8_t*) src.data(), width);
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ (dest[(size_t) x].getNativeARGB(), expected[(size_t) x].getNativeARGB())
+                        << c.what << ": pixel " << x << " of " << width << ", source " << std::hex
+                        << src[(size_t) x].getNativeARGB() << " over " << (int) destValue;
+            }
 }
 
 // Widths up to past three of the wide steps, so every tail length is met.
