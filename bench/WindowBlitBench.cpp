@@ -28,7 +28,10 @@ juce::Image noise (juce::Image::PixelFormat format, int width, int height)
             auto* p = data.getPixelPointer (x, y);
             // In blocks, as a layer's clear, opaque and soft areas are.
             const auto pick = ((x / 32) * 7 + (y / 8) * 5) % 3;
-            const auto alpha = format == juce::Image::RGB ? 255 : pick == 0 ? 0 : pick == 1 ? 255 : random.nextInt (256);
+            const auto alpha = format == juce::Image::RGB ? 255
+                               : pick == 0                ? 0
+                               : pick == 1                ? 255
+                                                          : random.nextInt (256);
             for (int c = 0; c < 3; ++c)
                 p[c] = (juce::uint8) random.nextInt (alpha + 1);
             if (format == juce::Image::ARGB)
@@ -43,11 +46,12 @@ void BM_WindowBlit (benchmark::State& state)
     const auto scale = (float) state.range (1) / 100.0f;
     const auto ours = state.range (2) == 1;
 
-    const auto units = layer ? juce::Point<int> (editorWidth, editorHeight) : juce::Point<int> (frameWidth, frameHeight);
+    const auto units =
+        layer ? juce::Point<int> (editorWidth, editorHeight) : juce::Point<int> (frameWidth, frameHeight);
     const auto image = noise (layer ? juce::Image::ARGB : juce::Image::RGB, juce::roundToInt ((float) units.x * scale),
                               juce::roundToInt ((float) units.y * scale));
-    juce::Image window (juce::Image::ARGB, juce::roundToInt (editorWidth * scale), juce::roundToInt (editorHeight * scale),
-                        true);
+    juce::Image window (juce::Image::ARGB, juce::roundToInt (editorWidth * scale),
+                        juce::roundToInt (editorHeight * scale), true);
     // The image's corner at a device pixel, with the editor's nudge of a 64th of one.
     const auto placement = juce::AffineTransform::scale (1.0f / scale)
                                .translated ((70.0f + 1.0f / 64.0f) / scale, (120.0f + 1.0f / 64.0f) / scale);
@@ -68,7 +72,5 @@ void BM_WindowBlit (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * image.getWidth() * image.getHeight());
 }
-BENCHMARK (BM_WindowBlit)
-    ->ArgsProduct ({ { 0, 1 }, { 100, 200 }, { 0, 1 } })
-    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_WindowBlit)->ArgsProduct ({ { 0, 1 }, { 100, 200 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
 } // namespace

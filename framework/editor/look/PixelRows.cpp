@@ -3,26 +3,14 @@
 #include <cstring>
 
 #include <emmintrin.h>
-#include <tmmintrin.h>
 #include <immintrin.h>
+#include <tmmintrin.h>
 
 namespace zell::pixelrows
 {
 namespace
 {
 constexpr std::uint8_t opaque = 0xff;
-
-bool hasAvx2() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("avx2");
-    return has;
-}
-
-bool hasSsse3() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("ssse3");
-    return has;
-}
 
 // Four RGB pixels (the first 12 bytes of a register) spread to four ARGB pixels, alpha 255.
 __attribute__ ((target ("ssse3"))) inline __m128i spreadFourRgb (__m128i rgb) noexcept
@@ -34,7 +22,7 @@ __attribute__ ((target ("ssse3"))) inline __m128i spreadFourRgb (__m128i rgb) no
 
 // Sixteen pixels a step: three loads of 16 bytes are exactly 16 RGB pixels, so nothing past the row is read.
 __attribute__ ((target ("ssse3"))) int copyRgbIntoArgbSsse3 (std::uint8_t* dest, const std::uint8_t* src,
-                                                            int width) noexcept
+                                                             int width) noexcept
 {
     int x = 0;
     for (; x + 16 <= width; x += 16, src += 48, dest += 64)
@@ -82,7 +70,8 @@ __attribute__ ((target ("avx2"))) inline __m256i blendFourPixels (__m256i src16,
     return _mm256_add_epi16 (src16, _mm256_srli_epi16 (_mm256_mullo_epi16 (dest16, remaining), 8));
 }
 
-__attribute__ ((target ("avx2"))) int blendArgbOverArgbAvx2 (std::uint8_t* dest, const std::uint8_t* src, int width) noexcept
+__attribute__ ((target ("avx2"))) int blendArgbOverArgbAvx2 (std::uint8_t* dest, const std::uint8_t* src,
+                                                             int width) noexcept
 {
     const auto zero = _mm256_setzero_si256();
     const auto alphaBytes = _mm256_set1_epi32 ((int) 0xff000000u);
@@ -105,8 +94,6 @@ __attribute__ ((target ("avx2"))) int blendArgbOverArgbAvx2 (std::uint8_t* dest,
     }
     return x;
 }
-
-} // namespace
 
 void copyRgbIntoArgbScalar (std::uint8_t* dest, const std::uint8_t* src, int width) noexcept
 {
@@ -131,6 +118,15 @@ void blendArgbOverArgbScalar (std::uint8_t* dest, const std::uint8_t* src, int w
         }
     }
 }
+} // namespace
+
+Simd widestSimd() noexcept
+{
+    static const auto widest = __builtin_cpu_supports ("avx2")    ? Simd::avx2
+                               : __builtin_cpu_supports ("ssse3") ? Simd::sse
+                                                                  : Simd::none;
+    return widest;
+}
 
 void copyRgbIntoRgb (std::uint8_t* dest, int destStride, const std::uint8_t* src, int srcStride, int width) noexcept
 {
@@ -143,15 +139,18 @@ void copyRgbIntoRgb (std::uint8_t* dest, int destStride, const std::uint8_t* src
         std::memcpy (dest, src, 3);
 }
 
-void copyRgbIntoArgb (std::uint8_t* dest, const std::uint8_t* src, int width) noexcept
+// 256-bit steps pay for the blend only: the copy is bound by memory.
+void copyRgbIntoArgb (std::uint8_t* dest, const std::uint8_t* src, int width, Simd simd) noexcept
 {
-    const auto done = hasSsse3() ? copyRgbIntoArgbSsse3 (dest, src, width) : 0;
+    const auto done = simd != Simd::none ? copyRgbIntoArgbSsse3 (dest, src, width) : 0;
     copyRgbIntoArgbScalar (dest + 4 * done, src + 3 * done, width - done);
 }
 
-void blendArgbOverArgb (std::uint8_t* dest, const std::uint8_t* src, int width) noexcept
+void blendArgbOverArgb (std::uint8_t* dest, const std::uint8_t* src, int width, Simd simd) noexcept
 {
-    const auto done = hasAvx2() ? blendArgbOverArgbAvx2 (dest, src, width) : blendArgbOverArgbSse2 (dest, src, width);
+    const auto done = simd == Simd::avx2  ? blendArgbOverArgbAvx2 (dest, src, width)
+                      : simd == Simd::sse ? blendArgbOverArgbSse2 (dest, src, width)
+                                          : 0;
     blendArgbOverArgbScalar (dest + 4 * done, src + 4 * done, width - done);
 }
 } // namespace zell::pixelrows

@@ -35,17 +35,24 @@ RowCopy rowCopyFor (const juce::Image::BitmapData& dest, const juce::Image::Bitm
     return RowCopy::none;
 }
 
-void copyRow (RowCopy how, const juce::Image::BitmapData& dest, const juce::Image::BitmapData& src,
-              juce::Point<int> at, juce::Point<int> from, int width)
+void copyRow (RowCopy how, const juce::Image::BitmapData& dest, const juce::Image::BitmapData& src, juce::Point<int> at,
+              juce::Point<int> from, int width)
 {
     auto* d = dest.getPixelPointer (at.x, at.y);
     const auto* s = src.getPixelPointer (from.x, from.y);
     switch (how)
     {
-    case RowCopy::rgbIntoArgb: pixelrows::copyRgbIntoArgb (d, s, width); break;
-    case RowCopy::rgbIntoRgb: pixelrows::copyRgbIntoRgb (d, dest.pixelStride, s, src.pixelStride, width); break;
-    case RowCopy::argbOverArgb: pixelrows::blendArgbOverArgb (d, s, width); break;
-    case RowCopy::none: break;
+        case RowCopy::rgbIntoArgb:
+            pixelrows::copyRgbIntoArgb (d, s, width);
+            break;
+        case RowCopy::rgbIntoRgb:
+            pixelrows::copyRgbIntoRgb (d, dest.pixelStride, s, src.pixelStride, width);
+            break;
+        case RowCopy::argbOverArgb:
+            pixelrows::blendArgbOverArgb (d, s, width);
+            break;
+        case RowCopy::none:
+            break;
     }
 }
 

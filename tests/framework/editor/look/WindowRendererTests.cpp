@@ -44,9 +44,9 @@ std::string firstDifference (const juce::Image& a, const juce::Image& b)
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
             if (std::memcmp (da.getPixelPointer (x, y), db.getPixelPointer (x, y), (size_t) da.pixelStride) != 0)
-                return "(" + std::to_string (x) + ", " + std::to_string (y) + "): ours "
-                       + a.getPixelAt (x, y).toString().toStdString() + ", JUCE's "
-                       + b.getPixelAt (x, y).toString().toStdString();
+                return "(" + std::to_string (x) + ", " + std::to_string (y) + "): ours " +
+                       a.getPixelAt (x, y).toString().toStdString() + ", JUCE's " +
+                       b.getPixelAt (x, y).toString().toStdString();
     return {};
 }
 
@@ -104,7 +104,8 @@ std::vector<Case> cases()
         p.addEllipse (4.0f, 4.0f, 50.0f, 30.0f);
         g.reduceClipRegion (p);
     };
-    const auto lowQuality = [] (juce::Graphics& g) { g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality); };
+    const auto lowQuality = [] (juce::Graphics& g)
+    { g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality); };
     const auto doubled = [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (2.0f)); };
 
     return {
@@ -124,7 +125,8 @@ std::vector<Case> cases()
         { "argb in a reduced clip", argb, argb, reduced, at (2, 1), true },
         { "argb after a save and restore", argb, argb, savedAndRestored, at (6, 6), true },
         { "argb from a window's origin", argb, argb, nothing, at (6, 6), true, severalRectangles(), { -3, 5 } },
-        { "argb a sixty-fourth past the pixel", argb, argb, nothing, at (5.0f + 1.0f / 64.0f, -7.0f + 1.0f / 64.0f), true },
+        { "argb a sixty-fourth past the pixel", argb, argb, nothing, at (5.0f + 1.0f / 64.0f, -7.0f + 1.0f / 64.0f),
+          true },
         { "argb a sixty-fourth short of the pixel", argb, argb, nothing, at (5.0f, 7.0f - 1.0f / 64.0f), false },
         { "argb at a fraction in low quality", argb, argb, lowQuality, at (5.4f, 7.6f), true },
         { "argb from a sub-section", argb, argb, nothing, at (3, 4), true, {}, {}, true },
