@@ -21,6 +21,11 @@ juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height, 
         for (int x = 0; x < width; ++x)
         {
             auto* p = data.getPixelPointer (x, y);
+            if (format == juce::Image::SingleChannel)
+            {
+                p[0] = (juce::uint8) random.nextInt (256);
+                continue;
+            }
             if (format == juce::Image::RGB)
             {
                 for (int c = 0; c < 3; ++c)
@@ -72,6 +77,7 @@ const auto nothing = [] (juce::Graphics&) {};
 const auto at = [] (float x, float y) { return juce::AffineTransform::translation (x, y); };
 const auto rgb = juce::Image::RGB;
 const auto argb = juce::Image::ARGB;
+const auto alphaOnly = juce::Image::SingleChannel;
 
 juce::RectangleList<int> severalRectangles()
 {
@@ -139,6 +145,8 @@ std::vector<Case> cases()
         { "argb at a fractional offset", argb, argb, nothing, at (5.5f, 7.25f), false },
         { "rgb at a fractional offset", rgb, argb, nothing, at (5.5f, 7.0f), false },
         { "argb in a path's clip", argb, argb, ellipse, at (5, 7), false },
+        { "single channel into argb", alphaOnly, argb, nothing, at (5, 7), false },
+        { "argb into single channel", argb, alphaOnly, nothing, at (5, 7), false },
     };
 }
 
