@@ -1,25 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/look/WindowRenderer.h"
 #include "tests/framework/editor/shell/ShellTestSupport.h"
+#include "tests/support/WindowContextProbe.h"
 
 namespace zell
 {
 namespace
 {
-// A component that notes which context the window painted it with.
-struct ContextProbe : juce::Component
-{
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        windowRenderer = dynamic_cast<WindowRenderer*> (&g.getInternalContext()) != nullptr;
-    }
-
-    int paints = 0;
-    bool windowRenderer = false;
-};
-
 class WindowRendererInAWindow : public test::EditorFixture
 {
 };
@@ -33,7 +20,7 @@ TEST_F (WindowRendererInAWindow, AnEditorsWindowPaintsWithTheWindowRenderer)
     {
         SCOPED_TRACE (wrapped ? "inside a wrapper" : "on the desktop");
         test::ShellTestEditor editor (*processor);
-        ContextProbe probe;
+        test::WindowContextProbe probe;
         editor.body.addAndMakeVisible (probe);
         probe.setBounds (10, 10, 40, 30);
 
