@@ -1,9 +1,9 @@
 // The analyzer's transform alone: the magnitudes of one windowed 4096-point frame of a voice, bins
 // 0 .. 2048, by JUCE's FFT (here its built-in fallback, a complex transform of the whole frame) and by
-// zell::RealFft in its two forms.
-//   form 0  juce::dsp::FFT::performFrequencyOnlyForwardTransform
-//   form 1  zell::RealFft, the passes for every x86-64 processor (SSE2)
-//   form 2  zell::RealFft, the passes in their AVX2 and FMA form (skips where the CPU lacks them)
+// zell::RealFft. Add --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true so that the
+// two take turns.
+//   transform:0  juce::dsp::FFT::performFrequencyOnlyForwardTransform
+//   transform:1  zell::RealFft::performFrequencyOnlyForwardTransform
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 
 #include "framework/editor/analyzer/RealFft.h"
 #include "framework/editor/analyzer/SpectrumEngine.h"
-#include "framework/processor/dsp/CpuFeatures.h"
 #include "tests/support/AnalyzerSignals.h"
 
 namespace
@@ -34,29 +33,23 @@ std::vector<float> windowedVoice()
 
 void BM_SpectrumTransform (benchmark::State& state)
 {
-    const auto form = (int) state.range (0);
-    if (form == 2 && !zell::cpuHasAvx2AndFma())
-    {
-        state.SkipWithError ("the CPU has no AVX2 and FMA");
-        return;
-    }
+    const auto ours = state.range (0) != 0;
     const auto frame = windowedVoice();
     // Both take the frame in a buffer of twice its size, as the analyzer's engine holds it.
     std::vector<float> data (2 * (size_t) size);
     juce::dsp::FFT juceFft (order);
     zell::RealFft ourFft (order);
-    ourFft.useAvx2Form = form == 2;
     for (auto _ : state)
     {
         std::copy (frame.begin(), frame.end(), data.begin());
-        if (form == 0)
-            juceFft.performFrequencyOnlyForwardTransform (data.data(), true);
-        else
+        if (ours)
             ourFft.performFrequencyOnlyForwardTransform (data.data(), data.data());
+        else
+            juceFft.performFrequencyOnlyForwardTransform (data.data(), true);
         benchmark::DoNotOptimize (data.data());
         benchmark::ClobberMemory();
     }
 }
 } // namespace
 
-BENCHMARK (BM_SpectrumTransform)->DenseRange (0, 2)->ArgName ("form")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SpectrumTransform)->Arg (0)->Arg (1)->ArgName ("transform")->Unit (benchmark::kMicrosecond);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <juce_core/juce_core.h>
 
-#include "framework/processor/dsp/CpuFeatures.h"
 #include "framework/processor/dsp/Lanes.h"
 
 namespace zell
@@ -108,7 +107,8 @@ forcedinline void butterflyGroup (Buffer in, int from, int to, int stride, int q
 {
     for (int k = 0; k < stride; k += 4)
     {
-        const auto at = [&] (int j) { return load (in.re + from + j * quarterSize + k, in.im + from + j * quarterSize + k); };
+        const auto at = [&] (int j)
+        { return load (in.re + from + j * quarterSize + k, in.im + from + j * quarterSize + k); };
         auto q = butterfly (at (0), at (1), at (2), at (3));
         if constexpr (Twiddled)
         {
@@ -116,7 +116,8 @@ forcedinline void butterflyGroup (Buffer in, int from, int to, int stride, int q
             q.y2 = q.y2 * w[1];
             q.y3 = q.y3 * w[2];
         }
-        const auto put = [&] (Complex4 y, int j) { store (y, out.re + to + j * stride + k, out.im + to + j * stride + k); };
+        const auto put = [&] (Complex4 y, int j)
+        { store (y, out.re + to + j * stride + k, out.im + to + j * stride + k); };
         put (q.y0, 0);
         put (q.y1, 1);
         put (q.y2, 2);
@@ -133,7 +134,9 @@ forcedinline void laterPass (Buffer in, int complexSize, int length, const float
     butterflyGroup<false> (in, 0, 0, stride, quarterSize, unit, out);
     for (int p = 1; p < quarter; ++p)
     {
-        const auto w = [&] (int row) { return Complex4{ twiddles[row * quarter + p], twiddles[(row + 1) * quarter + p] }; };
+        const auto w = [&] (int row) {
+            return Complex4{ twiddles[row * quarter + p], twiddles[(row + 1) * quarter + p] };
+        };
         const Complex4 group[3] = { w (0), w (2), w (4) };
         butterflyGroup<true> (in, stride * p, 4 * stride * p, stride, quarterSize, group, out);
     }
@@ -156,11 +159,12 @@ forcedinline FloatLanes reversed (FloatLanes x) noexcept
     return _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3));
 }
 
-// sqrt (re² + im²) in double precision, so that neither tiny nor huge values underflow or overflow
-// on the way (as std::abs of a complex value does not).
+// sqrt (re² + im²) in double precision, so that the squares of tiny or huge values neither underflow
+// nor overflow, as they do not in std::abs of a complex value (what JUCE's transform takes).
 forcedinline void storeMagnitudes (float* dst, FloatLanes re, FloatLanes im) noexcept
 {
-    const auto half = [] (__m128d r, __m128d i) { return _mm_cvtpd_ps (_mm_sqrt_pd (_mm_add_pd (_mm_mul_pd (r, r), _mm_mul_pd (i, i)))); };
+    const auto half = [] (__m128d r, __m128d i)
+    { return _mm_cvtpd_ps (_mm_sqrt_pd (_mm_add_pd (_mm_mul_pd (r, r), _mm_mul_pd (i, i)))); };
     const auto lo = half (_mm_cvtps_pd (re.v), _mm_cvtps_pd (im.v));
     const auto hi = half (_mm_cvtps_pd (_mm_movehl_ps (re.v, re.v)), _mm_cvtps_pd (_mm_movehl_ps (im.v, im.v)));
     _mm_storeu_ps (dst, _mm_movelh_ps (lo, hi));
@@ -178,7 +182,8 @@ forcedinline void splitIntoMagnitudes (Buffer z, int complexSize, const float* h
     for (int k = 0; k < m; k += 4)
     {
         const auto a = load (z.re + k, z.im + k);
-        const Complex4 b{ reversed (FloatLanes::load (z.re + m - k - 3)), -reversed (FloatLanes::load (z.im + m - k - 3)) };
+        const Complex4 b{ reversed (FloatLanes::load (z.re + m - k - 3)),
+                          -reversed (FloatLanes::load (z.im + m - k - 3)) };
         const auto s = a + b, d = a - b;
         const auto wr = FloatLanes::load (halfTwiddles + k), wi = FloatLanes::load (halfTwiddles + m + k);
         storeMagnitudes (magnitudes + k, half * s.re + wr * d.im + wi * d.re, half * s.im - wr * d.re + wi * d.im);
@@ -186,22 +191,38 @@ forcedinline void splitIntoMagnitudes (Buffer z, int complexSize, const float* h
     magnitudes[m] = (float) std::abs ((double) z.re[0] - (double) z.im[0]);
 }
 
-struct Plan
+// scale · e^(-2πi·j·step/n) for j from 0 to count - 1, computed in double precision: the real parts
+// as one row, then the imaginary parts.
+void appendTwiddleRows (std::vector<float>& table, int n, int step, int count, double scale)
 {
-    int complexSize;
-    const float* passTwiddles;
-    const float* splitTwiddles;
-    float* storage;
-};
+    const auto angle = [&] (int j)
+    { return -juce::MathConstants<double>::twoPi * (double) ((long long) j * step) / n; };
+    for (int j = 0; j < count; ++j)
+        table.push_back ((float) (scale * std::cos (angle (j))));
+    for (int j = 0; j < count; ++j)
+        table.push_back ((float) (scale * std::sin (angle (j))));
+}
+} // namespace
 
-forcedinline void transformFrame (const Plan& plan, const float* input, float* magnitudes) noexcept
+RealFft::RealFft (int order)
+    : realSize (1 << std::clamp (order, minimumOrder, maximumOrder))
+    , complexSize (realSize / 2)
+    , storage ((size_t) 4 * (size_t) (complexSize + 4), 0.0f)
 {
-    const auto m = plan.complexSize;
-    const auto padded = m + 4;
-    const Buffer buffers[2] = { { plan.storage, plan.storage + padded },
-                                { plan.storage + 2 * padded, plan.storage + 3 * padded } };
+    for (int length = complexSize; length >= 4; length /= 4)
+        for (int power = 1; power <= 3; ++power)
+            appendTwiddleRows (passTwiddles, length, power, length / 4, 1.0);
+    appendTwiddleRows (splitTwiddles, realSize, 1, complexSize, 0.5);
+}
+
+void RealFft::performFrequencyOnlyForwardTransform (const float* input, float* magnitudes) noexcept
+{
+    const auto m = complexSize;
+    const auto padded = (size_t) m + 4;
+    const Buffer buffers[2] = { { storage.data(), storage.data() + padded },
+                                { storage.data() + 2 * padded, storage.data() + 3 * padded } };
     int current = 0;
-    const auto* twiddles = plan.passTwiddles;
+    const auto* twiddles = passTwiddles.data();
     firstPass (input, m, twiddles, buffers[0]);
     twiddles += 6 * (m / 4);
 
@@ -217,57 +238,6 @@ forcedinline void transformFrame (const Plan& plan, const float* input, float* m
         radix2Pass (buffers[current], m, buffers[1 - current]);
         current = 1 - current;
     }
-    splitIntoMagnitudes (buffers[current], m, plan.splitTwiddles, magnitudes);
-}
-
-// The same passes compiled for AVX2 and FMA (three-operand forms, fused products and sums).
-__attribute__ ((target ("avx2,fma"))) void transformFrameAvx2 (const Plan& plan, const float* input,
-                                                             float* magnitudes) noexcept
-{
-    transformFrame (plan, input, magnitudes);
-}
-
-// scale · e^(-2πi·j·step/n) for j from 0 to count - 1, computed in double precision.
-void appendTwiddleRow (std::vector<float>& re, std::vector<float>& im, int n, int step, int count, double scale)
-{
-    for (int j = 0; j < count; ++j)
-    {
-        const auto angle = -2.0 * juce::MathConstants<double>::pi * (double) ((long long) j * step) / (double) n;
-        re.push_back ((float) (scale * std::cos (angle)));
-        im.push_back ((float) (scale * std::sin (angle)));
-    }
-}
-} // namespace
-
-RealFft::RealFft (int order)
-    : useAvx2Form (cpuHasAvx2AndFma())
-    , realSize (1 << std::clamp (order, minimumOrder, maximumOrder))
-    , complexSize (realSize / 2)
-    , storage ((size_t) 4 * (size_t) (complexSize + 4), 0.0f)
-{
-    for (int length = complexSize; length >= 4; length /= 4)
-    {
-        const auto quarter = length / 4;
-        for (int r = 1; r <= 3; ++r)
-        {
-            std::vector<float> re, im;
-            appendTwiddleRow (re, im, length, r, quarter, 1.0);
-            passTwiddles.insert (passTwiddles.end(), re.begin(), re.end());
-            passTwiddles.insert (passTwiddles.end(), im.begin(), im.end());
-        }
-    }
-    std::vector<float> re, im;
-    appendTwiddleRow (re, im, realSize, 1, complexSize, 0.5);
-    splitTwiddles = re;
-    splitTwiddles.insert (splitTwiddles.end(), im.begin(), im.end());
-}
-
-void RealFft::performFrequencyOnlyForwardTransform (const float* input, float* magnitudes) noexcept
-{
-    const Plan plan{ complexSize, passTwiddles.data(), splitTwiddles.data(), storage.data() };
-    if (useAvx2Form)
-        transformFrameAvx2 (plan, input, magnitudes);
-    else
-        transformFrame (plan, input, magnitudes);
+    splitIntoMagnitudes (buffers[current], m, splitTwiddles.data(), magnitudes);
 }
 } // namespace zell

@@ -6,8 +6,8 @@ namespace zell
 {
 // The magnitudes of the forward transform of a real frame of 2^order samples, bins 0 .. N/2, unscaled
 // (a frame of ones reads N in bin 0): what juce::dsp::FFT's performFrequencyOnlyForwardTransform gives,
-// in a fraction of its time. The frame is packed into an N/2-point complex transform (even samples
-// real, odd ones imaginary), run as radix-4 passes over four lanes at a time, and one last pass splits
+// in a tenth of its time. The frame is packed into an N/2-point complex transform (even samples real,
+// odd ones imaginary), run as radix-4 passes over four SSE lanes at a time, and one last pass splits
 // the two interleaved halves apart and takes the magnitudes. Every table and buffer is made at
 // construction; a transform allocates nothing. A frame holding a NaN or an infinity gives no finite bin.
 class RealFft
@@ -24,9 +24,6 @@ public:
 
     // Reads size() samples and writes numBins() magnitudes; the two may be the same buffer.
     void performFrequencyOnlyForwardTransform (const float* input, float* magnitudes) noexcept;
-
-    // Whether the passes run in their AVX2 and FMA form: from the start where the CPU has them.
-    bool useAvx2Form;
 
 private:
     int realSize, complexSize;

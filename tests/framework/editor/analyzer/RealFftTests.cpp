@@ -10,26 +10,12 @@
 
 #include "framework/editor/analyzer/RealFft.h"
 #include "framework/editor/analyzer/SpectrumEngine.h"
-#include "framework/processor/dsp/CpuFeatures.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/AnalyzerSignals.h"
 
 namespace
 {
 using zell::RealFft;
-
-// Both forms of the passes where the CPU runs them: the one for every x86-64 processor, and AVX2 with FMA.
-std::vector<bool> formsToTest()
-{
-    if (zell::cpuHasAvx2AndFma())
-        return { false, true };
-    return { false };
-}
-
-const char* formName (bool avx2)
-{
-    return avx2 ? "AVX2 and FMA" : "SSE2";
-}
 
 // What JUCE's own transform gives for the frame: bins 0 .. N/2.
 std::vector<float> juceMagnitudes (int order, const std::vector<float>& frame)
@@ -107,7 +93,8 @@ const Frame frames[] = {
     { "sine on bin N/2 - 5", [] (int n) { return tone (n, n / 2 - 5); } },
     { "sine between bins 5 and 6", [] (int n) { return tone (n, 5.5); } },
     { "sine between bins at 0.37 N", [] (int n) { return tone (n, 0.37 * n + 0.25); } },
-    { "two sines 60 dB apart", [] (int n)
+    { "two sines 60 dB apart",
+      [] (int n)
       {
           auto out = tone (n, n / 8);
           const auto quiet = tone (n, n / 3 + 0.5, 0.001f);
@@ -116,7 +103,8 @@ const Frame frames[] = {
           return out;
       } },
     { "full-scale noise", [] (int n) { return noise (n, 1.0f); } },
-    { "full-scale square", [] (int n)
+    { "full-scale square",
+      [] (int n)
       {
           std::vector<float> out ((size_t) n);
           for (int i = 0; i < n; ++i)
@@ -133,15 +121,14 @@ const Frame frames[] = {
 // seen is about 4e-7, an impulse at 8192 points).
 constexpr float toleranceOfPeak = 2.0e-6f;
 
-void expectAgreesWithJuce (int order, bool avx2)
+void expectAgreesWithJuce (int order)
 {
     RealFft fft (order);
-    fft.useAvx2Form = avx2;
     const auto n = fft.size();
     ASSERT_EQ (n, 1 << order);
     for (const auto& frame : frames)
     {
-        SCOPED_TRACE (testing::Message() << "N = " << n << ", " << frame.name << ", " << formName (avx2));
+        SCOPED_TRACE (testing::Message() << "N = " << n << ", " << frame.name);
         const auto input = frame.make (n);
         const auto expected = juceMagnitudes (order, input);
         const auto actual = ourMagnitudes (fft, input);
@@ -158,9 +145,9 @@ void expectAgreesWithJuce (int order, bool avx2)
                 worstBin = (int) b;
             }
         }
-        EXPECT_LE (worst, toleranceOfPeak * peak) << "bin " << worstBin << ": " << actual[(size_t) worstBin]
-                                                  << " where JUCE gives " << expected[(size_t) worstBin]
-                                                  << " (peak " << peak << ")";
+        EXPECT_LE (worst, toleranceOfPeak * peak)
+            << "bin " << worstBin << ": " << actual[(size_t) worstBin] << " where JUCE gives "
+            << expected[(size_t) worstBin] << " (peak " << peak << ")";
     }
 }
 } // namespace
@@ -170,24 +157,18 @@ TEST (RealFft, MagnitudesAgreeWithJucesTransformWithinTwoMillionthsOfThePeak)
     // The analyzer's size, the least size, one whose complex half is a power of 4 and one that ends
     // with a two-point pass.
     for (const int order : { 12, 5, 6, 11, 13 })
-        for (const bool avx2 : formsToTest())
-            expectAgreesWithJuce (order, avx2);
+        expectAgreesWithJuce (order);
 }
 
 TEST (RealFft, ATransformInPlaceGivesTheSameMagnitudes)
 {
-    for (const bool avx2 : formsToTest())
-    {
-        SCOPED_TRACE (formName (avx2));
-        RealFft fft (12);
-        fft.useAvx2Form = avx2;
-        const auto input = noise (fft.size(), 0.5f);
-        const auto separate = ourMagnitudes (fft, input);
-        auto data = input;
-        fft.performFrequencyOnlyForwardTransform (data.data(), data.data());
-        data.resize ((size_t) fft.numBins());
-        EXPECT_EQ (data, separate);
-    }
+    RealFft fft (12);
+    const auto input = noise (fft.size(), 0.5f);
+    const auto separate = ourMagnitudes (fft, input);
+    auto data = input;
+    fft.performFrequencyOnlyForwardTransform (data.data(), data.data());
+    data.resize ((size_t) fft.numBins());
+    EXPECT_EQ (data, separate);
 }
 
 TEST (RealFft, FramesWithANaNOrAnInfinityGiveNoFiniteBinAsJucesTransformDoes)
@@ -199,49 +180,44 @@ TEST (RealFft, FramesWithANaNOrAnInfinityGiveNoFiniteBinAsJucesTransformDoes)
         int at;
         float value;
     };
-    const Case cases[] = { { "NaN at 0", 0, nan },        { "NaN at 1", 1, nan },     { "NaN at 2049", 2049, nan },
-                           { "infinity at 0", 0, inf },   { "-infinity at 3", 3, -inf }, { "infinity at 4095", 4095, inf } };
-    for (const bool avx2 : formsToTest())
-        for (const auto& c : cases)
+    const Case cases[] = {
+        { "NaN at 0", 0, nan },      { "NaN at 1", 1, nan },        { "NaN at 2049", 2049, nan },
+        { "infinity at 0", 0, inf }, { "-infinity at 3", 3, -inf }, { "infinity at 4095", 4095, inf }
+    };
+    RealFft fft (12);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto input = noise (fft.size(), 0.5f);
+        input[(size_t) c.at] = c.value;
+        const auto expected = juceMagnitudes (12, input);
+        const auto actual = ourMagnitudes (fft, input);
+        for (size_t b = 0; b < actual.size(); ++b)
         {
-            SCOPED_TRACE (testing::Message() << c.name << ", " << formName (avx2));
-            RealFft fft (12);
-            fft.useAvx2Form = avx2;
-            auto input = noise (fft.size(), 0.5f);
-            input[(size_t) c.at] = c.value;
-            const auto expected = juceMagnitudes (12, input);
-            const auto actual = ourMagnitudes (fft, input);
-            for (size_t b = 0; b < actual.size(); ++b)
-            {
-                ASSERT_FALSE (std::isfinite (expected[b])) << "JUCE's bin " << b << " reads " << expected[b];
-                ASSERT_FALSE (std::isfinite (actual[b])) << "bin " << b << " reads " << actual[b];
-            }
-            // A clean frame afterwards reads clean again: nothing of the bad one stays behind.
-            const auto clean = noise (fft.size(), 0.5f);
-            const auto cleanExpected = juceMagnitudes (12, clean);
-            const auto cleanActual = ourMagnitudes (fft, clean);
-            for (size_t b = 0; b < cleanActual.size(); ++b)
-                ASSERT_NEAR (cleanActual[b], cleanExpected[b], 1.0e-3f) << "bin " << b;
+            ASSERT_FALSE (std::isfinite (expected[b])) << "JUCE's bin " << b << " reads " << expected[b];
+            ASSERT_FALSE (std::isfinite (actual[b])) << "bin " << b << " reads " << actual[b];
         }
+        // A clean frame afterwards reads clean again: nothing of the bad one stays behind.
+        const auto clean = noise (fft.size(), 0.5f);
+        const auto cleanExpected = juceMagnitudes (12, clean);
+        const auto cleanActual = ourMagnitudes (fft, clean);
+        for (size_t b = 0; b < cleanActual.size(); ++b)
+            ASSERT_NEAR (cleanActual[b], cleanExpected[b], 1.0e-3f) << "bin " << b;
+    }
 }
 
 TEST (RealFft, ATransformAllocatesNothing)
 {
-    for (const bool avx2 : formsToTest())
+    RealFft fft (zell::SpectrumEngine::fftOrder);
+    auto data = noise (fft.size(), 0.5f);
+    std::vector<float> out ((size_t) fft.numBins());
+    zell::test::ScopedAllocationCounter counter;
+    for (int i = 0; i < 4; ++i)
     {
-        SCOPED_TRACE (formName (avx2));
-        RealFft fft (zell::SpectrumEngine::fftOrder);
-        fft.useAvx2Form = avx2;
-        auto data = noise (fft.size(), 0.5f);
-        std::vector<float> out ((size_t) fft.numBins());
-        zell::test::ScopedAllocationCounter counter;
-        for (int i = 0; i < 4; ++i)
-        {
-            fft.performFrequencyOnlyForwardTransform (data.data(), out.data());
-            fft.performFrequencyOnlyForwardTransform (data.data(), data.data());
-        }
-        EXPECT_EQ (counter.allocations(), 0u);
+        fft.performFrequencyOnlyForwardTransform (data.data(), out.data());
+        fft.performFrequencyOnlyForwardTransform (data.data(), data.data());
     }
+    EXPECT_EQ (counter.allocations(), 0u);
 }
 
 TEST (RealFft, OrdersOutsideTheRangeTakeTheNearestOne)
