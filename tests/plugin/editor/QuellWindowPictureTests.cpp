@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "framework/editor/shell/ZellEditor.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/WindowContextProbe.h"
@@ -46,23 +47,22 @@ bool paintWholeWindow (juce::Component& top, zell::test::WindowContextProbe& pro
     return zell::test::pumpUntil ([&] { return probe.paints > before + 1; });
 }
 
-// The window's pixels once two whole paints in a row show the same: what a freshly opened editor fades
-// in (the active A/B chip's tint) has come to rest. Empty when it never does.
-std::vector<unsigned long> restingWindowPixels (juce::Component& top, zell::test::WindowContextProbe& probe)
+// A window look-and-feel that makes the window's context with JUCE's renderer or with ours.
+struct EitherRenderer : juce::LookAndFeel_V4
 {
-    std::vector<unsigned long> last;
-    const auto end = juce::Time::getMillisecondCounterHiRes() + zell::test::patienceMilliseconds;
-    while (juce::Time::getMillisecondCounterHiRes() < end && paintWholeWindow (top, probe))
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image,
+                                                                          juce::Point<int> origin,
+                                                                          const juce::RectangleList<int>& clip) override
     {
-        auto now = windowPixels (top);
-        if (now == last)
-            return now;
-        last = std::move (now);
+        if (ours)
+            return std::make_unique<zell::WindowRenderer> (image, origin, clip);
+        return juce::LookAndFeel_V4::createGraphicsContext (image, origin, clip);
     }
-    return {};
-}
 
-// The de-esser's editor at rest, in a window painted once by JUCE's own renderer and once by ours, at
+    bool ours = false;
+};
+
+// The de-esser's editor, held still, in a window painted once by JUCE's own renderer and once by ours, at
 // 100 % and 200 %: the server shows the same pixels.
 TEST (QuellWindowPicture, TheWindowShowsThePixelsOfJucesRenderer)
 {
@@ -74,23 +74,27 @@ TEST (QuellWindowPicture, TheWindowShowsThePixelsOfJucesRenderer)
         ASSERT_NE (editor, nullptr);
         editor->setSize (juce::roundToInt (820 * scale), juce::roundToInt (560 * scale));
 
-        // A window's context comes from its top component's look-and-feel: JUCE's own, then none, which
-        // leaves the default the editor installs.
-        juce::LookAndFeel_V4 jucesOwn;
+        // Nothing moves between the two pictures: every animated part runs on the editor's frame clock,
+        // and the pointer is away from the window, so no hover changes the footer's help.
+        dynamic_cast<zell::ZellEditor&> (*editor).frameClock.stop();
+        juce::Desktop::getInstance().setMousePosition ({ 2500, 1550 });
+
+        // A window's context comes from its top component's look-and-feel.
+        EitherRenderer renderers;
         juce::Component wrapper;
         zell::test::WindowContextProbe probe;
         wrapper.setSize (editor->getWidth(), editor->getHeight());
         wrapper.addAndMakeVisible (*editor);
         wrapper.addAndMakeVisible (probe);
         probe.setBounds (0, 0, 1, 1);
-        wrapper.setLookAndFeel (&jucesOwn);
+        wrapper.setLookAndFeel (&renderers);
         {
             const zell::test::DesktopWindow window (wrapper);
-            const auto juces = restingWindowPixels (wrapper, probe);
-            ASSERT_FALSE (juces.empty()) << "the picture comes to rest";
+            ASSERT_TRUE (paintWholeWindow (wrapper, probe));
             ASSERT_FALSE (probe.windowRenderer);
+            const auto juces = windowPixels (wrapper);
 
-            wrapper.setLookAndFeel (nullptr);
+            renderers.ours = true;
             ASSERT_TRUE (paintWholeWindow (wrapper, probe));
             ASSERT_TRUE (probe.windowRenderer);
             const auto ours = windowPixels (wrapper);
@@ -106,6 +110,7 @@ TEST (QuellWindowPicture, TheWindowShowsThePixelsOfJucesRenderer)
             EXPECT_GT (std::set<unsigned long> (ours.begin(), ours.end()).size(), 1000u) << "a whole editor shows";
         }
         wrapper.removeAllChildren();
+        wrapper.setLookAndFeel (nullptr);
     }
 }
 } // namespace
