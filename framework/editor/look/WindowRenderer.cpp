@@ -35,21 +35,21 @@ RowCopy rowCopyFor (const juce::Image::BitmapData& dest, const juce::Image::Bitm
     return RowCopy::none;
 }
 
-void copyRow (RowCopy how, const juce::Image::BitmapData& dest, const juce::Image::BitmapData& src, juce::Point<int> at,
-              juce::Point<int> from, int width)
+void copyRow (RowCopy how, pixelrows::Simd simd, const juce::Image::BitmapData& dest,
+              const juce::Image::BitmapData& src, juce::Point<int> at, juce::Point<int> from, int width)
 {
     auto* d = dest.getPixelPointer (at.x, at.y);
     const auto* s = src.getPixelPointer (from.x, from.y);
     switch (how)
     {
         case RowCopy::rgbIntoArgb:
-            pixelrows::copyRgbIntoArgb (d, s, width);
+            pixelrows::copyRgbIntoArgb (d, s, width, simd);
             break;
         case RowCopy::rgbIntoRgb:
             pixelrows::copyRgbIntoRgb (d, dest.pixelStride, s, src.pixelStride, width);
             break;
         case RowCopy::argbOverArgb:
-            pixelrows::blendArgbOverArgb (d, s, width);
+            pixelrows::blendArgbOverArgb (d, s, width, simd);
             break;
         case RowCopy::none:
             break;
@@ -112,12 +112,14 @@ bool WindowRenderer::blitRows (const juce::Image& image, const juce::AffineTrans
     if (how == RowCopy::none)
         return false;
 
+    const auto simd = pixelrows::widestSimd();
     // A rectangle list never overlaps itself, so every pixel is drawn once, as JUCE's edge table does.
     for (const auto& clipRectangle : rectangles->clip)
     {
         const auto part = clipRectangle.getIntersection (area);
         for (int y = part.getY(); y < part.getBottom(); ++y)
-            copyRow (how, dest, src, { part.getX(), y }, { part.getX() - corner->x, y - corner->y }, part.getWidth());
+            copyRow (how, simd, dest, src, { part.getX(), y }, { part.getX() - corner->x, y - corner->y },
+                     part.getWidth());
     }
     return true;
 }
