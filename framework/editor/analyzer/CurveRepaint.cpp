@@ -51,8 +51,8 @@ void CurveExtents::add (const juce::Point<float>* points, int count) noexcept
     }
 }
 
-juce::RectangleList<int> curveChangeArea (const CurveExtents& before, const CurveExtents& after, float reach,
-                                          juce::Rectangle<int> bounds)
+void curveChangeArea (const CurveExtents& before, const CurveExtents& after, float reach, juce::Rectangle<int> bounds,
+                      juce::RectangleList<int>& area)
 {
     // Band b's rows: what either frame's curves reach in it and its neighbours (a stroke reaches
     // sideways less than a band's width), widened by the reach. The bands tile the picture.
@@ -68,7 +68,7 @@ juce::RectangleList<int> curveChangeArea (const CurveExtents& before, const Curv
         return juce::Range<float> (high - reach, low + reach);
     };
 
-    juce::RectangleList<int> area;
+    area.clear();
     juce::Rectangle<int> pending;
     const auto flush = [&]
     {
@@ -99,6 +99,5 @@ juce::RectangleList<int> curveChangeArea (const CurveExtents& before, const Curv
         pending = pending.isEmpty() ? band : joint;
     }
     flush();
-    return area;
 }
 } // namespace zell

@@ -38,7 +38,7 @@ private:
 // in each band the rows either frame's curves reach there or in the bands beside it, widened by
 // `reach` (how far a stroke's corner and its antialiasing reach from the line, less than a band),
 // within `bounds`. The rectangles do not overlap; neighbouring bands are joined where one rectangle
-// repaints little more than two.
-juce::RectangleList<int> curveChangeArea (const CurveExtents& before, const CurveExtents& after, float reach,
-                                          juce::Rectangle<int> bounds);
+// repaints little more than two. Into `area`, whose storage is reused: a frame allocates nothing.
+void curveChangeArea (const CurveExtents& before, const CurveExtents& after, float reach, juce::Rectangle<int> bounds,
+                      juce::RectangleList<int>& area);
 } // namespace zell

@@ -199,7 +199,7 @@ void SpectrumAnalyzer::repaintChanges()
     // pixel more.
     constexpr float reach = 3.5f * 1.4f + 2.0f;
     if (look == repaintedLook)
-        lastRepaint = curveChangeArea (repaintedExtents, frameExtents, reach, getLocalBounds());
+        curveChangeArea (repaintedExtents, frameExtents, reach, getLocalBounds(), lastRepaint);
     else
         lastRepaint = getLocalBounds();
     for (const auto& r : lastRepaint)

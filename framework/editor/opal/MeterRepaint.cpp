@@ -41,10 +41,10 @@ void addChannel (juce::RectangleList<int>& area, juce::Rectangle<float> meterAre
 }
 } // namespace
 
-juce::RectangleList<int> meterChangedArea (juce::Rectangle<float> meterArea, juce::Rectangle<float> readoutArea,
-                                           const MeterBallistics& before, const MeterBallistics& after)
+void meterChangedArea (juce::Rectangle<float> meterArea, juce::Rectangle<float> readoutArea, const MeterBallistics& before,
+                       const MeterBallistics& after, juce::RectangleList<int>& area)
 {
-    juce::RectangleList<int> area;
+    area.clear();
     for (int c = 0; c < 2; ++c)
     {
         addChannel (area, meterArea, meterBarX[c], before.channels[c], after.channels[c]);
@@ -58,6 +58,5 @@ juce::RectangleList<int> meterChangedArea (juce::Rectangle<float> meterArea, juc
     // The readout's text and colour follow the peak alone.
     if (before.peakDb != after.peakDb)
         area.add (readoutArea.expanded (margin).getSmallestIntegerContainer());
-    return area;
 }
 } // namespace zell::opal

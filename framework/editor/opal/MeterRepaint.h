@@ -10,6 +10,7 @@ namespace zell::opal
 // showed `before`: each bar between its old and new top, each hold line at its old and new place, a
 // lamp that lit or went out, the readout when the peak moved. Empty when nothing shown changed.
 // Everything else on the strip stays as it was, so a running meter repaints a few small rectangles.
-juce::RectangleList<int> meterChangedArea (juce::Rectangle<float> meterArea, juce::Rectangle<float> readoutArea,
-                                           const MeterBallistics& before, const MeterBallistics& after);
+// Into `area`, whose storage is reused: a frame allocates nothing.
+void meterChangedArea (juce::Rectangle<float> meterArea, juce::Rectangle<float> readoutArea, const MeterBallistics& before,
+                       const MeterBallistics& after, juce::RectangleList<int>& area);
 } // namespace zell::opal

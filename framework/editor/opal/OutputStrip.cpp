@@ -117,7 +117,8 @@ void OutputStrip::updateFrame (double timestampSeconds)
     const auto before = ballistics;
     if (!ballistics.advance (timestampSeconds, meter))
         return;
-    for (const auto& r : meterChangedArea (meterArea, readoutArea, before, ballistics))
+    meterChangedArea (meterArea, readoutArea, before, ballistics, changed);
+    for (const auto& r : changed)
         repaint (r);
 }
 
@@ -160,7 +161,9 @@ void OutputStrip::paint (juce::Graphics& g)
     // The live parts, each only where this paint reaches: a running meter repaints its bars alone.
     // The text is made again only when the peak moved. The lamps are live too: on the plate's edge
     // they blend differently once cached.
-    if (g.clipRegionIntersects (readoutArea.expanded (2.0f).getSmallestIntegerContainer()))
+    // The clip's bounds, not the clip: asking JUCE about the clip itself allocates.
+    const auto clip = g.getClipBounds();
+    if (clip.intersects (readoutArea.expanded (2.0f).getSmallestIntegerContainer()))
     {
         if (readout.isEmpty() || readoutPeakDb != ballistics.peakDb)
         {
@@ -170,8 +173,8 @@ void OutputStrip::paint (juce::Graphics& g)
         drawValueText (g, readoutArea, readout, 13.5f, {}, 1.0f, juce::Justification::centred, readoutColour());
     }
     const auto glow = 3.5f * clipLampRadius + 1.0f;
-    const auto reaches = [&g, glow] (float x)
-    { return g.clipRegionIntersects (juce::Rectangle<float> (x - glow, clipLampY - glow, 2.0f * glow, 2.0f * glow + 1.0f).getSmallestIntegerContainer()); };
+    const auto reaches = [clip, glow] (float x)
+    { return clip.intersects (juce::Rectangle<float> (x - glow, clipLampY - glow, 2.0f * glow, 2.0f * glow + 1.0f).getSmallestIntegerContainer()); };
     for (const auto x : clipLampX)
         if (reaches (x))
             paintLamp (g, x, clipLampY, clipLampRadius, false);

@@ -53,6 +53,7 @@ private:
     juce::Rectangle<float> readoutArea;
     juce::String readout; // the readout's text, made when the peak it shows moves
     float readoutPeakDb = 0.0f;
+    juce::RectangleList<int> changed; // what the last frame repainted
     PlateCache plateCache;
     CachedLayer stillLayer;
     VBlankAttachment vblank;

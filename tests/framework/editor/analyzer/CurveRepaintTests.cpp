@@ -25,6 +25,14 @@ int unionArea (const juce::RectangleList<int>& list)
     return areaOf (merged);
 }
 
+juce::RectangleList<int> changeArea (const CurveExtents& before, const CurveExtents& after, float reach,
+                                     juce::Rectangle<int> bounds)
+{
+    juce::RectangleList<int> area;
+    zell::curveChangeArea (before, after, reach, bounds, area);
+    return area;
+}
+
 bool covers (const juce::RectangleList<int>& list, juce::Rectangle<int> r)
 {
     juce::RectangleList<int> rest (r);
@@ -51,7 +59,7 @@ TEST (CurveExtents, ABandTakesTheSegmentsThatReachIntoItAndTheAreaSpansBothFrame
     EXPECT_EQ (before.bottom[2], 60.0f);
     EXPECT_EQ (before.top[5], 60.0f) << "a long segment counts in every band it crosses";
 
-    const auto area = curveChangeArea (before, after, 3.0f, bounds);
+    const auto area = changeArea (before, after, 3.0f, bounds);
     EXPECT_TRUE (covers (area, { 24, 7, 72, 56 })) << "the spike's band and those beside it, from its tip to the old line";
     EXPECT_TRUE (covers (area, { 0, 53, 240, 10 })) << "both lines everywhere";
     EXPECT_LT (areaOf (area), 240 * 100 / 3) << "the rows above and below both lines are left alone";
@@ -60,18 +68,18 @@ TEST (CurveExtents, ABandTakesTheSegmentsThatReachIntoItAndTheAreaSpansBothFrame
     EXPECT_EQ (areaOf (area), unionArea (area)) << "no rectangle overlaps another";
 
     // Curves that stand still repaint nothing; a curve that appears repaints where it lies.
-    EXPECT_TRUE (curveChangeArea (after, after, 3.0f, bounds).getBounds().getHeight() <= 11);
+    EXPECT_TRUE (changeArea (after, after, 3.0f, bounds).getBounds().getHeight() <= 11);
     CurveExtents none;
     none.clear (240);
-    EXPECT_TRUE (curveChangeArea (none, none, 3.0f, bounds).isEmpty());
-    EXPECT_TRUE (covers (curveChangeArea (none, after, 3.0f, bounds), { 0, 53, 240, 6 }));
+    EXPECT_TRUE (changeArea (none, none, 3.0f, bounds).isEmpty());
+    EXPECT_TRUE (covers (changeArea (none, after, 3.0f, bounds), { 0, 53, 240, 6 }));
 
     // Bad points stay inside the picture's bands.
     const juce::Point<float> bad[] = { { std::numeric_limits<float>::quiet_NaN(), 5 },
                                        { 1.0e30f, std::numeric_limits<float>::infinity() },
                                        { -1.0e30f, 20 } };
     none.add (bad, 3);
-    for (const auto& r : curveChangeArea (none, after, 3.0f, bounds))
+    for (const auto& r : changeArea (none, after, 3.0f, bounds))
         EXPECT_TRUE (bounds.contains (r));
 }
 

@@ -142,6 +142,8 @@ TEST_F (SpectrumAnalyzerFrame, PaintingFramesAllocatesNothingOnceRunning)
     owner.useBackdrop (true);
     zell::test::DesktopWindow window (owner);
     runUntilBothCurvesAreUp (owner.analyzer);
+    // Faded in: from here on a frame repaints where the curves moved, band by band.
+    ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.peakTraceVisibility() == 1.0f; }));
 
     for (const auto scale : { 1.0f, 2.0f })
     {

@@ -270,8 +270,8 @@ TEST (OutputStripRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
                 const auto shown = renderComponent (strip, scale);
                 const auto before = strip.getBallistics();
                 strip.updateFrame (t += 1.0 / 60.0);
-                const auto area = zell::opal::meterChangedArea (strip.getMeterArea(), strip.getReadoutArea(), before,
-                                                                strip.getBallistics());
+                juce::RectangleList<int> area;
+                zell::opal::meterChangedArea (strip.getMeterArea(), strip.getReadoutArea(), before, strip.getBallistics(), area);
                 const auto next = renderComponent (strip, scale);
 
                 // What a window shows after the frame: the last picture, cleared and painted afresh where
