@@ -193,14 +193,22 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
     ASSERT_NE (window.editor(), nullptr);
     window.focusPluginWindow();
 
-    // The knobs before any input reaches them, as the reference their rings are seen against.
+    // The knobs before any input reaches them, as the reference their rings are seen against: the
+    // picture once it has stood still for several of the window's frames (two captures within one
+    // frame agree even while a hover fades).
     window.moveTo (awayFromControls);
+    int frames = 0;
+    const juce::VBlankAttachment frameCounter (window.editor(), [&frames] { ++frames; });
     juce::Image unfocused = window.capture();
+    int capturedAt = frames;
     ASSERT_TRUE (window.waitUntil (
         [&]
         {
+            if (frames < capturedAt + 6)
+                return false;
             const auto previous = unfocused;
             unfocused = window.capture();
+            capturedAt = frames;
             return zell::test::samePixels (unfocused, previous);
         }));
     const auto knobsAtRest = [&] (const juce::Image& picture)
