@@ -296,17 +296,28 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
                                 const Fill* fills, int numFills)
 {
     // Each row in runs of the same fills wholly over it: the backdrop alone, or with their colours.
-    const auto w = frame.width;
+    // A column's mask changes only on the rows where a fill comes to cover it wholly, so the columns
+    // are sorted by those rows once and each row sets only its own.
+    const auto w = frame.width, h = frame.height;
+    rowStarts.assign ((size_t) h + 3, 0);
+    for (const auto& rows : fullRows)
+        for (const auto row : rows)
+            ++rowStarts[(size_t) row + 2];
+    for (size_t y = 2; y < rowStarts.size(); ++y)
+        rowStarts[y] += rowStarts[y - 1];
+    columnsByRow.resize ((size_t) (maxFills * w));
+    for (int k = 0; k < maxFills; ++k)
+        for (int x = 0; x < w; ++x)
+            columnsByRow[(size_t) rowStarts[(size_t) fullRows[k][(size_t) x] + 1]++] = x * maxFills + k;
+
     // 16 bytes past the row that no mask has: a run's end is found 16 at a time.
     rowMask.assign ((size_t) w + 16, 0xff);
-    // Plain pointers, so the compiler sees that the mask does not overlap the rows and vectorises.
-    const int* const full0 = fullRows[0].data();
-    const int* const full1 = fullRows[1].data();
-    juce::uint8* const mask = rowMask.data();
-    for (int y = 0; y < frame.height; ++y)
+    std::fill (rowMask.begin(), rowMask.begin() + w, 0);
+    auto* const mask = rowMask.data();
+    for (int y = 0; y < h; ++y)
     {
-        for (int x = 0; x < w; ++x)
-            mask[x] = (juce::uint8) ((y >= full0[x] ? 1 : 0) | (y >= full1[x] ? 2 : 0));
+        for (auto i = rowStarts[(size_t) y]; i < rowStarts[(size_t) y + 1]; ++i)
+            mask[columnsByRow[(size_t) i] / maxFills] |= (juce::uint8) (1 << (columnsByRow[(size_t) i] % maxFills));
 
         WholeBlend blends[maxFills];
         for (int k = 0; k < numFills; ++k)
