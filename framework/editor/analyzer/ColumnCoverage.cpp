@@ -60,10 +60,15 @@ void ColumnCoverage::addPiece (int column, float signedWidth, float y0, float y1
     addRowPart (ya, std::min (end, (float) (row + 1)));
     const auto lastWhole = (int) end;
     const auto half = 0.5f * widthPerRow;
-    for (++row; row < lastWhole; ++row)
+    // Row r gets its half as the row below r - 1, then as row r itself: the same sums in the same
+    // order, with no row waiting on the store of the one above.
+    if (++row < lastWhole)
     {
         cellsOfColumn[row] += half;
-        cellsOfColumn[row + 1] += half;
+        for (auto r = row + 1; r < lastWhole; ++r)
+            cellsOfColumn[r] = (cellsOfColumn[r] + half) + half;
+        cellsOfColumn[lastWhole] += half;
+        row = lastWhole;
     }
     if (row < numRows && (float) row < end)
         addRowPart ((float) row, end);
