@@ -160,9 +160,52 @@ bool SpectrumAnalyzer::updateFrame (double timestampSeconds)
     // One more repaint after the last change, so the final state is on screen.
     const auto repaintNeeded = changed || fadeMoved || lastFrameChanged || viewChanged;
     if (repaintNeeded)
-        repaint();
+        repaintChanges();
     lastFrameChanged = changed;
     return repaintNeeded;
+}
+
+bool SpectrumAnalyzer::CurveLook::operator== (const CurveLook& other) const noexcept
+{
+    if (count != other.count || opacity != other.opacity || peakFade != other.peakFade || bounds != other.bounds ||
+        levels != other.levels)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (styles[i] != other.styles[i] || alive[i] != other.alive[i])
+            return false;
+    return true;
+}
+
+void SpectrumAnalyzer::repaintChanges()
+{
+    CurveLayer layers[maxCurveLayers];
+    CurveLook look;
+    look.count = curveLayers (layers);
+    look.opacity = spectrumOpacity;
+    look.peakFade = hoverFade.current;
+    look.bounds = getLocalBounds();
+    look.levels = displayedLevels();
+
+    frameExtents.clear (getWidth());
+    for (int i = 0; i < look.count; ++i)
+    {
+        look.styles[i] = layers[i].style;
+        look.alive[i] = layers[i].alive;
+        makePoints (*layers[i].values, getLocalBounds().toFloat(), look.levels, false, extentPoints);
+        frameExtents.add (extentPoints.data(), (int) extentPoints.size());
+    }
+
+    // A stroke's mitred corner reaches 3.5 widths of the widest line (1.4) from it, antialiasing a
+    // pixel more.
+    constexpr float reach = 3.5f * 1.4f + 2.0f;
+    if (look == repaintedLook)
+        lastRepaint = curveChangeArea (repaintedExtents, frameExtents, reach, getLocalBounds());
+    else
+        lastRepaint = getLocalBounds();
+    for (const auto& r : lastRepaint)
+        repaint (r);
+    repaintedLook = look;
+    std::swap (repaintedExtents, frameExtents);
 }
 
 juce::Range<float> SpectrumAnalyzer::displayedLevels() const noexcept

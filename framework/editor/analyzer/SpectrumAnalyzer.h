@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
+#include "framework/editor/analyzer/CurveRepaint.h"
 #include "framework/editor/controls/FrameSmoother.h"
 #include "framework/editor/analyzer/SpectrumChannel.h"
 #include "framework/editor/analyzer/SpectrumRaster.h"
@@ -69,6 +70,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // What the last frame that asked for a repaint asked for: where the curves moved, when they alone
+    // changed; else the whole analyzer.
+    const juce::RectangleList<int>& lastRepaintArea() const noexcept { return lastRepaint; }
+
     const Channel& preChannel() const noexcept { return pre; }
     const Channel& postChannel() const noexcept { return post; }
     float peakTraceVisibility() const noexcept { return hoverFade.current; }
@@ -89,6 +94,17 @@ private:
         float alive;
     };
     static constexpr int maxCurveLayers = 3;
+    // Everything about the curves but their levels: when it stays, a frame repaints where they moved.
+    struct CurveLook
+    {
+        int count = -1;
+        CurveStyle styles[maxCurveLayers]{};
+        float alive[maxCurveLayers]{};
+        float opacity = 0.0f, peakFade = 0.0f;
+        juce::Rectangle<int> bounds;
+        juce::Range<float> levels;
+        bool operator== (const CurveLook& other) const noexcept;
+    };
 
     // The curves to paint now, in painting order.
     int curveLayers (CurveLayer* layers) const;
@@ -99,6 +115,8 @@ private:
                           const juce::AffineTransform& toFrame, float scale);
     ShownCurves curvesShown() const noexcept;
     bool isShowingNow();
+    // Asks for the repaint of what changed since the last frame that asked for one.
+    void repaintChanges();
 
     std::optional<float> hover;
     FrameSmoother hoverFade{ 0.0f, 0.0f, 120.0f };
@@ -128,6 +146,11 @@ private:
     // Reused by every paint, so a running analyzer builds its curves without allocating.
     juce::Path curve, outline;
     std::function<Backdrop (float)> backdropSource;
+    // The curves of the last frame that asked for a repaint, and this frame's.
+    CurveLook repaintedLook;
+    CurveExtents repaintedExtents, frameExtents;
+    std::vector<juce::Point<float>> extentPoints;
+    juce::RectangleList<int> lastRepaint;
     juce::Image frame; // the analyzer's pixels on screen, backdrop and curves
     SpectrumRaster raster;
     std::vector<juce::Point<float>> fillPoints[SpectrumRaster::maxFills];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zell
 {
@@ -35,7 +36,7 @@ float stallThreshold (float arrivalInterval) noexcept
 SpectrumEngine::SpectrumEngine()
     : ring (fftSize, 0.0f)
     , window (fftSize, 0.0f)
-    , fftData (2 * fftSize, 0.0f)
+    , fftData (fftSize, 0.0f)
     , power (numPowerBins, 0.0f)
     , cumulative (numPowerBins + 1, 0.0f)
 {
@@ -193,12 +194,14 @@ void SpectrumEngine::runFftFrame (float sampleRate, const SpectrumSpeedSettings&
     }
     else
     {
-        // Oldest sample first: the ring's write index is also its oldest slot.
-        for (int i = 0; i < fftSize; ++i)
-            fftData[(size_t) i] = ring[(size_t) ((writeIndex + i) % fftSize)] * window[(size_t) i];
-        std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
+        // Oldest sample first: the ring's write index is also its oldest slot. Two straight runs
+        // rather than an index wrapped per sample, so that the products vectorise.
+        const auto older = (size_t) (fftSize - writeIndex);
+        std::transform (ring.begin() + writeIndex, ring.end(), window.begin(), fftData.begin(), std::multiplies<>());
+        std::transform (ring.begin(), ring.begin() + writeIndex, window.begin() + (std::ptrdiff_t) older,
+                        fftData.begin() + (std::ptrdiff_t) older, std::multiplies<>());
 
-        fft.performFrequencyOnlyForwardTransform (fftData.data(), true);
+        fft.performFrequencyOnlyForwardTransform (fftData.data(), fftData.data());
     }
 
     // The first frame enters unsmoothed.

@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "framework/editor/analyzer/RealFft.h"
+
 namespace zell
 {
 // How fast the analyzer follows the signal, and its display tilt; built by the view once per frame.
@@ -53,9 +55,10 @@ public:
     // Puts the picture back to its starting state: curves at the floor, invisible, stalled.
     void resetPicture() noexcept;
 
-    juce::dsp::FFT fft{ fftOrder };
+    RealFft fft{ fftOrder };
     std::vector<float> ring;
     std::vector<float> window;
+    // The windowed frame, then its magnitudes in bins 0 .. fftSize / 2.
     std::vector<float> fftData;
     std::vector<float> power;
     std::vector<float> cumulative;

@@ -9,6 +9,7 @@
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/compat/VBlankAttachment.h"
 #include "framework/editor/opal/GlassPrimitives.h"
+#include "framework/editor/opal/MeterRepaint.h"
 #include "framework/editor/opal/OutputStripLayout.h"
 
 namespace zell::opal
@@ -24,11 +25,6 @@ const juce::Colour lampBezel{ 0xffb9b9be };
 const juce::Colour socketLight{ 0xff58585e }, socketMid{ 0xff2c2c30 }, socketDark{ 0xff141416 };
 } // namespace colours
 
-constexpr float barX[2] = { 30.4f, 50.4f };
-constexpr float barWidth = 14.4f;
-constexpr float lampX[2] = { 37.6f, 57.6f };
-constexpr float lampY = 68.8f;
-constexpr float lampRadius = 2.6f;
 constexpr int plateSeed = 37;
 
 void fillCircle (juce::Graphics& g, float cx, float cy, float diameter)
@@ -116,15 +112,13 @@ float OutputStrip::levelToY (float dB) const
 
 void OutputStrip::updateFrame (double timestampSeconds)
 {
-    // At rest (no audio, bars gone) nothing changes and nothing is repainted.
+    // At rest (no audio, bars gone) nothing changes and nothing is repainted; while audio plays only
+    // what moved is.
+    const auto before = ballistics;
     if (!ballistics.advance (timestampSeconds, meter))
         return;
-
-    auto area =
-        meterArea.isEmpty() ? readoutArea : (readoutArea.isEmpty() ? meterArea : meterArea.getUnion (readoutArea));
-    area = area.expanded (4.0f);
-    area = area.withTop (0.0f);
-    repaint (area.getSmallestIntegerContainer());
+    for (const auto& r : meterChangedArea (meterArea, readoutArea, before, ballistics))
+        repaint (r);
 }
 
 void OutputStrip::mouseDown (const juce::MouseEvent&)
@@ -163,13 +157,27 @@ void OutputStrip::paint (juce::Graphics& g)
     stillLayer.paint (g, *this, getLocalBounds(), (juce::int64) finish, [this, finish] (juce::Graphics& layer)
                       { paintStill (layer, finish); });
 
-    // The live parts. The lamps too: on the plate's edge they blend differently once cached.
-    drawValueText (g, readoutArea, readoutText(), 13.5f, {}, 1.0f, juce::Justification::centred, readoutColour());
-    for (const auto x : lampX)
-        paintLamp (g, x, lampY, lampRadius, false);
+    // The live parts, each only where this paint reaches: a running meter repaints its bars alone.
+    // The text is made again only when the peak moved. The lamps are live too: on the plate's edge
+    // they blend differently once cached.
+    if (g.clipRegionIntersects (readoutArea.expanded (2.0f).getSmallestIntegerContainer()))
+    {
+        if (readout.isEmpty() || readoutPeakDb != ballistics.peakDb)
+        {
+            readout = readoutText();
+            readoutPeakDb = ballistics.peakDb;
+        }
+        drawValueText (g, readoutArea, readout, 13.5f, {}, 1.0f, juce::Justification::centred, readoutColour());
+    }
+    const auto glow = 3.5f * clipLampRadius + 1.0f;
+    const auto reaches = [&g, glow] (float x)
+    { return g.clipRegionIntersects (juce::Rectangle<float> (x - glow, clipLampY - glow, 2.0f * glow, 2.0f * glow + 1.0f).getSmallestIntegerContainer()); };
+    for (const auto x : clipLampX)
+        if (reaches (x))
+            paintLamp (g, x, clipLampY, clipLampRadius, false);
     for (int c = 0; c < 2; ++c)
-        if (ballistics.channels[c].clipped)
-            paintLamp (g, lampX[c], lampY, lampRadius, true);
+        if (ballistics.channels[c].clipped && reaches (clipLampX[c]))
+            paintLamp (g, clipLampX[c], clipLampY, clipLampRadius, true);
 
     paintBars (g);
 }
@@ -206,17 +214,17 @@ void OutputStrip::paintStill (juce::Graphics& g, Finish finish)
 
     const auto ps = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.5f);
     const auto top = snap (levelToY (0.0f), ps), bottom = snap (levelToY (-60.0f), ps);
-    for (const auto x : barX)
+    for (const auto x : meterBarX)
     {
-        const juce::Rectangle<float> track{ x, top, barWidth, bottom - top };
+        const juce::Rectangle<float> track{ x, top, meterBarWidth, bottom - top };
         g.setGradientFill (meterGradient (meterArea, 0.07f));
         g.fillRect (track);
-        g.setGradientFill (barShading (x, barWidth, 0.5f));
+        g.setGradientFill (barShading (x, meterBarWidth, 0.5f));
         g.fillRect (track);
     }
 
-    paintEngravedLabel (g, "L", lampX[0], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
-    paintEngravedLabel (g, "R", lampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
+    paintEngravedLabel (g, "L", clipLampX[0], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
+    paintEngravedLabel (g, "R", clipLampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
 }
 
 void OutputStrip::paintBars (juce::Graphics& g)
@@ -228,24 +236,24 @@ void OutputStrip::paintBars (juce::Graphics& g)
     for (int c = 0; c < 2; ++c)
     {
         const auto& channel = ballistics.channels[c];
-        const auto x = barX[c];
+        const auto x = meterBarX[c];
         if (channel.levelDb > visibleDb)
         {
             const auto yl = snap (levelToY (channel.levelDb), ps);
-            const juce::Rectangle<float> bar{ x, yl, barWidth, bottom - yl };
+            const juce::Rectangle<float> bar{ x, yl, meterBarWidth, bottom - yl };
             g.setGradientFill (meterGradient (meterArea, 1.0f));
             g.fillRect (bar);
-            g.setGradientFill (barShading (x, barWidth, 1.0f));
+            g.setGradientFill (barShading (x, meterBarWidth, 1.0f));
             g.fillRect (bar);
             g.setColour (juce::Colours::white.withAlpha (0.55f));
-            g.fillRect (juce::Rectangle<float>{ x, yl, barWidth, 1.0f / ps });
+            g.fillRect (juce::Rectangle<float>{ x, yl, meterBarWidth, 1.0f / ps });
         }
         if (channel.holdDb > visibleDb)
         {
             const auto yh = snap (levelToY (channel.holdDb), ps);
             g.setColour (channel.holdDb >= MeterBallistics::clipDb ? palette::signalRed
                                                                    : juce::Colours::white.withAlpha (0.95f));
-            g.fillRect (juce::Rectangle<float>{ x, yh - 0.75f, barWidth, 1.5f });
+            g.fillRect (juce::Rectangle<float>{ x, yh - 0.75f, meterBarWidth, 1.5f });
         }
     }
 }

@@ -51,6 +51,8 @@ private:
     MeterBallistics ballistics;
     juce::Rectangle<float> meterArea;
     juce::Rectangle<float> readoutArea;
+    juce::String readout; // the readout's text, made when the peak it shows moves
+    float readoutPeakDb = 0.0f;
     PlateCache plateCache;
     CachedLayer stillLayer;
     VBlankAttachment vblank;

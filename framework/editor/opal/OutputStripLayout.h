@@ -17,6 +17,13 @@ struct OutputStripLayout
 
 OutputStripLayout outputStripLayout (int width, int height, int numKnobs);
 
+// The bars' and the clip lamps' places, fixed from the strip's left edge.
+inline constexpr float meterBarX[2] = { 30.4f, 50.4f };
+inline constexpr float meterBarWidth = 14.4f;
+inline constexpr float clipLampX[2] = { 37.6f, 57.6f };
+inline constexpr float clipLampY = 68.8f;
+inline constexpr float clipLampRadius = 2.6f;
+
 // The meter's vertical position of a level: 0 dB and above at the top (4.8 inside the well), -24 dB at
 // 62 % of the usable height, -60 dB and below at the bottom.
 float meterLevelToY (juce::Rectangle<float> meterArea, float dB);

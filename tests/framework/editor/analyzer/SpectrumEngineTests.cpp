@@ -496,3 +496,33 @@ TEST (SpectrumEngine, OneSampleOfSoundAfterSilenceIsAnalysedForAsLongAsItIsInThe
         EXPECT_NEAR (engine.power[(size_t) bin], before * h, before * 1.0e-4f);
     }
 }
+
+TEST (SpectrumEngine, ANaNOrAnInfiniteSampleShowsTheFloorAndTheCurvesComeBackAfterAPause)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const float bad : { nan, inf, -inf })
+    {
+        SCOPED_TRACE (testing::Message() << "a sample of " << bad);
+        SpectrumEngine engine;
+        engine.setLayout (20.0f, 20000.0f, 340);
+        play (engine, zell::test::pinkNoise (24000), 800, 48000.0f, instant());
+
+        auto frame = zell::test::pinkNoise (800, 9);
+        frame[400] = bad;
+        engine.addSamples (frame.data(), (int) frame.size());
+        engine.update (frameSeconds, 48000.0f, instant());
+        // No level a view could take for a real one: every display bin lies at the floor.
+        for (size_t i = 0; i < engine.display.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (engine.display[i])) << "display bin " << i;
+            ASSERT_NEAR (engine.display[i], SpectrumEngine::floorDb, 0.01f) << "display bin " << i;
+        }
+
+        // Once the data has stopped long enough for the curves to fade out, the ring starts afresh.
+        for (int i = 0; i < 90; ++i)
+            engine.update (frameSeconds, 48000.0f, instant());
+        const auto toneBin = 100;
+        play (engine, sine (fftSize, 48000.0, toneBin * 48000.0 / fftSize), 800, 48000.0f, instant());
+        EXPECT_NEAR (powerDb (engine, toneBin), 0.0f, 0.01f);
+    }
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -7,6 +8,7 @@
 #include "framework/editor/shell/HelpText.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/opal/MeterBallistics.h"
+#include "framework/editor/opal/MeterRepaint.h"
 #include "framework/editor/opal/OutputStrip.h"
 #include "framework/editor/opal/OutputStripLayout.h"
 #include "tests/support/EditorTestProcessor.h"
@@ -229,6 +231,89 @@ TEST (OutputStripLayout, LevelsMapOntoTheMeterAndTallerMetersShowMoreScale)
     EXPECT_EQ (zell::opal::meterScaleValues (208.5f).size(), 8u);
     EXPECT_EQ (zell::opal::meterScaleValues (240.0f).size(), 8u);
     EXPECT_EQ (zell::opal::meterScaleValues (240.5f).size(), 10u);
+}
+
+//==============================================================================
+// A running meter repaints only what moved: outside the area a frame repaints nothing changed, the
+// area painted afresh is the new picture, and a falling bar repaints little of the strip.
+TEST (OutputStripRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
+{
+    struct Step
+    {
+        const char* name;
+        float left, right; // a block's peaks; 0: no block this frame
+        int frames;
+    };
+    const Step steps[] = {
+        { "a block raises both bars", 0.5f, 0.25f, 1 },
+        { "the bars fall", 0.0f, 0.0f, 12 },
+        { "a louder block in one channel", 0.1f, 0.9f, 1 },
+        { "the holds drop to the bars", 0.0f, 0.0f, 100 },
+        { "clipping lights a lamp", 1.0f, 0.2f, 1 },
+        { "the bars fall below the scale", 0.0f, 0.0f, 260 },
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        EditorTestProcessor processor;
+        LevelMeterSource meter;
+        Knob output{ processor.parameter ("gain"), &processor.undoManager, "Output" };
+        zell::opal::OutputStrip strip{ meter, { &output }, "Peak" };
+        strip.setBounds (0, 0, 76, 440);
+        double t = 100.0;
+        strip.updateFrame (t);
+        for (const auto& step : steps)
+            for (int frame = 0; frame < step.frames; ++frame)
+            {
+                SCOPED_TRACE (juce::String (step.name) + ", frame " + juce::String (frame) + " at " + juce::String (scale));
+                if (frame == 0 && step.left > 0.0f)
+                    pushFromAudioThread (meter, step.left, step.right);
+                const auto shown = renderComponent (strip, scale);
+                const auto before = strip.getBallistics();
+                strip.updateFrame (t += 1.0 / 60.0);
+                const auto area = zell::opal::meterChangedArea (strip.getMeterArea(), strip.getReadoutArea(), before,
+                                                                strip.getBallistics());
+                const auto next = renderComponent (strip, scale);
+
+                // What a window shows after the frame: the last picture, cleared and painted afresh where
+                // the frame asked for a repaint, as JUCE's window does.
+                juce::RectangleList<int> devicePixels;
+                for (const auto& r : area)
+                    devicePixels.add ((r.toFloat() * scale).getSmallestIntegerContainer());
+                auto composite = shown.createCopy();
+                for (const auto& r : devicePixels)
+                    composite.clear (r);
+                {
+                    juce::Graphics g (composite);
+                    g.reduceClipRegion (devicePixels);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    strip.paintEntireComponent (g, true);
+                }
+                // Outside the area nothing changed; inside, painted afresh, the new picture. JUCE puts a
+                // rectangle's corner pixel at a clip's edge one level darker than the same pixel unclipped
+                // (a whole row's alpha times 255 / 256), so a level of difference is the renderer's own.
+                int changedOutside = 0, differing = 0;
+                for (int y = 0; y < next.getHeight(); ++y)
+                    for (int x = 0; x < next.getWidth(); ++x)
+                    {
+                        const auto a = composite.getPixelAt (x, y), b = next.getPixelAt (x, y);
+                        changedOutside += devicePixels.containsPoint ({ x, y }) || b == shown.getPixelAt (x, y) ? 0 : 1;
+                        differing += std::abs (a.getRed() - b.getRed()) > 1 || std::abs (a.getGreen() - b.getGreen()) > 1 ||
+                                             std::abs (a.getBlue() - b.getBlue()) > 1 || std::abs (a.getAlpha() - b.getAlpha()) > 1
+                                         ? 1
+                                         : 0;
+                    }
+                EXPECT_EQ (changedOutside, 0);
+                EXPECT_EQ (differing, 0);
+
+                int repainted = 0;
+                for (const auto& r : area)
+                    repainted += r.getWidth() * r.getHeight();
+                if (step.left == 0.0f)
+                {
+                    EXPECT_LT (repainted, 76 * 440 / 20) << "a falling meter repaints its bars' tops";
+                }
+            }
+    }
 }
 
 //==============================================================================
