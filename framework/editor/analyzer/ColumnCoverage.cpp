@@ -159,6 +159,8 @@ struct ColumnColour<juce::PixelRGB>
 template <typename Pixel>
 void ColumnCoverage::blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept
 {
+    // Held here: a pixel's bytes might otherwise be the stride's, read again after every store.
+    const auto lineStride = dest.lineStride;
     for (int column = 0; column < numColumns; ++column)
     {
         auto row = firstRow[column];
@@ -174,7 +176,7 @@ void ColumnCoverage::blendInto (const juce::Image::BitmapData& dest, const juce:
             auto level = (juce::uint32) std::min (255, (int) (std::abs (covered) * 256.0f));
             if (level > 0)
                 colour.blend (*reinterpret_cast<Pixel*> (pixel), level == 255 ? 256 : level);
-            pixel += dest.lineStride;
+            pixel += lineStride;
             return level > 0;
         };
 

@@ -115,11 +115,6 @@ private:
     int numPieces = 0;
 };
 
-juce::PixelRGB* pixelAt (const juce::Image::BitmapData& data, int x, int y) noexcept
-{
-    return reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y));
-}
-
 void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) noexcept
 {
     // As JUCE's edge tables: 255 and above is a whole pixel.
@@ -282,13 +277,17 @@ void SpectrumRaster::forEachEdgeRow (const Column& column, int numFills, Visit&&
 void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
                                 const Column& column, const Fill* fills, int numFills) const
 {
+    // Held here: a pixel's bytes might otherwise be the images' fields, read again after every store.
+    auto* const to = frame.getPixelPointer (column.x, 0);
+    const auto* const from = backdrop.getPixelPointer (column.x, 0);
+    const auto toStride = (size_t) frame.lineStride, fromStride = (size_t) backdrop.lineStride;
     forEachEdgeRow (column, numFills,
                     [&] (int y)
                     {
-                        auto p = *pixelAt (backdrop, column.x, y);
+                        auto p = *reinterpret_cast<const juce::PixelRGB*> (from + (size_t) y * fromStride);
                         for (int k = 0; k < numFills; ++k)
                             blendLevel (p, fills[k].rowColours[y], levelAt (column, k, y));
-                        *pixelAt (frame, column.x, y) = p;
+                        *reinterpret_cast<juce::PixelRGB*> (to + (size_t) y * toStride) = p;
                     });
 }
 
