@@ -85,6 +85,8 @@ void SpectrumEngine::setLayout (float minFrequency, float maxFrequency, int numB
     layoutMaxFrequency = maxFrequency;
     display.assign ((size_t) std::max (numBins, 0), floorDb);
     peakDisplay.assign ((size_t) std::max (numBins, 0), floorDb);
+    binSpans.resize (display.size());
+    spansRate = 0.0f; // made on the next frame
     restingAtFloor = false;
     // Nothing of the new layout has been shown yet: the next update reports it.
     reportedDisplay.assign (display.size(), std::numeric_limits<float>::quiet_NaN());
@@ -249,17 +251,18 @@ float SpectrumEngine::meanPower (float lo, float hi) const noexcept
     return (sumTo (hi + 0.5f) - sumTo (lo + 0.5f)) / (hi - lo);
 }
 
-void SpectrumEngine::updateDisplayBins (float dt, float sampleRate, const SpectrumSpeedSettings& settings) noexcept
+void SpectrumEngine::updateBinSpans (float sampleRate, float bandwidthOct) noexcept
 {
-    const auto aR = std::exp (-dt * 1000.0f / std::max (settings.riseMs, 0.1f));
-    const auto aF = std::exp (-dt * 1000.0f / std::max (settings.fallMs, 0.1f));
-    const auto halfBandwidth = std::exp2 (std::max (settings.bandwidthOct, 0.0f) * 0.5f);
+    if (sampleRate == spansRate && bandwidthOct == spansBandwidth)
+        return;
+    spansRate = sampleRate;
+    spansBandwidth = bandwidthOct;
+
+    const auto halfBandwidth = std::exp2 (std::max (bandwidthOct, 0.0f) * 0.5f);
     const auto hzPerBin = sampleRate / (float) fftSize;
     const auto ratio = layoutMaxFrequency / layoutMinFrequency;
-    const auto n = (int) display.size();
+    const auto n = (int) binSpans.size();
     const auto logRatio = std::log (ratio);
-
-    bool moved = false;
     for (int i = 0; i < n; ++i)
     {
         const auto at = [&] (float position)
@@ -268,13 +271,26 @@ void SpectrumEngine::updateDisplayBins (float dt, float sampleRate, const Spectr
         const auto fc = at ((float) i + 0.5f);
         const auto f1 = at ((float) i + 1.0f);
         // At least half the bandwidth either side of the centre, and at least the bin's own span.
-        const auto lo = std::min (f0, fc / halfBandwidth) / hzPerBin;
-        const auto hi = std::max (f1, fc * halfBandwidth) / hzPerBin;
+        binSpans[(size_t) i] = { std::min (f0, fc / halfBandwidth) / hzPerBin, std::max (f1, fc * halfBandwidth) / hzPerBin,
+                                 fc / hzPerBin, std::log2 (fc / tiltPivotHz) };
+    }
+}
 
-        const auto m = (hi - lo < narrowBandBins) ? interpolatedPower (fc / hzPerBin) : meanPower (lo, hi);
+void SpectrumEngine::updateDisplayBins (float dt, float sampleRate, const SpectrumSpeedSettings& settings) noexcept
+{
+    const auto aR = std::exp (-dt * 1000.0f / std::max (settings.riseMs, 0.1f));
+    const auto aF = std::exp (-dt * 1000.0f / std::max (settings.fallMs, 0.1f));
+    updateBinSpans (sampleRate, settings.bandwidthOct);
+    const auto n = (int) display.size();
+
+    bool moved = false;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& span = binSpans[(size_t) i];
+        const auto m = (span.hi - span.lo < narrowBandBins) ? interpolatedPower (span.centre) : meanPower (span.lo, span.hi);
         // The tilt is added after the floor, so silence tilts too.
         const auto v = std::max (floorDb, 10.0f * std::log10 (std::max (m, smallestPower))) +
-                       std::log2 (fc / tiltPivotHz) * settings.slopeDbPerOct;
+                       span.octavesFromPivot * settings.slopeDbPerOct;
 
         auto& d = display[(size_t) i];
         auto& peak = peakDisplay[(size_t) i];

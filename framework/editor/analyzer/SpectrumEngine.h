@@ -90,6 +90,17 @@ private:
     bool reportMoves() noexcept;
     float meanPower (float lo, float hi) const noexcept;
     float interpolatedPower (float bin) const noexcept;
+    // Makes the display bins' spans again when the layout, the rate or the bandwidth changed.
+    void updateBinSpans (float sampleRate, float bandwidthOct) noexcept;
+
+    // What each display bin averages over, in power bins, and its centre's octaves from the tilt's
+    // pivot: fixed for a layout, rate and bandwidth, so a frame takes no logarithm for them.
+    struct BinSpan
+    {
+        float lo, hi, centre, octavesFromPivot;
+    };
+    std::vector<BinSpan> binSpans;
+    float spansRate = 0.0f, spansBandwidth = -1.0f;
 
     // The levels as last reported, so that a slow creep is reported once it adds up to a step.
     std::vector<float> reportedDisplay, reportedPeak;

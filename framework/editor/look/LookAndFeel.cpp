@@ -5,6 +5,7 @@
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/look/Theme.h"
+#include "framework/editor/look/WindowRenderer.h"
 
 namespace zell
 {
@@ -212,6 +213,13 @@ void LookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMou
     for (auto [x, y] :
          { std::pair<float, float>{ w - 6.0f, h - 6.0f }, { w - 11.0f, h - 6.0f }, { w - 6.0f, h - 11.0f } })
         g.fillEllipse (x - diameter / 2.0f, y - diameter / 2.0f, diameter, diameter);
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext>
+LookAndFeel::createGraphicsContext (const juce::Image& imageToRenderOn, juce::Point<int> origin,
+                                    const juce::RectangleList<int>& initialClip)
+{
+    return std::make_unique<WindowRenderer> (imageToRenderOn, origin, initialClip);
 }
 
 juce::Rectangle<int> LookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,

@@ -526,3 +526,52 @@ TEST (SpectrumEngine, ANaNOrAnInfiniteSampleShowsTheFloorAndTheCurvesComeBackAft
         EXPECT_NEAR (powerDb (engine, toneBin), 0.0f, 0.01f);
     }
 }
+
+// A display bin's span in power bins follows the rate and the bandwidth setting of each frame: the
+// same samples read at twice the rate show their sine an octave higher, and a wider bandwidth
+// spreads it over the bins beside it.
+TEST (SpectrumEngine, TheDisplayFollowsARateOrBandwidthChangeAtOnce)
+{
+    const Layout layout;
+    const auto binNear = [&] (float hz)
+    {
+        int best = 0;
+        for (int i = 0; i < layout.numBins; ++i)
+            if (std::abs (std::log (layout.centre (i) / hz)) < std::abs (std::log (layout.centre (best) / hz)))
+                best = i;
+        return best;
+    };
+    const auto signal = sine (fftSize, 48000.0, 1000.0);
+    struct Case
+    {
+        const char* name;
+        float rate;
+        float bandwidthOct;
+        float loudHz, quietHz; // where the sine shows after the change, and where it no longer does
+    };
+    const Case cases[] = {
+        { "twice the rate", 96000.0f, 1.0f / 12.0f, 2000.0f, 1000.0f },
+        { "a two-octave bandwidth", 48000.0f, 2.0f, 1400.0f, 4000.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SpectrumEngine engine;
+        engine.setLayout (layout.minFrequency, layout.maxFrequency, layout.numBins);
+        auto settings = instant();
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            engine.addSamples (signal.data(), fftSize);
+            engine.update (frameSeconds, 48000.0f, settings);
+        }
+        const auto before = engine.display;
+        settings.bandwidthOct = c.bandwidthOct;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            engine.addSamples (signal.data(), fftSize);
+            engine.update (frameSeconds, c.rate, settings);
+        }
+        EXPECT_GT (engine.display[(size_t) binNear (c.loudHz)], before[(size_t) binNear (c.loudHz)] + 20.0f);
+        EXPECT_GT (engine.display[(size_t) binNear (c.loudHz)], engine.display[(size_t) binNear (c.quietHz)] + 10.0f);
+    }
+}
