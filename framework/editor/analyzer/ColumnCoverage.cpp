@@ -60,10 +60,15 @@ void ColumnCoverage::addPiece (int column, float signedWidth, float y0, float y1
     addRowPart (ya, std::min (end, (float) (row + 1)));
     const auto lastWhole = (int) end;
     const auto half = 0.5f * widthPerRow;
-    for (++row; row < lastWhole; ++row)
+    // Row r gets its half as the row below r - 1, then as row r itself: the same sums in the same
+    // order, with no row waiting on the store of the one above.
+    if (++row < lastWhole)
     {
         cellsOfColumn[row] += half;
-        cellsOfColumn[row + 1] += half;
+        for (auto r = row + 1; r < lastWhole; ++r)
+            cellsOfColumn[r] = (cellsOfColumn[r] + half) + half;
+        cellsOfColumn[lastWhole] += half;
+        row = lastWhole;
     }
     if (row < numRows && (float) row < end)
         addRowPart ((float) row, end);
@@ -154,6 +159,8 @@ struct ColumnColour<juce::PixelRGB>
 template <typename Pixel>
 void ColumnCoverage::blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept
 {
+    // Held here: a pixel's bytes might otherwise be the stride's, read again after every store.
+    const auto lineStride = dest.lineStride;
     for (int column = 0; column < numColumns; ++column)
     {
         auto row = firstRow[column];
@@ -169,7 +176,7 @@ void ColumnCoverage::blendInto (const juce::Image::BitmapData& dest, const juce:
             auto level = (juce::uint32) std::min (255, (int) (std::abs (covered) * 256.0f));
             if (level > 0)
                 colour.blend (*reinterpret_cast<Pixel*> (pixel), level == 255 ? 256 : level);
-            pixel += dest.lineStride;
+            pixel += lineStride;
             return level > 0;
         };
 

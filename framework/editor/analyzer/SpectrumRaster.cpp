@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace zell
 {
@@ -114,11 +115,6 @@ private:
     int numPieces = 0;
 };
 
-juce::PixelRGB* pixelAt (const juce::Image::BitmapData& data, int x, int y) noexcept
-{
-    return reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y));
-}
-
 void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) noexcept
 {
     // As JUCE's edge tables: 255 and above is a whole pixel.
@@ -129,72 +125,84 @@ void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) no
 }
 
 // One fill's row colour blended over the backdrop as JUCE's PixelRGB::blend does it, channel by
-// channel: c + (b * (256 - alpha) >> 8), at most 255; its channels laid out as 16 pixels of bytes.
+// channel: c + (b * (256 - alpha) >> 8), at most 255. In SSE2 that is one unsigned high multiply of
+// the byte moved up 8 bits and one saturating add: the same sums, 16 bytes at a time. The colour's
+// channels repeat every 3 bytes, so a vector at byte offset o takes the pattern from o % 3 on.
 struct WholeBlend
 {
-    static constexpr int block = 48;
-
     void setColour (const juce::PixelARGB& colour) noexcept
     {
         juce::PixelRGB channels;
         channels.setARGB (255, colour.getRed(), colour.getGreen(), colour.getBlue());
-        const auto* bytes = reinterpret_cast<const juce::uint8*> (&channels);
-        for (int j = 0; j < block; j += 3)
-            std::memcpy (pattern + j, bytes, 3);
+        for (size_t j = 0; j < sizeof (pattern); j += 3)
+            std::memcpy (pattern + j, &channels, std::min ((size_t) 3, sizeof (pattern) - j));
         inverse = 256 - colour.getAlpha();
+        inverseLanes = _mm_set1_epi16 ((short) inverse);
     }
 
-    juce::uint8 pattern[block];
+    __m128i phase (int offset) const noexcept
+    {
+        return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pattern + offset % 3));
+    }
+
+    __m128i blend (__m128i bytes, __m128i colour) const noexcept
+    {
+        const auto zero = _mm_setzero_si128();
+        const auto low = _mm_mulhi_epu16 (_mm_unpacklo_epi8 (zero, bytes), inverseLanes);
+        const auto high = _mm_mulhi_epu16 (_mm_unpackhi_epi8 (zero, bytes), inverseLanes);
+        return _mm_adds_epu8 (colour, _mm_packus_epi16 (low, high));
+    }
+
+    juce::uint8 blend (juce::uint8 byte, int offset) const noexcept
+    {
+        return (juce::uint8) std::min (255, pattern[offset % 3] + ((byte * inverse) >> 8));
+    }
+
+    juce::uint8 pattern[18];
     int inverse;
+    __m128i inverseLanes;
 };
 
-// A run of pixels wholly under one or two fills. The colours hold for the whole row, so the run is
-// worked on as bytes, 16 pixels at a time, which the compiler turns into vector code (restrict: the
-// run never overlaps the colours).
+// A run of pixels wholly under one or two fills (the second blended over the first): whole vectors
+// from the run's start, the last one ending at the run's end (bytes already done are done again,
+// the same); a run shorter than a vector byte by byte.
 template <int numBlends>
-void blendWholeRun (juce::uint8* __restrict to, const juce::uint8* __restrict from, int pixels,
-                    const WholeBlend& firstBlend, const WholeBlend& secondBlend) noexcept
+void blendWholeRun (juce::uint8* to, const juce::uint8* from, int pixels, const WholeBlend& first,
+                    const WholeBlend& second) noexcept
 {
-    constexpr int block = WholeBlend::block;
-    const juce::uint8* __restrict first = firstBlend.pattern;
-    const juce::uint8* __restrict second = secondBlend.pattern;
-    // In 16 bits, so each vector step takes eight bytes: b * (256 - alpha) never exceeds 65280.
-    const auto firstInverse = (juce::uint16) firstBlend.inverse, secondInverse = (juce::uint16) secondBlend.inverse;
-    const auto blendByte = [&] (juce::uint16 value, int j) noexcept
-    {
-        value = (juce::uint16) (first[j] + (juce::uint16) ((juce::uint16) (value * firstInverse) >> 8));
-        value = value > 255 ? (juce::uint16) 255 : value;
-        if constexpr (numBlends > 1)
-        {
-            value = (juce::uint16) (second[j] + (juce::uint16) ((juce::uint16) (value * secondInverse) >> 8));
-            value = value > 255 ? (juce::uint16) 255 : value;
-        }
-        return (juce::uint8) value;
-    };
     const auto bytes = pixels * 3;
-    int i = 0;
-    for (; i + block <= bytes; i += block)
-        for (int j = 0; j < block; ++j)
-            to[i + j] = blendByte (from[i + j], j);
-    for (int j = 0; i < bytes; ++i, ++j)
-        to[i] = blendByte (from[i], j);
+    if (bytes < 16)
+    {
+        for (int i = 0; i < bytes; ++i)
+            to[i] = numBlends > 1 ? second.blend (first.blend (from[i], i), i) : first.blend (from[i], i);
+        return;
+    }
+    const auto blendAt = [&] (int offset)
+    {
+        auto v = first.blend (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + offset)), first.phase (offset));
+        if constexpr (numBlends > 1)
+            v = second.blend (v, second.phase (offset));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (to + offset), v);
+    };
+    int offset = 0;
+    for (; offset + 16 <= bytes; offset += 16)
+        blendAt (offset);
+    if (offset < bytes)
+        blendAt (bytes - 16);
 }
 
-// The end of the run of equal bytes that starts at x, eight at a time where it can.
+// The end of the run of equal bytes that starts at x, 16 at a time: bytes has at least 16 more
+// after end, none of them a mask's value.
 int runEnd (const juce::uint8* bytes, int x, int end) noexcept
 {
-    const auto value = bytes[x];
-    const auto pattern = 0x0101010101010101ull * value;
-    int e = x + 1;
-    for (juce::uint64 word; e + 8 <= end; e += 8)
+    const auto value = _mm_set1_epi8 ((char) bytes[x]);
+    for (int e = x + 1;; e += 16)
     {
-        std::memcpy (&word, bytes + e, sizeof (word));
-        if (word != pattern)
-            break;
+        const auto same = _mm_movemask_epi8 (
+            _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + e)), value));
+        if (same != 0xffff)
+            return std::min (end, e + __builtin_ctz ((unsigned) ~same));
     }
-    while (e < end && bytes[e] == value)
-        ++e;
-    return e;
 }
 } // namespace
 
@@ -269,13 +277,17 @@ void SpectrumRaster::forEachEdgeRow (const Column& column, int numFills, Visit&&
 void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
                                 const Column& column, const Fill* fills, int numFills) const
 {
+    // Held here: a pixel's bytes might otherwise be the images' fields, read again after every store.
+    auto* const to = frame.getPixelPointer (column.x, 0);
+    const auto* const from = backdrop.getPixelPointer (column.x, 0);
+    const auto toStride = (size_t) frame.lineStride, fromStride = (size_t) backdrop.lineStride;
     forEachEdgeRow (column, numFills,
                     [&] (int y)
                     {
-                        auto p = *pixelAt (backdrop, column.x, y);
+                        auto p = *reinterpret_cast<const juce::PixelRGB*> (from + (size_t) y * fromStride);
                         for (int k = 0; k < numFills; ++k)
                             blendLevel (p, fills[k].rowColours[y], levelAt (column, k, y));
-                        *pixelAt (frame, column.x, y) = p;
+                        *reinterpret_cast<juce::PixelRGB*> (to + (size_t) y * toStride) = p;
                     });
 }
 
@@ -283,16 +295,28 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
                                 const Fill* fills, int numFills)
 {
     // Each row in runs of the same fills wholly over it: the backdrop alone, or with their colours.
-    const auto w = frame.width;
-    rowMask.resize ((size_t) w);
-    // Plain pointers, so the compiler sees that the mask does not overlap the rows and vectorises.
-    const int* const full0 = fullRows[0].data();
-    const int* const full1 = fullRows[1].data();
-    juce::uint8* const mask = rowMask.data();
-    for (int y = 0; y < frame.height; ++y)
-    {
+    // A column's mask changes only on the rows where a fill comes to cover it wholly, so the columns
+    // are sorted by those rows once and each row sets only its own.
+    const auto w = frame.width, h = frame.height;
+    rowStarts.assign ((size_t) h + 3, 0);
+    for (const auto& rows : fullRows)
+        for (const auto row : rows)
+            ++rowStarts[(size_t) row + 2];
+    for (size_t y = 2; y < rowStarts.size(); ++y)
+        rowStarts[y] += rowStarts[y - 1];
+    columnsByRow.resize ((size_t) (maxFills * w));
+    for (int k = 0; k < maxFills; ++k)
         for (int x = 0; x < w; ++x)
-            mask[x] = (juce::uint8) ((y >= full0[x] ? 1 : 0) | (y >= full1[x] ? 2 : 0));
+            columnsByRow[(size_t) rowStarts[(size_t) fullRows[k][(size_t) x] + 1]++] = x * maxFills + k;
+
+    // 16 bytes past the row that no mask has: a run's end is found 16 at a time.
+    rowMask.assign ((size_t) w + 16, 0xff);
+    std::fill (rowMask.begin(), rowMask.begin() + w, 0);
+    auto* const mask = rowMask.data();
+    for (int y = 0; y < h; ++y)
+    {
+        for (auto i = rowStarts[(size_t) y]; i < rowStarts[(size_t) y + 1]; ++i)
+            mask[columnsByRow[(size_t) i] / maxFills] |= (juce::uint8) (1 << (columnsByRow[(size_t) i] % maxFills));
 
         WholeBlend blends[maxFills];
         for (int k = 0; k < numFills; ++k)

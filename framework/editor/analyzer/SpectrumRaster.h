@@ -51,6 +51,7 @@ private:
     std::vector<int> fullRows[maxFills];     // per column, the first row wholly under each fill
     std::vector<int> edgeLevels[maxFills];   // per row of the column at hand, its coverage by each fill
     std::vector<juce::uint8> rowMask;        // per column of the row at hand, the fills wholly over it
+    std::vector<int> rowStarts, columnsByRow; // columns (x * maxFills + fill) sorted by the row a fill covers them from
 };
 
 // The colour JUCE's renderer gives each row 0 ... numRows - 1 of an image when it fills with a

@@ -7,6 +7,7 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/CurveFixtures.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/PixelHash.h"
 
 namespace
 {
@@ -307,6 +308,65 @@ TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
                 }
             EXPECT_EQ (wrong, 0);
         }
+    }
+}
+
+// The stroke's exact bytes, pinned: hashes of these pictures as the stroke first drew them, so a
+// faster stroke must draw the very same pixels. Over a backdrop that varies both ways, in every
+// pixel format, at the analyzer's scales and widths, with fractional offsets and clip windows.
+TEST (CurveStroke, PicturesKeepTheirExactBytes)
+{
+    struct Case
+    {
+        const char* name;
+        CurveShape shape;
+        float scale, width;
+        juce::Point<float> offset;
+        juce::Image::PixelFormat format;
+        bool gradient;
+        juce::Rectangle<int> clip; // empty: the whole image
+        std::uint64_t hash;
+    };
+    constexpr auto voice = CurveShape::voice, noisy = CurveShape::randomSpectrum, peaks = CurveShape::singlePeaks,
+                   flat = CurveShape::flatRuns, wild = CurveShape::clamped;
+    constexpr auto rgb = juce::Image::RGB, argb = juce::Image::ARGB, alpha = juce::Image::SingleChannel;
+    const Case cases[] = {
+        { "voice 1.4 @1", voice, 1.0f, 1.4f, {}, rgb, true, {}, 0x386e1e259537ec44ull },
+        { "voice 1.4 @2", voice, 2.0f, 2.8f, {}, rgb, true, {}, 0xa1cca42285f64802ull },
+        { "voice 1.4 @1.5", voice, 1.5f, 2.1f, { 0.25f, 0.5f }, rgb, true, {}, 0x8931b27852be964bull },
+        { "random 1.0 @1", noisy, 1.0f, 1.0f, { 0.37f, 0.61f }, rgb, false, {}, 0xe4f7e6a2ed7fe352ull },
+        { "random 1.0 @2", noisy, 2.0f, 2.0f, {}, rgb, false, {}, 0x8b6c1ec11f84cf11ull },
+        { "peaks 1.4 @2", peaks, 2.0f, 2.8f, { 0.3f, 0.7f }, rgb, true, {}, 0x64792bf7f5902e17ull },
+        { "flat 1.0 @1.5", flat, 1.5f, 1.5f, { 0.75f, 0.33f }, rgb, true, {}, 0x5f0b0c3f7994a41full },
+        { "clamped 1.4 @1", wild, 1.0f, 1.4f, {}, rgb, true, { 37, 21, 190, 60 }, 0x1117b2c6d7823418ull },
+        { "clamped 1.4 @2", wild, 2.0f, 2.8f, { 0.5f, 0.5f }, rgb, false,
+          { 301, -10, 200, 400 }, 0x52838489fcd4b97dull },
+        { "random ARGB", noisy, 1.5f, 2.1f, {}, argb, true, {}, 0x92a2264e0aa71e20ull },
+        { "voice ARGB", voice, 1.0f, 1.0f, {}, argb, false, { 0, 30, 150, 60 }, 0xe163c03dc4023dcaull },
+        { "random alpha", noisy, 2.0f, 2.8f, { 0.5f, 0.13f }, alpha, true, {}, 0x22f981d9e40d0ca2ull },
+    };
+    constexpr int designWidth = 300, designHeight = 120;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto width = (int) std::ceil (designWidth * c.scale), height = (int) std::ceil (designHeight * c.scale);
+        juce::Image image (c.format, width, height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.6f), 0.0f, 0.0f,
+                                                     juce::Colour (0xffffeedd), (float) width, (float) height, false));
+            g.fillAll();
+        }
+        const auto area = juce::Rectangle<float> ((float) width, (float) height).translated (c.offset.x, c.offset.y);
+        const auto points = zell::test::makeCurve (c.shape, area, c.scale, 7);
+        const auto clip = c.clip.isEmpty() ? image.getBounds() : c.clip;
+        const auto fill = c.gradient ? zell::test::curveGradient (width)
+                                     : juce::FillType (juce::Colour (0xffc9c4dc).withAlpha (0.55f));
+        auto colours = zell::test::columnColoursOf (fill, { 0, width });
+        colours.erase (colours.begin(), colours.begin() + juce::jlimit (0, width, clip.getX()));
+        colours.resize ((size_t) clip.getWidth(), colours.empty() ? juce::PixelARGB() : colours.back());
+        drawOurs (image, clip, points, c.width, colours);
+        EXPECT_EQ (zell::test::pixelHash (image), c.hash);
     }
 }
 

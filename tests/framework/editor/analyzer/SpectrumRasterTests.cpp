@@ -6,6 +6,7 @@
 #include "framework/editor/analyzer/SpectrumRaster.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/PixelDifference.h"
+#include "tests/support/PixelHash.h"
 #include "tests/support/SpectrumCurves.h"
 
 namespace
@@ -169,6 +170,64 @@ TEST (SpectrumRaster, EachPixelTakesTheExactAreaUnderTheCurve)
         // Half a level of rounding on each edge pixel, at most a few per column.
         EXPECT_NEAR (painted, exact, 0.01 * frame.getWidth());
     }
+}
+
+// The fills' exact bytes, pinned: hashes of these frames as the raster first drew them, so a faster
+// raster must draw the very same pixels (JUCE's blends, the exact edge areas, the same roundings).
+// Both curve orders, fading and strong colours (whose sums need the blend's clamp), fractional
+// scales and offsets, one and two fills, wild points.
+TEST (SpectrumRaster, FramesKeepTheirExactBytes)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+        juce::Point<float> offset;
+        int fills;
+        float alpha;
+        bool strong; // opaque-ish colours that are not premultiplied: every blend clamps somewhere
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        { 680, 284, 1.0f, {}, 2, 1.0f, false, 0xdf83d8895cf83297ull },
+        { 680, 284, 2.0f, {}, 2, 1.0f, false, 0x4484d4279ddb0c7full },
+        { 680, 284, 1.5f, {}, 2, 1.0f, false, 0x6215cc4254cc5bbeull },
+        { 680, 284, 1.0f, { 0.3f, 0.6f }, 2, 0.4f, false, 0x16310d803d875403ull },
+        { 681, 284, 2.0f, { 0.5f, 0.25f }, 1, 1.0f, false, 0xe917fc0ad959987dull },
+        { 301, 157, 1.5f, { 0.75f, 0.5f }, 2, 1.0f, true, 0x16b53949d79356b3ull },
+        { 301, 157, 1.0f, {}, 1, 0.7f, true, 0x9816a0df72f274f9ull },
+        { 64, 40, 2.0f, { 0.1f, 0.9f }, 2, 1.0f, true, 0xa27c74e91d85e89aull },
+        { 7, 9, 1.0f, {}, 2, 1.0f, false, 0x65dc8965526cb134ull },
+        { 1, 12, 2.0f, {}, 1, 1.0f, true, 0x332241c23aff15bcull },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scale) +
+                      ", offset " + c.offset.toString() + ", " + juce::String (c.fills) + " fills, alpha " +
+                      juce::String (c.alpha) + (c.strong ? ", strong" : ""));
+        FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
+        scene.setAlpha (c.alpha);
+        if (c.strong)
+            for (int k = 0; k < c.fills; ++k)
+                for (int y = 0; y < scene.height; ++y)
+                    scene.rows[k][(size_t) y] =
+                        juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
+                                         (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
+        SpectrumRaster raster;
+        for (const auto* frame : { "first frame", "second frame" })
+        {
+            SCOPED_TRACE (frame);
+            EXPECT_EQ (zell::test::pixelHash (scene.paintWith (raster)), c.hash);
+        }
+    }
+
+    // Points far outside the frame, steps back in x and a point that is not a number.
+    FillScene scene (50, 40, 1.5f, {}, 2);
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    scene.points[0] = { { -100.0f, 1.0e9f }, { -5.0f, -1.0e9f }, { 20.0f, 10.0f }, { 20.0f, 30.0f },
+                        { 25.0f, nan },      { 30.0f, 12.0f },   { 28.0f, 50.0f }, { 1.0e6f, 5.0f } };
+    SpectrumRaster raster;
+    EXPECT_EQ (zell::test::pixelHash (scene.paintWith (raster)), 0xc06f5292c7345ceeull);
 }
 
 TEST (SpectrumRaster, GradientRowsAreTheRenderersOwnColours)
