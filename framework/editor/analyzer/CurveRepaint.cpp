@@ -81,8 +81,8 @@ void curveChangeArea (const CurveExtents& before, const CurveExtents& after, flo
         const auto rows = rowsOf (b);
         const auto x1 = (int) std::floor ((float) b * after.bandWidth());
         const auto x2 = b == n - 1 ? bounds.getRight() : (int) std::floor ((float) (b + 1) * after.bandWidth());
-        const auto band = rows.isEmpty() || rows.getStart() > rows.getEnd()
-                              ? juce::Rectangle<int>()
+        // A band no curve reaches in either frame, nor beside it, has an empty range.
+        const auto band = rows.isEmpty() ? juce::Rectangle<int>()
                               : juce::Rectangle<int>::leftTopRightBottom (x1, (int) std::floor (rows.getStart()), x2,
                                                                           (int) std::ceil (rows.getEnd()))
                                     .getIntersection (bounds);

@@ -23,7 +23,6 @@ public:
 
     int bands() const noexcept { return numBands; }
     float bandWidth() const noexcept { return width; }
-    bool empty (int band) const noexcept { return top[(size_t) band] > bottom[(size_t) band]; }
 
     std::array<float, maxBands> top{}, bottom{};
 

@@ -50,16 +50,8 @@ void forEachCurvePoint (const std::vector<float>& values, juce::Rectangle<float>
         visit (juce::Point<float> (area.getRight(), floorY), false);
 }
 
-// The full style's fill: from the accent's primary a quarter down the area to its secondary at the bottom.
-juce::ColourGradient fillGradient (juce::Rectangle<float> area, float opacity, float alive)
-{
-    const auto& theme = analyzerTheme();
-    return juce::ColourGradient (theme.accent.primary.withAlpha (0.3f * opacity * alive), area.getX(),
-                                 area.getY() + 0.25f * area.getHeight(),
-                                 theme.accent.secondary.withAlpha (0.02f * alive), area.getX(), area.getBottom(),
-                                 false);
-}
-
+// The full style's fill: from the accent's primary a quarter down the area to its secondary at the
+// bottom. Set in place: a gradient made afresh allocates its colour list.
 void setFillGradient (juce::ColourGradient& gradient, juce::Rectangle<float> area, float opacity, float alive)
 {
     const auto& theme = analyzerTheme();
@@ -68,6 +60,23 @@ void setFillGradient (juce::ColourGradient& gradient, juce::Rectangle<float> are
     gradient.isRadial = false;
     gradient.setColour (0, theme.accent.primary.withAlpha (0.3f * opacity * alive));
     gradient.setColour (1, theme.accent.secondary.withAlpha (0.02f * alive));
+}
+
+// The full style's line: the accent across the area, as the theme's accent gradient.
+void setLineGradient (juce::ColourGradient& gradient, juce::Rectangle<float> area, float alpha)
+{
+    const auto& theme = analyzerTheme();
+    gradient.point1 = area.getTopLeft();
+    gradient.point2 = area.getTopRight();
+    gradient.isRadial = false;
+    gradient.setColour (0, theme.accent.primary.withMultipliedAlpha (alpha));
+    gradient.setColour (1, theme.accent.secondary.withMultipliedAlpha (alpha));
+}
+
+// The full style's line is wider than the input's and the peak trace's.
+float lineWidth (bool full)
+{
+    return full ? 1.4f : 1.0f;
 }
 
 juce::Colour subduedFillColour (float opacity, float alive)
@@ -191,13 +200,12 @@ void SpectrumAnalyzer::repaintChanges()
     {
         look.styles[i] = layers[i].style;
         look.alive[i] = layers[i].alive;
-        makePoints (*layers[i].values, getLocalBounds().toFloat(), look.levels, false, extentPoints);
-        frameExtents.add (extentPoints.data(), (int) extentPoints.size());
+        makePoints (*layers[i].values, getLocalBounds().toFloat(), look.levels, false, strokePoints);
+        frameExtents.add (strokePoints.data(), (int) strokePoints.size());
     }
 
-    // A stroke's mitred corner reaches 3.5 widths of the widest line (1.4) from it, antialiasing a
-    // pixel more.
-    constexpr float reach = 3.5f * 1.4f + 2.0f;
+    // A stroke's mitred corner reaches 3.5 widths of the widest line from it, antialiasing a pixel more.
+    const auto reach = 3.5f * lineWidth (true) + 2.0f;
     if (look == repaintedLook)
         curveChangeArea (repaintedExtents, frameExtents, reach, getLocalBounds(), lastRepaint);
     else
@@ -284,7 +292,6 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
 
 void SpectrumAnalyzer::paintCurves (juce::Graphics& g)
 {
-    const auto& theme = analyzerTheme();
     const auto area = getLocalBounds().toFloat();
     const auto levels = displayedLevels();
     const auto o = spectrumOpacity;
@@ -298,17 +305,25 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g)
         {
             makePath (*layer.values, area, levels, true, curve);
             if (full)
-                g.setGradientFill (fillGradient (area, o, layer.alive));
+            {
+                setFillGradient (shade, area, o, layer.alive);
+                g.setGradientFill (shade);
+            }
             else
                 g.setColour (subduedFillColour (o, layer.alive));
             g.fillPath (curve);
         }
         makePath (*layer.values, area, levels, false, outline);
         if (full)
-            g.setGradientFill (theme.accentGradient (area.getTopLeft(), area.getTopRight(), 0.9f * o * layer.alive));
+        {
+            setLineGradient (shade, area, 0.9f * o * layer.alive);
+            g.setGradientFill (shade);
+        }
         else
+        {
             g.setColour (strokeColour (layer));
-        g.strokePath (outline, juce::PathStrokeType (full ? 1.4f : 1.0f));
+        }
+        g.strokePath (outline, juce::PathStrokeType (lineWidth (full)));
     }
 }
 
@@ -339,7 +354,6 @@ void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const
             std::fill (colours.begin(), colours.end(), subduedFillColour (o, layer.alive).getPixelARGB());
         else
         {
-            // Set in place: a gradient made afresh allocates its colour list.
             setFillGradient (shade, area, o, layer.alive);
             verticalGradientRows (shade, toFrame, colours.data(), to.height);
         }
@@ -347,7 +361,6 @@ void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const
     }
     raster.paint (to, under, fills, numFills);
 
-    const auto& theme = analyzerTheme();
     strokeColumns.resize ((size_t) to.width);
     for (int i = 0; i < numLayers; ++i)
     {
@@ -355,11 +368,7 @@ void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const
         const auto full = layer.style == CurveStyle::full;
         if (full)
         {
-            const auto alpha = 0.9f * o * layer.alive;
-            shade.point1 = area.getTopLeft();
-            shade.point2 = area.getTopRight();
-            shade.setColour (0, theme.accent.primary.withMultipliedAlpha (alpha));
-            shade.setColour (1, theme.accent.secondary.withMultipliedAlpha (alpha));
+            setLineGradient (shade, area, 0.9f * o * layer.alive);
             horizontalGradientColumns (shade, toFrame, strokeColumns.data(), to.width);
         }
         else
@@ -370,7 +379,7 @@ void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const
         for (auto& p : strokePoints)
             p.applyTransform (toFrame);
         strokeCurve (to, { 0, 0, to.width, to.height }, strokePoints.data(), (int) strokePoints.size(),
-                     (full ? 1.4f : 1.0f) * scale, strokeColumns.data());
+                     lineWidth (full) * scale, strokeColumns.data());
     }
 }
 

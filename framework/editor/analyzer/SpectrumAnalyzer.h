@@ -149,7 +149,6 @@ private:
     // The curves of the last frame that asked for a repaint, and this frame's.
     CurveLook repaintedLook;
     CurveExtents repaintedExtents, frameExtents;
-    std::vector<juce::Point<float>> extentPoints;
     juce::RectangleList<int> lastRepaint;
     juce::Image frame; // the analyzer's pixels on screen, backdrop and curves
     SpectrumRaster raster;

@@ -48,12 +48,8 @@ void meterChangedArea (juce::Rectangle<float> meterArea, juce::Rectangle<float> 
     for (int c = 0; c < 2; ++c)
     {
         addChannel (area, meterArea, meterBarX[c], before.channels[c], after.channels[c]);
-        // A lit lamp's glow reaches 3.5 radii from its centre.
         if (before.channels[c].clipped != after.channels[c].clipped)
-        {
-            const auto r = 3.5f * clipLampRadius;
-            addRows (area, clipLampX[c] - r, 2.0f * r, clipLampY - r, clipLampY + r + 1.0f);
-        }
+            area.add (clipLampBounds (c).expanded (margin).getSmallestIntegerContainer());
     }
     // The readout's text and colour follow the peak alone.
     if (before.peakDb != after.peakDb)

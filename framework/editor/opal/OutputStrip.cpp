@@ -172,14 +172,12 @@ void OutputStrip::paint (juce::Graphics& g)
         }
         drawValueText (g, readoutArea, readout, 13.5f, {}, 1.0f, juce::Justification::centred, readoutColour());
     }
-    const auto glow = 3.5f * clipLampRadius + 1.0f;
-    const auto reaches = [clip, glow] (float x)
-    { return clip.intersects (juce::Rectangle<float> (x - glow, clipLampY - glow, 2.0f * glow, 2.0f * glow + 1.0f).getSmallestIntegerContainer()); };
-    for (const auto x : clipLampX)
-        if (reaches (x))
-            paintLamp (g, x, clipLampY, clipLampRadius, false);
+    const auto reaches = [clip] (int c) { return clip.intersects (clipLampBounds (c).expanded (1.0f).getSmallestIntegerContainer()); };
     for (int c = 0; c < 2; ++c)
-        if (ballistics.channels[c].clipped && reaches (clipLampX[c]))
+        if (reaches (c))
+            paintLamp (g, clipLampX[c], clipLampY, clipLampRadius, false);
+    for (int c = 0; c < 2; ++c)
+        if (ballistics.channels[c].clipped && reaches (c))
             paintLamp (g, clipLampX[c], clipLampY, clipLampRadius, true);
 
     paintBars (g);

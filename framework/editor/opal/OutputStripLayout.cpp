@@ -25,6 +25,12 @@ OutputStripLayout outputStripLayout (int width, int height, int numKnobs)
     return layout;
 }
 
+juce::Rectangle<float> clipLampBounds (int channel)
+{
+    const auto r = 3.5f * clipLampRadius;
+    return { clipLampX[juce::jlimit (0, 1, channel)] - r, clipLampY - r, 2.0f * r, 2.0f * r + 1.0f };
+}
+
 float meterLevelToY (juce::Rectangle<float> meterArea, float dB)
 {
     const auto a = dB > -24.0f ? (-dB / 24.0f) * 0.62f : ((-dB - 24.0f) / 36.0f) * 0.38f + 0.62f;

@@ -24,6 +24,9 @@ inline constexpr float clipLampX[2] = { 37.6f, 57.6f };
 inline constexpr float clipLampY = 68.8f;
 inline constexpr float clipLampRadius = 2.6f;
 
+// All a clip lamp draws: lit, its glow reaches 3.5 radii from its centre; its shadow sits a unit lower.
+juce::Rectangle<float> clipLampBounds (int channel);
+
 // The meter's vertical position of a level: 0 dB and above at the top (4.8 inside the well), -24 dB at
 // 62 % of the usable height, -60 dB and below at the bottom.
 float meterLevelToY (juce::Rectangle<float> meterArea, float dB);
