@@ -172,15 +172,12 @@ void movePointerAway()
 
 void editorPicture (benchmark::State& state)
 {
-    initialiseJuce();
     movePointerAway();
-    const float scale = (float) state.range (0) / 100.0f;
-    RunningDeesser deesser (Audio::stopped);
-    auto editor = openEditor (deesser.processor, scale);
-    zell::test::DesktopWindow window (*editor);
-    // Knobs glide to their values and the header's slower timers (the A/B state) run first.
+    ShownEditor shown (Audio::stopped, (int) state.range (0));
+    auto& editor = shown.editor;
+    // Knobs glide to their values and the header's polls (the A/B state) run first.
     zell::test::pumpPastTimer (1500);
-    playFixedFrames (*editor, deesser.processor);
+    playFixedFrames (*editor, shown.deesser.processor);
     juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     for (auto _ : state)
     {

@@ -35,7 +35,7 @@ void BM_SpectrumTransform (benchmark::State& state)
 {
     const auto ours = state.range (0) != 0;
     const auto frame = windowedVoice();
-    // Both take the frame in a buffer of twice its size, as the analyzer's engine holds it.
+    // JUCE's transform works in a buffer of twice the frame's size; ours needs only the frame's.
     std::vector<float> data (2 * (size_t) size);
     juce::dsp::FFT juceFft (order);
     zell::RealFft ourFft (order);

@@ -8,7 +8,6 @@
 #include "framework/editor/shell/HelpText.h"
 #include "framework/editor/look/ImageCacheScale.h"
 #include "framework/editor/controls/KnobGestures.h"
-#include "framework/editor/look/Palette.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/ScreenLabels.h"
 #include "framework/editor/controls/WheelSteps.h"
@@ -150,11 +149,6 @@ void QuellScreen::repaintPlot()
     repaint (plotArea.toNearestInt().withTop (0));
 }
 
-juce::Rectangle<int> QuellScreen::readoutBounds() const
-{
-    return readoutBox (plotArea).getSmallestIntegerContainer().expanded (2);
-}
-
 void QuellScreen::paint (juce::Graphics& g)
 {
     // Cached at the device scale from 1 up: the software renderer would resample a finer cache on every
@@ -276,7 +270,7 @@ void QuellScreen::updateFrame (double now)
             if (text != reductionText)
             {
                 reductionText = text;
-                repaint (readoutBounds());
+                repaint (readoutBounds (plotArea));
             }
         }
     }

@@ -53,14 +53,11 @@ public:
     juce::Rectangle<float> getPlotArea() const noexcept { return plotArea; }
     // The screen's placement of the band and the threshold, from the cached parameter values.
     ScreenGeometry geometry() const;
+private:
     // What paintOverChildren draws over the spectrum, as it stands.
     OverlayScene overlayScene();
-    int overlayRenders() const noexcept { return overlays.renders(); }
-
-private:
     juce::ParameterAttachment* attachmentFor (Zone zone) noexcept;
     juce::RangedAudioParameter* parameterFor (Zone zone) noexcept;
-    juce::Rectangle<int> readoutBounds() const;
     void repaintPlot();
     void shadeBackground (float scale, juce::Range<float> band);
     // The shaded background at the given scale, made again when it is stale; the analyzer's backdrop.

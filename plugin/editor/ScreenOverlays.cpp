@@ -88,6 +88,11 @@ juce::Rectangle<float> readoutBox (juce::Rectangle<float> plotArea) noexcept
     return { plotArea.getX() + 60.0f, plotArea.getY() + 12.0f, 132.0f, 46.0f };
 }
 
+juce::Rectangle<int> readoutBounds (juce::Rectangle<float> plotArea) noexcept
+{
+    return readoutBox (plotArea).getSmallestIntegerContainer().expanded (2);
+}
+
 juce::Rectangle<float> captionArea (const OverlayScene& s) noexcept
 {
     float lx = std::min (s.plotArea.getRight(), s.toX) - 124.0f;
@@ -141,7 +146,7 @@ void ScreenOverlays::paint (juce::Graphics& g, const juce::Component& screen, co
                    (Key() << area.getX() << area.getY() << s.caption << s.thresholdHot).value(),
                    [scene] (juce::Graphics& l) { paintCaption (l, *scene); });
 
-    readout.paint (g, screen, readoutBox (s.plotArea).getSmallestIntegerContainer().expanded (2),
+    readout.paint (g, screen, readoutBounds (s.plotArea),
                    (Key() << s.plotArea.getX() << s.plotArea.getY() << s.reduction).value(),
                    [scene] (juce::Graphics& l) { paintReadout (l, *scene); });
 }

@@ -19,6 +19,8 @@ struct OverlayScene
 
 // The readout box of a plot.
 juce::Rectangle<float> readoutBox (juce::Rectangle<float> plotArea) noexcept;
+// Every pixel the readout box draws, its edge included: where its layer lies and what a new number repaints.
+juce::Rectangle<int> readoutBounds (juce::Rectangle<float> plotArea) noexcept;
 
 // Where the threshold caption goes: right-aligned at the band's right end, left of the band when the
 // band is too narrow, under the line when the line is at the very top.

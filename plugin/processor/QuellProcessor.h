@@ -71,10 +71,9 @@ protected:
     // the detector's and the gain computer's settings and the smoothers' targets for this block.
     BlockSettings beginBlock (const juce::AudioBuffer<float>& main) noexcept;
 
-    // Steps shared by every form of the per-sample path. stepBandEdgeRamp is advanceBandEdgeRamp, then
-    // redesignBandEdges when that is due.
+    // Steps shared by every form of the per-sample path. stepBandEdgeRamp is advanceBandEdgeRamp on the
+    // ramp's own smoothers and counter, then redesignBandEdges when that is due.
     void stepBandEdgeRamp (bool bandOn) noexcept;
-    bool advanceBandEdgeRamp() noexcept;
     void redesignBandEdges (bool bandOn) noexcept;
     bool redesignChangesAnything (bool bandOn) const noexcept; // false once the ramp has settled
     SampleControls nextControls() noexcept;
@@ -187,18 +186,12 @@ private:
 // end) the crossovers and the dynamic filter at the new edges.
 inline void QuellProcessor::stepBandEdgeRamp (bool bandOn) noexcept
 {
-    if (advanceBandEdgeRamp())
+    if (advanceBandEdgeRamp (fromSmoother, toSmoother, updateCounter))
         redesignBandEdges (bandOn);
 }
 
-// The edges one step on; whether the filters are due at the new edges.
-inline bool QuellProcessor::advanceBandEdgeRamp() noexcept
-{
-    return advanceBandEdgeRamp (fromSmoother, toSmoother, updateCounter);
-}
-
-// The same on the ramp's smoothers and counter wherever they are: the optimised path holds them in locals
-// over a chunk.
+// The edges one step on, on the ramp's smoothers and counter wherever they are (the optimised path holds
+// them in locals over a chunk); whether the filters are due at the new edges.
 forcedinline bool QuellProcessor::advanceBandEdgeRamp (MultiplicativeSmoother& from, MultiplicativeSmoother& to,
                                                        int& counter) noexcept
 {

@@ -11,7 +11,6 @@ namespace zell
 namespace
 {
 constexpr int fullLevel = 256;
-const SpectrumRaster::Fill noFill;
 
 // A straight piece of a curve within one column: its width and the levels at its ends.
 struct Piece
@@ -219,8 +218,9 @@ void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Im
 
     // Rows, then columns: most pixels lie wholly under curves or above them and are done row by row;
     // only those on a curve's edge are worked out, column by column.
+    // Every column's entry is set by the pass below.
     for (auto& rows : fullRows)
-        rows.assign ((size_t) w, h);
+        rows.resize ((size_t) w);
     forEachColumn (fills, numFills, h, false,
                    [this] (const Column& column)
                    {

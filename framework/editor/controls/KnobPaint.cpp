@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "framework/editor/controls/KnobLayout.h"
-#include "framework/editor/look/CachedLayer.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/opal/Finish.h"
 #include "framework/editor/opal/GlassPrimitives.h"
@@ -255,8 +254,8 @@ void Knob::paint (juce::Graphics& g)
     const auto k = knobShape (g, dialCentre(), dialRadius(), displayValue.current);
     paintTicks (g, k);
     paintShadow (g, k);
-    const auto key = LayerKey() << dialBounds.getX() << dialBounds.getY() << dialBounds.getWidth() << value
-                     << (textEntry != nullptr) << label;
+    // The dial's place follows the knob's size, which the layer's area already tells.
+    const auto key = LayerKey() << value << (textEntry != nullptr) << label;
     still.paint (g, *this, getLocalBounds(), key.value(),
                  [this] (juce::Graphics& layer)
                  {

@@ -35,8 +35,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    // The 4 Hz poll of the edited flag.
-    void pollEdited();
 
     class PresetField : public juce::Component
     {
@@ -79,6 +77,8 @@ private:
     CachedLayer brandLayer{ CachedLayer::Pixels::device };
     FramePoll editedPoll{ *this, 0.25, [this] { pollEdited(); } };
 
+    // The 4 Hz poll of the edited flag.
+    void pollEdited();
     void refresh();
     void showSaveDialog();
     void showRenamePrompt (int presetIndex);

@@ -4,6 +4,7 @@
 
 #include "plugin/editor/ScreenOverlays.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/PixelDifference.h"
 
 namespace
 {
@@ -57,19 +58,6 @@ juce::Image draw (Plot& plot, float scale)
     return zell::test::drawInParent (plot, { 0, 0, 724, 310 }, { 1.3f, 0.6f }, { 730, 320 }, juce::Image::RGB, scale);
 }
 
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()) });
-        }
-    return largest;
-}
-
 // Each step changes one thing the overlays show, on top of the steps before it.
 struct Step
 {
@@ -115,11 +103,11 @@ TEST (ScreenOverlays, ShowTheSamePictureAsDirectDrawingThroughEveryChangeAtEvery
             step.change (pictures.scene);
             step.change (direct.scene);
             const auto expected = draw (direct, scale);
-            EXPECT_LE (largestDifference (draw (pictures, scale), expected), tolerance);
+            EXPECT_LE (zell::test::pixelDifference (draw (pictures, scale), expected).largest, tolerance);
             // Each step is seen: a picture that missed it would show the step before.
             if (before.isValid())
             {
-                EXPECT_GT (largestDifference (before, expected), tolerance);
+                EXPECT_GT (zell::test::pixelDifference (before, expected).largest, tolerance);
             }
             before = expected;
         }

@@ -98,12 +98,13 @@ std::ostream& operator<< (std::ostream& out, const Difference& d)
 constexpr double meanTolerance = 3.0;
 constexpr int largestTolerance = 32;
 
-void expectCloseToJuce (const Drawn& drawn, int minimumPixels)
+Difference expectCloseToJuce (const Drawn& drawn, int minimumPixels)
 {
     const auto d = compare (drawn.ours, drawn.theirs, drawn.background);
     EXPECT_GT (d.pixels, minimumPixels) << "nothing was drawn";
     EXPECT_LT (d.mean, meanTolerance) << d;
     EXPECT_LE (d.largest, largestTolerance) << d;
+    return d;
 }
 
 // The analyzer's curves at its three usual scales and both widths, against JUCE's strokePath with
@@ -140,9 +141,7 @@ TEST (CurveStroke, MatchesJuceStrokeOnAnalyzerCurves)
         const auto area = juce::Rectangle<float> ((float) width, (float) height).translated (c.offsetX, c.offsetY);
         const auto points = zell::test::makeCurve (c.shape, area, c.scale, c.seed);
         const auto drawn = drawBoth (points, width, height, c.width, zell::test::curveGradient (width));
-        expectCloseToJuce (drawn, width);
-
-        const auto d = compare (drawn.ours, drawn.theirs, drawn.background);
+        const auto d = expectCloseToJuce (drawn, width);
         std::cout << c.name << ": " << d << "\n";
         sum += d.mean * d.pixels;
         all.pixels += d.pixels;
@@ -407,11 +406,7 @@ TEST (CurveStroke, BadInputDrawsNothingWrong)
         drawOurs (image, clip, c.points, c.width, colours);
         if (!c.drawsLike.empty())
             drawOurs (expected, clip, c.drawsLike, c.width, colours);
-        int wrong = 0;
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 60; ++x)
-                wrong += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
-        EXPECT_EQ (wrong, 0);
+        EXPECT_TRUE (zell::test::samePixels (image, expected));
     }
 
     // Points far outside draw as lines towards them, and a stroke wider than everything covers the
@@ -432,11 +427,7 @@ TEST (CurveStroke, BadInputDrawsNothingWrong)
         g.setColour (juce::Colour (0xccedeaf2));
         g.fillRect (clip);
     }
-    int wrong = 0;
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x)
-            wrong += covered.getPixelAt (x, y) != allOver.getPixelAt (x, y) ? 1 : 0;
-    EXPECT_EQ (wrong, 0) << "a stroke wider than the clip";
+    EXPECT_TRUE (zell::test::samePixels (covered, allOver)) << "a stroke wider than the clip";
 
     auto image = screenImage (60, 60);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);

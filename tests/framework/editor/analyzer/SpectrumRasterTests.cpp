@@ -230,35 +230,47 @@ TEST (SpectrumRaster, FramesKeepTheirExactBytes)
     EXPECT_EQ (zell::test::pixelHash (scene.paintWith (raster)), 0xc06f5292c7345ceeull);
 }
 
+// The fills' rows and the strokes' columns: a vertical gradient row by row and a horizontal one column
+// by column, as the renderer colours them.
 TEST (SpectrumRaster, GradientRowsAreTheRenderersOwnColours)
 {
-    for (const auto scale : { 1.0f, 1.5f, 2.0f, 3.0f })
-        for (const auto offset : { juce::Point<float>(), juce::Point<float> (0.0f, 0.4f) })
-        {
-            SCOPED_TRACE (juce::String (scale) + " offset " + offset.toString());
-            const int height = (int) std::ceil (284.0f * scale + offset.y);
-            const auto transform = juce::AffineTransform::scale (scale).translated (offset);
-            const juce::ColourGradient gradient (juce::Colour (0xffedeaf2).withAlpha (0.255f), 10.0f, 71.0f,
-                                                 juce::Colour (0xffc9c4dc).withAlpha (0.02f), 10.0f, 284.0f, false);
-            juce::Image column (juce::Image::ARGB, 4, height, true);
+    for (const auto vertical : { true, false })
+        for (const auto scale : { 1.0f, 1.5f, 2.0f, 3.0f })
+            for (const auto offset : { juce::Point<float>(), juce::Point<float> (0.4f, 0.4f) })
             {
-                juce::Graphics g (column);
-                g.addTransform (transform);
-                g.setGradientFill (gradient);
-                g.fillRect (juce::Rectangle<float> (0.0f, -10.0f, 4.0f, 400.0f));
+                SCOPED_TRACE (juce::String (vertical ? "rows" : "columns") + " at " + juce::String (scale) + " offset " +
+                              offset.toString());
+                const int length = (int) std::ceil (284.0f * scale + offset.y);
+                const auto transform = juce::AffineTransform::scale (scale).translated (offset);
+                const auto from = juce::Colour (0xffedeaf2).withAlpha (0.255f), to = juce::Colour (0xffc9c4dc).withAlpha (0.02f);
+                const auto gradient = vertical ? juce::ColourGradient (from, 10.0f, 71.0f, to, 10.0f, 284.0f, false)
+                                               : juce::ColourGradient (from, 71.0f, 10.0f, to, 284.0f, 10.0f, false);
+                juce::Image strip (juce::Image::ARGB, vertical ? 4 : length, vertical ? length : 4, true);
+                {
+                    juce::Graphics g (strip);
+                    g.addTransform (transform);
+                    g.setGradientFill (gradient);
+                    g.fillRect (vertical ? juce::Rectangle<float> (0.0f, -10.0f, 4.0f, 400.0f)
+                                         : juce::Rectangle<float> (-10.0f, 0.0f, 400.0f, 4.0f));
+                }
+                std::vector<juce::PixelARGB> colours ((size_t) length);
+                if (vertical)
+                    zell::verticalGradientRows (gradient, transform, colours.data(), length);
+                else
+                    zell::horizontalGradientColumns (gradient, transform, colours.data(), length);
+                // Read as stored, premultiplied: getPixelAt would round through an unpremultiplied colour.
+                const juce::Image::BitmapData drawn (strip, juce::Image::BitmapData::readOnly);
+                int wrong = 0;
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto* pixel = drawn.getPixelPointer (vertical ? 1 : i, vertical ? i : 1);
+                    wrong += reinterpret_cast<const juce::PixelARGB*> (pixel)->getNativeARGB() !=
+                                     colours[(size_t) i].getNativeARGB()
+                                 ? 1
+                                 : 0;
+                }
+                EXPECT_EQ (wrong, 0) << "rows or columns whose colour differs from the renderer's";
             }
-            std::vector<juce::PixelARGB> rows ((size_t) height);
-            zell::verticalGradientRows (gradient, transform, rows.data(), height);
-            // Read as stored, premultiplied: getPixelAt would round through an unpremultiplied colour.
-            const juce::Image::BitmapData drawn (column, juce::Image::BitmapData::readOnly);
-            int wrong = 0;
-            for (int y = 0; y < height; ++y)
-                wrong += reinterpret_cast<const juce::PixelARGB*> (drawn.getPixelPointer (1, y))->getNativeARGB() !=
-                                 rows[(size_t) y].getNativeARGB()
-                             ? 1
-                             : 0;
-            EXPECT_EQ (wrong, 0) << "rows whose colour differs from the renderer's";
-        }
 }
 
 TEST (SpectrumRaster, ANewBackdropOrNewColoursShowInTheNextFrame)

@@ -42,16 +42,17 @@ TEST (SanitiseBuffer, ZeroesNonFiniteAndClampsHugeSamplesKeepingTheRest)
         { "zero", 0.0f, 0.0f },
     };
 
-    // Every value in every position of a 3-channel, odd-length block: four at a time and one by one at its end.
+    // Every value in every position of an odd-length block, a channel per shift of the cases: four at a
+    // time and, for every value, one by one at its end.
     constexpr int numCases = (int) (sizeof (cases) / sizeof (cases[0]));
-    juce::AudioBuffer<float> block (3, numCases + 3);
-    for (int ch = 0; ch < 3; ++ch)
+    juce::AudioBuffer<float> block (numCases, numCases + 3);
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
         for (int i = 0; i < block.getNumSamples(); ++i)
             block.setSample (ch, i, cases[(i + ch) % numCases].input);
 
     zell::sanitiseBuffer (block);
 
-    for (int ch = 0; ch < 3; ++ch)
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
         for (int i = 0; i < block.getNumSamples(); ++i)
         {
             const auto& c = cases[(i + ch) % numCases];
