@@ -15,6 +15,7 @@
 #include "bench/SibilantSignal.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/analyzer/SpectrumAnalyzer.h"
+#include "framework/editor/look/WindowRenderer.h"
 #include "tests/support/AnalyzerSignals.h"
 
 // Last: Xlib defines macros (None, Bool) that clash with the headers above.
@@ -158,7 +159,8 @@ void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
 
 // updateFrame and a repaint of the whole view: over the screen's ink (onBackdrop 0), or as the
 // de-esser screen draws it (onBackdrop 1), opaque over its owner's picture (here plain ink at the
-// device scale), backdrop and curves in one frame of its own.
+// device scale), backdrop and curves in one frame of its own; or that frame in a window's repaint of
+// what the frame asked for (onBackdrop 2), through the window's renderer and its clip.
 void BM_SpectrumAnalyzerFrame (benchmark::State& state)
 {
     if (!haveDisplay())
@@ -169,6 +171,7 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
     initialiseJuceGui();
     const auto scale = (float) state.range (0) / 100.0f;
     const auto onBackdrop = state.range (1) != 0;
+    const auto inRepaint = state.range (1) == 2;
     AnalyzerRig rig;
     rig.analyzer->setHover (300.0f); // the peak trace too: the dearest picture
     juce::Image backdrop (juce::Image::RGB, (int) (plotWidth * scale), (int) (plotHeight * scale), false);
@@ -178,19 +181,36 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
     juce::Image image (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
+    double shown = 0.0, frames = 0.0;
+    juce::RectangleList<int> clip;
     timeFrames (state, rig,
                 [&]
                 {
-                    if (!onBackdrop)
-                        g.fillAll (zell::palette::ink);
-                    rig.analyzer->paint (g);
+                    if (!inRepaint)
+                    {
+                        if (!onBackdrop)
+                            g.fillAll (zell::palette::ink);
+                        rig.analyzer->paint (g);
+                        return;
+                    }
+                    clip = rig.analyzer->lastRepaintArea();
+                    clip.scaleAll (scale);
+                    zell::WindowRenderer renderer (image, {}, clip);
+                    juce::Graphics window (renderer);
+                    window.addTransform (juce::AffineTransform::scale (scale));
+                    rig.analyzer->paint (window);
+                    for (const auto& r : clip)
+                        shown += (double) r.getWidth() * r.getHeight();
+                    frames += 1.0;
                 });
+    if (inRepaint && frames > 0.0)
+        state.counters["shownPercent"] = 100.0 * shown / (frames * image.getWidth() * image.getHeight());
 }
 } // namespace
 
 // The frame's update alone, with the voice (0) or with silence playing (1).
 BENCHMARK (BM_SpectrumAnalyzerUpdateFrame)->Arg (0)->Arg (1)->ArgName ("silent")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrumAnalyzerFrame)
-    ->ArgsProduct ({ { 100, 200 }, { 0, 1 } })
+    ->ArgsProduct ({ { 100, 200 }, { 0, 1, 2 } })
     ->ArgNames ({ "scalePercent", "onBackdrop" })
     ->Unit (benchmark::kMicrosecond);
