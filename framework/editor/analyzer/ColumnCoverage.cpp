@@ -16,7 +16,7 @@ float* ColumnCoverage::prepareRows (int column, int first, int last) noexcept
 {
     firstRow[column] = std::min (firstRow[column], first);
     lastRow[column] = std::max (lastRow[column], last);
-    return cells + column;
+    return columnCells (column);
 }
 
 // One edge's piece inside one column, its ends in the tile's rows: signedWidth is its x extent,
@@ -33,7 +33,7 @@ void ColumnCoverage::addPiece (int column, float signedWidth, float y0, float y1
     if (ya >= (float) numRows)
         return;
 
-    const auto step = numColumns; // from a cell to the one below it
+    const auto step = rowStep (column); // from a cell to the one below it
     auto row = ya <= 0.0f ? 0 : (int) ya;
     if (ya >= 0.0f && yb <= (float) (row + 1))
     {
@@ -248,8 +248,8 @@ void ColumnCoverage::blendColumn (const juce::Image::BitmapData& dest, juce::Pix
         return;
     // Held here: a pixel's bytes might otherwise be the stride's, read again after every store.
     const auto lineStride = dest.lineStride;
-    const auto step = numColumns;
-    auto* cell = cells + column + row * step;
+    const auto step = rowStep (column);
+    auto* cell = columnCells (column) + row * step;
     const ColumnColour<Pixel> colour (colourOfColumn);
     auto* pixel = dest.getPixelPointer (tileLeft + column, tileTop + row);
     auto covered = 0.0f;
@@ -302,8 +302,8 @@ void ColumnCoverage::blendFourRgbColumns (const juce::Image::BitmapData& dest, c
         return;
     const FourRgbColour colour (colours + column);
     const auto lineStride = dest.lineStride;
-    const auto step = numColumns;
-    auto* cell = cells + column + first * step;
+    constexpr auto step = 4;
+    auto* cell = columnCells (column) + first * step;
     auto* pixel = dest.getPixelPointer (tileLeft + column, tileTop + first);
     auto covered = _mm_setzero_ps();
     auto levels = levelsOf (covered);
