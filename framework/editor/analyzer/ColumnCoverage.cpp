@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+    #include <emmintrin.h>
 #endif
 
 namespace zell
@@ -318,8 +318,8 @@ void ColumnCoverage::blendFourRgbColumns (const juce::Image::BitmapData& dest, c
     if (last == numRows)
         _mm_storeu_ps (cell, _mm_setzero_ps()); // the spill row below the tile
     // An outline that closes below the tile leaves the rest of its columns covered.
-    const auto anyCovered = _mm_movemask_epi8 (_mm_cmpeq_epi16 (_mm_or_si128 (levels.low, levels.high),
-                                                                _mm_setzero_si128())) != 0xffff;
+    const auto anyCovered =
+        _mm_movemask_epi8 (_mm_cmpeq_epi16 (_mm_or_si128 (levels.low, levels.high), _mm_setzero_si128())) != 0xffff;
     for (; anyCovered && row < numRows; ++row, pixel += lineStride)
         colour.blend (pixel, levels);
 }

@@ -58,8 +58,7 @@ private:
     int rowStep (int column) const noexcept { return std::min (4, numColumns - (column & ~3)); }
     template <typename Pixel>
     void blendColumn (const juce::Image::BitmapData& dest, juce::PixelARGB colour, int column) noexcept;
-    void blendFourRgbColumns (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours,
-                              int column) noexcept;
+    void blendFourRgbColumns (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours, int column) noexcept;
 
     float cells[capacity];
     int firstRow[maxColumns], lastRow[maxColumns];
