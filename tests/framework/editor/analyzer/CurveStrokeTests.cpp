@@ -310,6 +310,19 @@ TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
     }
 }
 
+// A backdrop that varies both ways, translucent at one corner: every blend's arithmetic shows.
+juce::Image backdropBothWays (juce::Image::PixelFormat format, int width, int height)
+{
+    juce::Image image (format, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.6f), 0.0f, 0.0f,
+                                                 juce::Colour (0xffffeedd), (float) width, (float) height, false));
+        g.fillAll();
+    }
+    return image;
+}
+
 // The stroke's exact bytes, pinned: hashes of these pictures as the stroke first drew them, so a
 // faster stroke must draw the very same pixels. Over a backdrop that varies both ways, in every
 // pixel format, at the analyzer's scales and widths, with fractional offsets and clip windows.
@@ -356,13 +369,7 @@ TEST (CurveStroke, PicturesKeepTheirExactBytes)
     {
         SCOPED_TRACE (c.name);
         const auto width = (int) std::ceil (designWidth * c.scale), height = (int) std::ceil (designHeight * c.scale);
-        juce::Image image (c.format, width, height, true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.6f), 0.0f, 0.0f,
-                                                     juce::Colour (0xffffeedd), (float) width, (float) height, false));
-            g.fillAll();
-        }
+        auto image = backdropBothWays (c.format, width, height);
         const auto area = juce::Rectangle<float> ((float) width, (float) height).translated (c.offset.x, c.offset.y);
         const auto points = zell::test::makeCurve (c.shape, area, c.scale, 7);
         const auto clip = c.clip.isEmpty() ? image.getBounds() : c.clip;
@@ -416,14 +423,7 @@ TEST (CurveStroke, TallPicturesKeepTheirExactBytes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        juce::Image image (c.format, c.width, c.height, true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.6f), 0.0f, 0.0f,
-                                                     juce::Colour (0xffffeedd), (float) c.width, (float) c.height,
-                                                     false));
-            g.fillAll();
-        }
+        auto image = backdropBothWays (c.format, c.width, c.height);
         const auto colours = zell::test::columnColoursOf (zell::test::curveGradient (c.width), { 0, c.width });
         drawOurs (image, image.getBounds(), c.points, 1.4f, colours);
         EXPECT_EQ (zell::test::pixelHash (image), c.hash);
