@@ -169,13 +169,14 @@ struct FourRgb
     __m128i low, high;
 };
 
-FourRgb loadFour (const juce::uint8* bytes) noexcept
+// The bytes times 256, so that the high half of a product with a level is the product >> 8.
+FourRgb loadFourTimes256 (const juce::uint8* bytes) noexcept
 {
     int last;
     std::memcpy (&last, bytes + 8, sizeof (last));
     const auto zero = _mm_setzero_si128();
-    return { _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (bytes)), zero),
-             _mm_unpacklo_epi8 (_mm_cvtsi32_si128 (last), zero) };
+    return { _mm_unpacklo_epi8 (zero, _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (bytes))),
+             _mm_unpacklo_epi8 (zero, _mm_cvtsi32_si128 (last)) };
 }
 
 void storeFour (juce::uint8* bytes, FourRgb v) noexcept
@@ -202,22 +203,21 @@ struct FourRgbColour
             std::memcpy (channelBytes + 3 * i, &pixel, 3);
             std::fill (alphaBytes + 3 * i, alphaBytes + 3 * i + 3, a);
         }
-        channel = loadFour (channelBytes);
-        alpha = loadFour (alphaBytes);
+        channel = loadFourTimes256 (channelBytes);
+        alpha = loadFourTimes256 (alphaBytes);
     }
 
     // ColumnColour<PixelRGB>::blend in every lane: (c * level >> 8) + (d * (256 - (a * level >> 8)) >> 8),
-    // no sum past 255; a level of 0 leaves the bytes as they are.
+    // no sum past 255; a level of 0 leaves the bytes as they are. c, a and d come times 256.
     __m128i blendLanes (__m128i c, __m128i a, __m128i d, __m128i level) const noexcept
     {
-        const auto keep = _mm_sub_epi16 (_mm_set1_epi16 (256), _mm_srli_epi16 (_mm_mullo_epi16 (a, level), 8));
-        return _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (c, level), 8),
-                              _mm_srli_epi16 (_mm_mullo_epi16 (d, keep), 8));
+        const auto keep = _mm_sub_epi16 (_mm_set1_epi16 (256), _mm_mulhi_epu16 (a, level));
+        return _mm_add_epi16 (_mm_mulhi_epu16 (c, level), _mm_mulhi_epu16 (d, keep));
     }
 
     void blend (juce::uint8* bytes, FourRgb levels) const noexcept
     {
-        const auto d = loadFour (bytes);
+        const auto d = loadFourTimes256 (bytes);
         storeFour (bytes, { blendLanes (channel.low, alpha.low, d.low, levels.low),
                             blendLanes (channel.high, alpha.high, d.high, levels.high) });
     }
