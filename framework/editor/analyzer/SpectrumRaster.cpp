@@ -216,42 +216,37 @@ void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Im
     if (w <= 0 || h <= 0)
         return;
 
-    // Rows, then columns: most pixels lie wholly under curves or above them and are done row by row;
-    // only those on a curve's edge are worked out, column by column.
-    // Every column's entry is set by the pass below.
-    for (auto& rows : fullRows)
-        rows.resize ((size_t) w);
-    forEachColumn (fills, numFills, h, false,
-                   [this] (const Column& column)
-                   {
-                       for (int k = 0; k < maxFills; ++k)
-                           fullRows[k][(size_t) column.x] = column.full[k];
-                   });
+    // Columns, then rows: the pixels on a curve's edge are worked out column by column, in the one
+    // pass that finds each column's rows; the rest lie wholly under curves or above them and are done
+    // row by row, around the edges already painted.
+    columns.resize ((size_t) w);
+    paintEdges (frame, backdrop, fills, numFills);
+    sortColumnsByRow (h);
     paintRows (frame, backdrop, fills, numFills);
-    forEachColumn (fills, numFills, h, true,
-                   [&] (const Column& column) { blendEdge (frame, backdrop, column, fills, numFills); });
 }
 
-template <typename Visit>
-void SpectrumRaster::forEachColumn (const Fill* fills, int numFills, int height, bool withLevels, Visit&& visit)
+void SpectrumRaster::paintEdges (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
+                                 const Fill* fills, int numFills)
 {
+    const auto h = frame.height;
     for (auto& levels : edgeLevels)
-        levels.resize ((size_t) height);
+        levels.resize ((size_t) h);
     int segment[maxFills] = {};
-    for (int x = 0; x < (int) fullRows[0].size(); ++x)
+    for (int x = 0; x < frame.width; ++x)
     {
-        Column column{ x, { height, height }, { height, height } };
+        auto& column = columns[(size_t) x];
+        for (int k = 0; k < maxFills; ++k)
+            column.first[k] = column.full[k] = h;
         for (int k = 0; k < numFills; ++k)
         {
             while (segment[k] + 2 < fills[k].count && (double) fills[k].points[segment[k] + 1].x <= x)
                 ++segment[k];
-            const FillCoverage coverage (fills[k], segment[k], x, height);
-            if (withLevels)
-                coverage.levels (edgeLevels[k].data());
+            const FillCoverage coverage (fills[k], segment[k], x, h);
+            coverage.levels (edgeLevels[k].data());
             column.first[k] = coverage.firstRow;
             column.full[k] = coverage.fullRow;
         }
-        visit (column);
+        blendEdge (frame, backdrop, x, fills, numFills);
     }
 }
 
@@ -274,12 +269,13 @@ void SpectrumRaster::forEachEdgeRow (const Column& column, int numFills, Visit&&
                 visit (y);
 }
 
-void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                                const Column& column, const Fill* fills, int numFills) const
+void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, int x,
+                                const Fill* fills, int numFills) const
 {
     // Held here: a pixel's bytes might otherwise be the images' fields, read again after every store.
-    auto* const to = frame.getPixelPointer (column.x, 0);
-    const auto* const from = backdrop.getPixelPointer (column.x, 0);
+    const auto& column = columns[(size_t) x];
+    auto* const to = frame.getPixelPointer (x, 0);
+    const auto* const from = backdrop.getPixelPointer (x, 0);
     const auto toStride = (size_t) frame.lineStride, fromStride = (size_t) backdrop.lineStride;
     forEachEdgeRow (column, numFills,
                     [&] (int y)
@@ -291,24 +287,41 @@ void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce
                     });
 }
 
+juce::uint8 SpectrumRaster::Column::maskAt (int y) const noexcept
+{
+    int mask = 0;
+    for (int k = 0; k < maxFills; ++k)
+        mask |= y >= full[k] ? 1 << k : (y >= first[k] ? onEdge << k : 0);
+    return (juce::uint8) mask;
+}
+
+void SpectrumRaster::sortColumnsByRow (int height)
+{
+    // A column's mask changes only on the rows where a fill's edge or its whole rows begin: the columns
+    // are counted by those rows, then placed, so each row sets only its own.
+    const auto forEachChange = [this] (auto&& visit)
+    {
+        for (size_t x = 0; x < columns.size(); ++x)
+            for (int k = 0; k < maxFills; ++k)
+            {
+                visit ((int) x, columns[x].first[k]);
+                visit ((int) x, columns[x].full[k]);
+            }
+    };
+    rowStarts.assign ((size_t) height + 3, 0);
+    forEachChange ([this] (int, int row) { ++rowStarts[(size_t) row + 2]; });
+    for (size_t y = 2; y < rowStarts.size(); ++y)
+        rowStarts[y] += rowStarts[y - 1];
+    columnsByRow.resize (columns.size() * 2 * maxFills);
+    forEachChange ([this] (int x, int row) { columnsByRow[(size_t) rowStarts[(size_t) row + 1]++] = x; });
+}
+
 void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
                                 const Fill* fills, int numFills)
 {
-    // Each row in runs of the same fills wholly over it: the backdrop alone, or with their colours.
-    // A column's mask changes only on the rows where a fill comes to cover it wholly, so the columns
-    // are sorted by those rows once and each row sets only its own.
+    // Each row in runs of the same mask: the backdrop alone, or with the colours of the fills wholly
+    // over it; runs on an edge are painted already.
     const auto w = frame.width, h = frame.height;
-    rowStarts.assign ((size_t) h + 3, 0);
-    for (const auto& rows : fullRows)
-        for (const auto row : rows)
-            ++rowStarts[(size_t) row + 2];
-    for (size_t y = 2; y < rowStarts.size(); ++y)
-        rowStarts[y] += rowStarts[y - 1];
-    columnsByRow.resize ((size_t) (maxFills * w));
-    for (int k = 0; k < maxFills; ++k)
-        for (int x = 0; x < w; ++x)
-            columnsByRow[(size_t) rowStarts[(size_t) fullRows[k][(size_t) x] + 1]++] = x * maxFills + k;
-
     // 16 bytes past the row that no mask has: a run's end is found 16 at a time.
     rowMask.assign ((size_t) w + 16, 0xff);
     std::fill (rowMask.begin(), rowMask.begin() + w, 0);
@@ -316,7 +329,7 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
     for (int y = 0; y < h; ++y)
     {
         for (auto i = rowStarts[(size_t) y]; i < rowStarts[(size_t) y + 1]; ++i)
-            mask[columnsByRow[(size_t) i] / maxFills] |= (juce::uint8) (1 << (columnsByRow[(size_t) i] % maxFills));
+            mask[columnsByRow[(size_t) i]] = columns[(size_t) columnsByRow[(size_t) i]].maskAt (y);
 
         WholeBlend blends[maxFills];
         for (int k = 0; k < numFills; ++k)
@@ -332,7 +345,8 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
                 case 0: std::memcpy (to + offset, from + offset, (size_t) ((end - x) * 3)); break;
                 case 1: blendWholeRun<1> (to + offset, from + offset, end - x, blends[0], blends[0]); break;
                 case 2: blendWholeRun<1> (to + offset, from + offset, end - x, blends[1], blends[1]); break;
-                default: blendWholeRun<2> (to + offset, from + offset, end - x, blends[0], blends[1]); break;
+                case 3: blendWholeRun<2> (to + offset, from + offset, end - x, blends[0], blends[1]); break;
+                default: break;
             }
             x = end;
         }

@@ -30,28 +30,32 @@ public:
                 int numFills);
 
 private:
-    // A frame column and, for each fill, its rows: from first on at least partly under the curve, from
-    // full on wholly under it.
+    // A frame column's rows for each fill: from first on at least partly under the curve, from full on
+    // wholly under it.
     struct Column
     {
-        int x;
+        // A row's mask: bit k set where fill k covers it wholly, onEdge << k where it lies on its edge.
+        static constexpr int onEdge = 1 << maxFills;
+        juce::uint8 maskAt (int y) const noexcept;
+
         int first[maxFills], full[maxFills];
     };
 
-    template <typename Visit>
-    void forEachColumn (const Fill* fills, int numFills, int height, bool withLevels, Visit&& visit);
+    void paintEdges (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
+                     int numFills);
     template <typename Visit>
     void forEachEdgeRow (const Column& column, int numFills, Visit&& visit) const;
     int levelAt (const Column& column, int k, int y) const noexcept;
+    void blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, int x,
+                    const Fill* fills, int numFills) const;
+    void sortColumnsByRow (int height);
     void paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
                     int numFills);
-    void blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                    const Column& column, const Fill* fills, int numFills) const;
 
-    std::vector<int> fullRows[maxFills];     // per column, the first row wholly under each fill
-    std::vector<int> edgeLevels[maxFills];   // per row of the column at hand, its coverage by each fill
-    std::vector<juce::uint8> rowMask;        // per column of the row at hand, the fills wholly over it
-    std::vector<int> rowStarts, columnsByRow; // columns (x * maxFills + fill) sorted by the row a fill covers them from
+    std::vector<Column> columns;            // per frame column
+    std::vector<int> edgeLevels[maxFills];  // per row of the column at hand, its coverage by each fill
+    std::vector<juce::uint8> rowMask;       // per column of the row at hand, the fills over it (see paintRows)
+    std::vector<int> rowStarts, columnsByRow; // columns sorted by the rows where their mask changes
 };
 
 // The colour JUCE's renderer gives each row 0 ... numRows - 1 of an image when it fills with a
