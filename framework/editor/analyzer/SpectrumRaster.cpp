@@ -216,45 +216,58 @@ void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Im
     if (w <= 0 || h <= 0)
         return;
 
-    // Columns, then rows: the pixels on a curve's edge are worked out column by column, in the one
-    // pass that finds each column's rows; the rest lie wholly under curves or above them and are done
-    // row by row, around the edges already painted.
-    columns.resize ((size_t) w);
-    paintEdges (frame, backdrop, fills, numFills);
+    // Rows, then columns: most pixels lie wholly under curves or above them and are done row by row;
+    // only those on a curve's edge are worked out, column by column, from the one pass that finds
+    // each column's rows and edge levels.
+    if (columns.size() != (size_t) w)
+    {
+        columns.resize ((size_t) w);
+        edgeLevels.resize (std::max (edgeLevels.size(), (size_t) (w * maxFills * 8)));
+    }
+    findColumns (fills, numFills, h);
     sortColumnsByRow (h);
     paintRows (frame, backdrop, fills, numFills);
+    for (int x = 0; x < w; ++x)
+        blendEdge (frame, backdrop, x, fills, numFills);
 }
 
-void SpectrumRaster::paintEdges (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                                 const Fill* fills, int numFills)
+void SpectrumRaster::findColumns (const Fill* fills, int numFills, int height)
 {
-    const auto h = frame.height;
-    for (auto& levels : edgeLevels)
-        levels.resize ((size_t) h);
+    levelsUsed = 0;
     int segment[maxFills] = {};
-    for (int x = 0; x < frame.width; ++x)
+    for (size_t x = 0; x < columns.size(); ++x)
     {
-        auto& column = columns[(size_t) x];
+        auto& column = columns[x];
         for (int k = 0; k < maxFills; ++k)
-            column.first[k] = column.full[k] = h;
+            column.first[k] = column.full[k] = height;
         for (int k = 0; k < numFills; ++k)
         {
-            while (segment[k] + 2 < fills[k].count && (double) fills[k].points[segment[k] + 1].x <= x)
+            while (segment[k] + 2 < fills[k].count && (double) fills[k].points[segment[k] + 1].x <= (double) x)
                 ++segment[k];
-            const FillCoverage coverage (fills[k], segment[k], x, h);
-            coverage.levels (edgeLevels[k].data());
+            const FillCoverage coverage (fills[k], segment[k], (int) x, height);
             column.first[k] = coverage.firstRow;
             column.full[k] = coverage.fullRow;
+            column.levels[k] = storeLevels (coverage.fullRow - coverage.firstRow);
+            coverage.levels (edgeLevels.data() + column.levels[k]);
         }
-        blendEdge (frame, backdrop, x, fills, numFills);
     }
+}
+
+int SpectrumRaster::storeLevels (int count)
+{
+    // Grows only past the most edge rows any frame has had.
+    const auto start = levelsUsed;
+    levelsUsed += count;
+    if ((size_t) levelsUsed > edgeLevels.size())
+        edgeLevels.resize (std::max ((size_t) levelsUsed, 2 * edgeLevels.size()));
+    return start;
 }
 
 int SpectrumRaster::levelAt (const Column& column, int k, int y) const noexcept
 {
     if (y < column.first[k])
         return 0;
-    return y >= column.full[k] ? fullLevel : edgeLevels[k][(size_t) (y - column.first[k])];
+    return y >= column.full[k] ? fullLevel : edgeLevels[(size_t) (column.levels[k] + y - column.first[k])];
 }
 
 template <typename Visit>
@@ -287,40 +300,27 @@ void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce
                     });
 }
 
-juce::uint8 SpectrumRaster::Column::maskAt (int y) const noexcept
-{
-    int mask = 0;
-    for (int k = 0; k < maxFills; ++k)
-        mask |= y >= full[k] ? 1 << k : (y >= first[k] ? onEdge << k : 0);
-    return (juce::uint8) mask;
-}
-
 void SpectrumRaster::sortColumnsByRow (int height)
 {
-    // A column's mask changes only on the rows where a fill's edge or its whole rows begin: the columns
-    // are counted by those rows, then placed, so each row sets only its own.
-    const auto forEachChange = [this] (auto&& visit)
-    {
-        for (size_t x = 0; x < columns.size(); ++x)
-            for (int k = 0; k < maxFills; ++k)
-            {
-                visit ((int) x, columns[x].first[k]);
-                visit ((int) x, columns[x].full[k]);
-            }
-    };
+    // A column's mask changes only on the rows where a fill comes to cover it wholly, so the columns
+    // are sorted by those rows once and each row sets only its own.
+    const auto w = (int) columns.size();
     rowStarts.assign ((size_t) height + 3, 0);
-    forEachChange ([this] (int, int row) { ++rowStarts[(size_t) row + 2]; });
+    for (const auto& column : columns)
+        for (const auto row : column.full)
+            ++rowStarts[(size_t) row + 2];
     for (size_t y = 2; y < rowStarts.size(); ++y)
         rowStarts[y] += rowStarts[y - 1];
-    columnsByRow.resize (columns.size() * 2 * maxFills);
-    forEachChange ([this] (int x, int row) { columnsByRow[(size_t) rowStarts[(size_t) row + 1]++] = x; });
+    columnsByRow.resize ((size_t) (maxFills * w));
+    for (int x = 0; x < w; ++x)
+        for (int k = 0; k < maxFills; ++k)
+            columnsByRow[(size_t) rowStarts[(size_t) columns[(size_t) x].full[k] + 1]++] = x * maxFills + k;
 }
 
 void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
                                 const Fill* fills, int numFills)
 {
-    // Each row in runs of the same mask: the backdrop alone, or with the colours of the fills wholly
-    // over it; runs on an edge are painted already.
+    // Each row in runs of the same fills wholly over it: the backdrop alone, or with their colours.
     const auto w = frame.width, h = frame.height;
     // 16 bytes past the row that no mask has: a run's end is found 16 at a time.
     rowMask.assign ((size_t) w + 16, 0xff);
@@ -329,7 +329,7 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
     for (int y = 0; y < h; ++y)
     {
         for (auto i = rowStarts[(size_t) y]; i < rowStarts[(size_t) y + 1]; ++i)
-            mask[columnsByRow[(size_t) i]] = columns[(size_t) columnsByRow[(size_t) i]].maskAt (y);
+            mask[columnsByRow[(size_t) i] / maxFills] |= (juce::uint8) (1 << (columnsByRow[(size_t) i] % maxFills));
 
         WholeBlend blends[maxFills];
         for (int k = 0; k < numFills; ++k)
@@ -345,8 +345,7 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
                 case 0: std::memcpy (to + offset, from + offset, (size_t) ((end - x) * 3)); break;
                 case 1: blendWholeRun<1> (to + offset, from + offset, end - x, blends[0], blends[0]); break;
                 case 2: blendWholeRun<1> (to + offset, from + offset, end - x, blends[1], blends[1]); break;
-                case 3: blendWholeRun<2> (to + offset, from + offset, end - x, blends[0], blends[1]); break;
-                default: break;
+                default: blendWholeRun<2> (to + offset, from + offset, end - x, blends[0], blends[1]); break;
             }
             x = end;
         }

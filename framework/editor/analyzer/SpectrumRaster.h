@@ -25,24 +25,21 @@ public:
     };
 
     // Copies backdrop into frame (both RGB and of the same size) and blends the fills over it, each
-    // over the ones before it. Allocates only when the frame's size grows.
+    // over the ones before it. Allocates only when the frame's size grows or its curves have more edge
+    // pixels than in any frame before.
     void paint (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
                 int numFills);
 
 private:
     // A frame column's rows for each fill: from first on at least partly under the curve, from full on
-    // wholly under it.
+    // wholly under it; the levels of its edge rows first ... full - 1 start at levels in edgeLevels.
     struct Column
     {
-        // A row's mask: bit k set where fill k covers it wholly, onEdge << k where it lies on its edge.
-        static constexpr int onEdge = 1 << maxFills;
-        juce::uint8 maskAt (int y) const noexcept;
-
-        int first[maxFills], full[maxFills];
+        int first[maxFills], full[maxFills], levels[maxFills];
     };
 
-    void paintEdges (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
-                     int numFills);
+    void findColumns (const Fill* fills, int numFills, int height);
+    int storeLevels (int count);
     template <typename Visit>
     void forEachEdgeRow (const Column& column, int numFills, Visit&& visit) const;
     int levelAt (const Column& column, int k, int y) const noexcept;
@@ -52,10 +49,11 @@ private:
     void paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
                     int numFills);
 
-    std::vector<Column> columns;            // per frame column
-    std::vector<int> edgeLevels[maxFills];  // per row of the column at hand, its coverage by each fill
-    std::vector<juce::uint8> rowMask;       // per column of the row at hand, the fills over it (see paintRows)
-    std::vector<int> rowStarts, columnsByRow; // columns sorted by the rows where their mask changes
+    std::vector<Column> columns;              // per frame column
+    std::vector<int> edgeLevels;              // every column's edge levels, 0 ... 256, fill by fill
+    int levelsUsed = 0;
+    std::vector<juce::uint8> rowMask;         // per column of the row at hand, the fills wholly over it
+    std::vector<int> rowStarts, columnsByRow; // columns (x * maxFills + fill) sorted by the row a fill covers them from
 };
 
 // The colour JUCE's renderer gives each row 0 ... numRows - 1 of an image when it fills with a
