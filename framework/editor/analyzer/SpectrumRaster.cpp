@@ -122,7 +122,6 @@ void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) no
     else if (level > 0)
         p.blend (colour, (juce::uint32) level);
 }
-
 // One fill's row colour blended over the backdrop as JUCE's PixelRGB::blend does it, channel by
 // channel: c + (b * (256 - alpha) >> 8), at most 255. In SSE2 that is one unsigned high multiply of
 // the byte moved up 8 bits and one saturating add: the same sums, 16 bytes at a time. The colour's
@@ -247,8 +246,13 @@ void SpectrumRaster::findColumns (const Fill* fills, int numFills, int height)
             const FillCoverage coverage (fills[k], segment[k], (int) x, height);
             column.first[k] = coverage.firstRow;
             column.full[k] = coverage.fullRow;
-            column.levels[k] = storeLevels (coverage.fullRow - coverage.firstRow);
-            coverage.levels (edgeLevels.data() + column.levels[k]);
+            // Framed by a row above the curve and one wholly under it, so any row's level is a clamped lookup.
+            const auto count = coverage.fullRow - coverage.firstRow;
+            column.levels[k] = storeLevels (count + 2);
+            auto* const levels = edgeLevels.data() + column.levels[k];
+            levels[0] = 0;
+            coverage.levels (levels + 1);
+            levels[count + 1] = fullLevel;
         }
     }
 }
@@ -265,9 +269,8 @@ int SpectrumRaster::storeLevels (int count)
 
 int SpectrumRaster::levelAt (const Column& column, int k, int y) const noexcept
 {
-    if (y < column.first[k])
-        return 0;
-    return y >= column.full[k] ? fullLevel : edgeLevels[(size_t) (column.levels[k] + y - column.first[k])];
+    const auto row = juce::jlimit (0, column.full[k] - column.first[k] + 1, y - column.first[k] + 1);
+    return edgeLevels[(size_t) (column.levels[k] + row)];
 }
 
 template <typename Visit>

@@ -32,7 +32,7 @@ public:
 
 private:
     // A frame column's rows for each fill: from first on at least partly under the curve, from full on
-    // wholly under it; the levels of its edge rows first ... full - 1 start at levels in edgeLevels.
+    // wholly under it; the levels of its rows first - 1 ... full start at levels in edgeLevels.
     struct Column
     {
         int first[maxFills], full[maxFills], levels[maxFills];
