@@ -161,25 +161,38 @@ struct WholeBlend
     __m128i inverseLanes;
 };
 
-// A run of pixels wholly under one or two fills (the second blended over the first): whole vectors
-// from the run's start, the last one ending at the run's end (bytes already done are done again,
-// the same); a run shorter than a vector byte by byte.
-template <int numBlends>
-void blendWholeRun (juce::uint8* to, const juce::uint8* from, int pixels, const WholeBlend& first,
-                    const WholeBlend& second) noexcept
+// A row's bytes blended with the fills its mask names for each byte (bit k: fill k covers the pixel
+// wholly, the second blended over the first), 16 bytes at a time: every vector is blended and the
+// bytes under no fill keep the backdrop's; the last vector ends at the row's end (bytes already done
+// are done again, the same); a row shorter than a vector byte by byte.
+void blendRow (juce::uint8* to, const juce::uint8* from, const juce::uint8* mask, int bytes,
+               const WholeBlend (&blends)[SpectrumRaster::maxFills]) noexcept
 {
-    const auto bytes = pixels * 3;
     if (bytes < 16)
     {
         for (int i = 0; i < bytes; ++i)
-            to[i] = numBlends > 1 ? second.blend (first.blend (from[i], i), i) : first.blend (from[i], i);
+        {
+            auto byte = from[i];
+            for (int k = 0; k < SpectrumRaster::maxFills; ++k)
+                if ((mask[i] >> k) & 1)
+                    byte = blends[k].blend (byte, i);
+            to[i] = byte;
+        }
         return;
     }
+    const auto zero = _mm_setzero_si128();
     const auto blendAt = [&] (int offset)
     {
-        auto v = first.blend (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + offset)), first.phase (offset));
-        if constexpr (numBlends > 1)
-            v = second.blend (v, second.phase (offset));
+        const auto m = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (mask + offset));
+        auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + offset));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (m, zero)) != 0xffff)
+            for (int k = 0; k < SpectrumRaster::maxFills; ++k)
+            {
+                const auto bit = _mm_set1_epi8 ((char) (1 << k));
+                const auto under = _mm_cmpeq_epi8 (_mm_and_si128 (m, bit), bit);
+                const auto blended = blends[k].blend (v, blends[k].phase (offset));
+                v = _mm_or_si128 (_mm_and_si128 (under, blended), _mm_andnot_si128 (under, v));
+            }
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (to + offset), v);
     };
     int offset = 0;
@@ -187,20 +200,6 @@ void blendWholeRun (juce::uint8* to, const juce::uint8* from, int pixels, const 
         blendAt (offset);
     if (offset < bytes)
         blendAt (bytes - 16);
-}
-
-// The end of the run of equal bytes that starts at x, 16 at a time: bytes has at least 16 more
-// after end, none of them a mask's value.
-int runEnd (const juce::uint8* bytes, int x, int end) noexcept
-{
-    const auto value = _mm_set1_epi8 ((char) bytes[x]);
-    for (int e = x + 1;; e += 16)
-    {
-        const auto same = _mm_movemask_epi8 (
-            _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + e)), value));
-        if (same != 0xffff)
-            return std::min (end, e + __builtin_ctz ((unsigned) ~same));
-    }
 }
 } // namespace
 
@@ -323,35 +322,34 @@ void SpectrumRaster::sortColumnsByRow (int height)
 void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
                                 const Fill* fills, int numFills)
 {
-    // Each row in runs of the same fills wholly over it: the backdrop alone, or with their colours.
+    // Each row the backdrop with the colours of the fills wholly over each pixel; a row no fill reaches
+    // yet is the backdrop's bytes. The mask holds, for each byte of the row, the fills over its pixel.
     const auto w = frame.width, h = frame.height;
-    // 16 bytes past the row that no mask has: a run's end is found 16 at a time.
-    rowMask.assign ((size_t) w + 16, 0xff);
-    std::fill (rowMask.begin(), rowMask.begin() + w, 0);
+    rowMask.assign ((size_t) w * 3, 0);
     auto* const mask = rowMask.data();
+    int maskedColumns = 0;
+    WholeBlend blends[maxFills];
+    for (auto& blend : blends)
+        blend.setColour ({}); // a fill not drawn blends nothing: its bits never show in the mask
     for (int y = 0; y < h; ++y)
     {
         for (auto i = rowStarts[(size_t) y]; i < rowStarts[(size_t) y + 1]; ++i)
-            mask[columnsByRow[(size_t) i] / maxFills] |= (juce::uint8) (1 << (columnsByRow[(size_t) i] % maxFills));
-
-        WholeBlend blends[maxFills];
-        for (int k = 0; k < numFills; ++k)
-            blends[k].setColour (fills[k].rowColours[y]);
+        {
+            auto* const pixel = mask + columnsByRow[(size_t) i] / maxFills * 3;
+            maskedColumns += pixel[0] == 0 ? 1 : 0;
+            const auto bits = (juce::uint8) (pixel[0] | 1 << (columnsByRow[(size_t) i] % maxFills));
+            pixel[0] = pixel[1] = pixel[2] = bits;
+        }
         auto* to = frame.getLinePointer (y);
         const auto* from = backdrop.getLinePointer (y);
-        for (int x = 0; x < w;)
+        if (maskedColumns == 0)
         {
-            const auto end = runEnd (mask, x, w);
-            const auto offset = x * 3;
-            switch (mask[x])
-            {
-                case 0: std::memcpy (to + offset, from + offset, (size_t) ((end - x) * 3)); break;
-                case 1: blendWholeRun<1> (to + offset, from + offset, end - x, blends[0], blends[0]); break;
-                case 2: blendWholeRun<1> (to + offset, from + offset, end - x, blends[1], blends[1]); break;
-                default: blendWholeRun<2> (to + offset, from + offset, end - x, blends[0], blends[1]); break;
-            }
-            x = end;
+            std::memcpy (to, from, (size_t) w * 3);
+            continue;
         }
+        for (int k = 0; k < numFills; ++k)
+            blends[k].setColour (fills[k].rowColours[y]);
+        blendRow (to, from, mask, w * 3, blends);
     }
 }
 
