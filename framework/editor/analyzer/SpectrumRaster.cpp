@@ -237,10 +237,7 @@ void SpectrumRaster::findColumns (const Fill* fills, int numFills, int height)
     {
         auto& column = columns[x];
         for (int k = 0; k < maxFills; ++k)
-        {
             column.first[k] = column.full[k] = height;
-            column.levels[k] = 0;
-        }
         for (int k = 0; k < numFills; ++k)
         {
             while (segment[k] + 2 < fills[k].count && (double) fills[k].points[segment[k] + 1].x <= (double) x)
@@ -275,6 +272,18 @@ int SpectrumRaster::levelAt (const Column& column, int k, int y) const noexcept
     return edgeLevels[(size_t) (column.levels[k] + row)];
 }
 
+template <typename Visit>
+void SpectrumRaster::forEachEdgeRow (const Column& column, int numFills, Visit&& visit) const
+{
+    // The rows on a curve's edge, each once: those of the first fill, then the second's outside them.
+    for (int y = column.first[0]; y < column.full[0]; ++y)
+        visit (y);
+    if (numFills > 1)
+        for (int y = column.first[1]; y < column.full[1]; ++y)
+            if (y < column.first[0] || y >= column.full[0])
+                visit (y);
+}
+
 void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, int x,
                                 const Fill* fills, int numFills) const
 {
@@ -283,39 +292,14 @@ void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce
     auto* const to = frame.getPixelPointer (x, 0);
     const auto* const from = backdrop.getPixelPointer (x, 0);
     const auto toStride = (size_t) frame.lineStride, fromStride = (size_t) backdrop.lineStride;
-    const auto blendRows = [&] (int begin, int end, auto&& blendOver)
-    {
-        for (int y = begin; y < end; ++y)
-        {
-            auto p = *reinterpret_cast<const juce::PixelRGB*> (from + (size_t) y * fromStride);
-            blendOver (p, y);
-            *reinterpret_cast<juce::PixelRGB*> (to + (size_t) y * toStride) = p;
-        }
-    };
-    const auto anyLevels = [&] (juce::PixelRGB& p, int y)
-    {
-        for (int k = 0; k < numFills; ++k)
-            blendLevel (p, fills[k].rowColours[y], levelAt (column, k, y));
-    };
-
-    // The rows on a curve's edge, each once: the first fill's, then the second's outside them. Most
-    // lie on one edge alone, above the other curve or wholly under it: those read one level straight.
-    const int* const levels[maxFills] = { edgeLevels.data() + column.levels[0] + 1,
-                                          edgeLevels.data() + column.levels[1] + 1 };
-    const auto first0 = column.first[0], full0 = column.full[0], first1 = column.first[1], full1 = column.full[1];
-    const auto aboveSecond = std::clamp (numFills > 1 ? first1 : full0, first0, full0);
-    blendRows (first0, aboveSecond,
-               [&] (juce::PixelRGB& p, int y) { blendLevel (p, fills[0].rowColours[y], levels[0][y - first0]); });
-    blendRows (aboveSecond, full0, anyLevels);
-    if (numFills < 2)
-        return;
-    blendRows (first1, std::min (full1, first0), anyLevels);
-    blendRows (std::max (first1, full0), full1,
-               [&] (juce::PixelRGB& p, int y)
-               {
-                   p.blend (fills[0].rowColours[y]);
-                   blendLevel (p, fills[1].rowColours[y], levels[1][y - first1]);
-               });
+    forEachEdgeRow (column, numFills,
+                    [&] (int y)
+                    {
+                        auto p = *reinterpret_cast<const juce::PixelRGB*> (from + (size_t) y * fromStride);
+                        for (int k = 0; k < numFills; ++k)
+                            blendLevel (p, fills[k].rowColours[y], levelAt (column, k, y));
+                        *reinterpret_cast<juce::PixelRGB*> (to + (size_t) y * toStride) = p;
+                    });
 }
 
 void SpectrumRaster::sortColumnsByRow (int height)

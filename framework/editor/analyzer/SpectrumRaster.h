@@ -40,6 +40,8 @@ private:
 
     void findColumns (const Fill* fills, int numFills, int height);
     int storeLevels (int count);
+    template <typename Visit>
+    void forEachEdgeRow (const Column& column, int numFills, Visit&& visit) const;
     int levelAt (const Column& column, int k, int y) const noexcept;
     void blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, int x,
                     const Fill* fills, int numFills) const;
