@@ -7,9 +7,9 @@
 namespace zell
 {
 // The analyzer's filled curves drawn into an opaque frame without a path rasteriser. A fill's colour
-// depends only on the row, so rows are done in runs: where a run lies wholly under the same curves,
-// their row colours are blended over the backdrop as bytes, vectorised; only the pixels on a curve's
-// edge are worked out one by one, each blended by the exact area of it that lies under the curve.
+// depends only on the row, so rows are done 16 bytes at a time: where pixels lie wholly under the
+// same curves, their row colours are blended over the backdrop as bytes, vectorised; only the pixels
+// on a curve's edge are worked out one by one, each blended by the exact area of it under the curve.
 class SpectrumRaster
 {
 public:
@@ -52,7 +52,7 @@ private:
     std::vector<Column> columns;              // per frame column
     std::vector<int> edgeLevels;              // every column's edge levels, 0 ... 256, fill by fill
     int levelsUsed = 0;
-    std::vector<juce::uint8> rowMask;         // per column of the row at hand, the fills wholly over it
+    std::vector<juce::uint8> rowMask;         // per byte of the row at hand, the fills wholly over its pixel
     std::vector<int> rowStarts, columnsByRow; // columns (x * maxFills + fill) sorted by the row a fill covers them from
 };
 
