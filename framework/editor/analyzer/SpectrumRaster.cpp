@@ -122,7 +122,6 @@ void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) no
     else if (level > 0)
         p.blend (colour, (juce::uint32) level);
 }
-
 // One fill's row colour blended over the backdrop as JUCE's PixelRGB::blend does it, channel by
 // channel: c + (b * (256 - alpha) >> 8), at most 255. In SSE2 that is one unsigned high multiply of
 // the byte moved up 8 bits and one saturating add: the same sums, 16 bytes at a time. The colour's
@@ -162,25 +161,38 @@ struct WholeBlend
     __m128i inverseLanes;
 };
 
-// A run of pixels wholly under one or two fills (the second blended over the first): whole vectors
-// from the run's start, the last one ending at the run's end (bytes already done are done again,
-// the same); a run shorter than a vector byte by byte.
-template <int numBlends>
-void blendWholeRun (juce::uint8* to, const juce::uint8* from, int pixels, const WholeBlend& first,
-                    const WholeBlend& second) noexcept
+// A row's bytes blended with the fills its mask names for each byte (bit k: fill k covers the pixel
+// wholly, the second blended over the first), 16 bytes at a time: every vector is blended and the
+// bytes under no fill keep the backdrop's; the last vector ends at the row's end (bytes already done
+// are done again, the same); a row shorter than a vector byte by byte.
+void blendRow (juce::uint8* to, const juce::uint8* from, const juce::uint8* mask, int bytes,
+               const WholeBlend (&blends)[SpectrumRaster::maxFills]) noexcept
 {
-    const auto bytes = pixels * 3;
     if (bytes < 16)
     {
         for (int i = 0; i < bytes; ++i)
-            to[i] = numBlends > 1 ? second.blend (first.blend (from[i], i), i) : first.blend (from[i], i);
+        {
+            auto byte = from[i];
+            for (int k = 0; k < SpectrumRaster::maxFills; ++k)
+                if ((mask[i] >> k) & 1)
+                    byte = blends[k].blend (byte, i);
+            to[i] = byte;
+        }
         return;
     }
+    const auto zero = _mm_setzero_si128();
     const auto blendAt = [&] (int offset)
     {
-        auto v = first.blend (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + offset)), first.phase (offset));
-        if constexpr (numBlends > 1)
-            v = second.blend (v, second.phase (offset));
+        const auto m = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (mask + offset));
+        auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + offset));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (m, zero)) != 0xffff)
+            for (int k = 0; k < SpectrumRaster::maxFills; ++k)
+            {
+                const auto bit = _mm_set1_epi8 ((char) (1 << k));
+                const auto under = _mm_cmpeq_epi8 (_mm_and_si128 (m, bit), bit);
+                const auto blended = blends[k].blend (v, blends[k].phase (offset));
+                v = _mm_or_si128 (_mm_and_si128 (under, blended), _mm_andnot_si128 (under, v));
+            }
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (to + offset), v);
     };
     int offset = 0;
@@ -188,20 +200,6 @@ void blendWholeRun (juce::uint8* to, const juce::uint8* from, int pixels, const 
         blendAt (offset);
     if (offset < bytes)
         blendAt (bytes - 16);
-}
-
-// The end of the run of equal bytes that starts at x, 16 at a time: bytes has at least 16 more
-// after end, none of them a mask's value.
-int runEnd (const juce::uint8* bytes, int x, int end) noexcept
-{
-    const auto value = _mm_set1_epi8 ((char) bytes[x]);
-    for (int e = x + 1;; e += 16)
-    {
-        const auto same = _mm_movemask_epi8 (
-            _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + e)), value));
-        if (same != 0xffff)
-            return std::min (end, e + __builtin_ctz ((unsigned) ~same));
-    }
 }
 } // namespace
 
@@ -217,49 +215,61 @@ void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Im
         return;
 
     // Rows, then columns: most pixels lie wholly under curves or above them and are done row by row;
-    // only those on a curve's edge are worked out, column by column.
-    // Every column's entry is set by the pass below.
-    for (auto& rows : fullRows)
-        rows.resize ((size_t) w);
-    forEachColumn (fills, numFills, h, false,
-                   [this] (const Column& column)
-                   {
-                       for (int k = 0; k < maxFills; ++k)
-                           fullRows[k][(size_t) column.x] = column.full[k];
-                   });
+    // only those on a curve's edge are worked out, column by column, from the one pass that finds
+    // each column's rows and edge levels.
+    if (columns.size() != (size_t) w)
+    {
+        columns.resize ((size_t) w);
+        edgeLevels.resize (std::max (edgeLevels.size(), (size_t) (w * maxFills * 8)));
+    }
+    findColumns (fills, numFills, h);
+    sortColumnsByRow (h);
     paintRows (frame, backdrop, fills, numFills);
-    forEachColumn (fills, numFills, h, true,
-                   [&] (const Column& column) { blendEdge (frame, backdrop, column, fills, numFills); });
+    for (int x = 0; x < w; ++x)
+        blendEdge (frame, backdrop, x, fills, numFills);
 }
 
-template <typename Visit>
-void SpectrumRaster::forEachColumn (const Fill* fills, int numFills, int height, bool withLevels, Visit&& visit)
+void SpectrumRaster::findColumns (const Fill* fills, int numFills, int height)
 {
-    for (auto& levels : edgeLevels)
-        levels.resize ((size_t) height);
+    levelsUsed = 0;
     int segment[maxFills] = {};
-    for (int x = 0; x < (int) fullRows[0].size(); ++x)
+    for (size_t x = 0; x < columns.size(); ++x)
     {
-        Column column{ x, { height, height }, { height, height } };
+        auto& column = columns[x];
+        for (int k = 0; k < maxFills; ++k)
+            column.first[k] = column.full[k] = height;
         for (int k = 0; k < numFills; ++k)
         {
-            while (segment[k] + 2 < fills[k].count && (double) fills[k].points[segment[k] + 1].x <= x)
+            while (segment[k] + 2 < fills[k].count && (double) fills[k].points[segment[k] + 1].x <= (double) x)
                 ++segment[k];
-            const FillCoverage coverage (fills[k], segment[k], x, height);
-            if (withLevels)
-                coverage.levels (edgeLevels[k].data());
+            const FillCoverage coverage (fills[k], segment[k], (int) x, height);
             column.first[k] = coverage.firstRow;
             column.full[k] = coverage.fullRow;
+            // Framed by a row above the curve and one wholly under it, so any row's level is a clamped lookup.
+            const auto count = coverage.fullRow - coverage.firstRow;
+            column.levels[k] = storeLevels (count + 2);
+            auto* const levels = edgeLevels.data() + column.levels[k];
+            levels[0] = 0;
+            coverage.levels (levels + 1);
+            levels[count + 1] = fullLevel;
         }
-        visit (column);
     }
+}
+
+int SpectrumRaster::storeLevels (int count)
+{
+    // Grows only past the most edge rows any frame has had.
+    const auto start = levelsUsed;
+    levelsUsed += count;
+    if ((size_t) levelsUsed > edgeLevels.size())
+        edgeLevels.resize (std::max ((size_t) levelsUsed, 2 * edgeLevels.size()));
+    return start;
 }
 
 int SpectrumRaster::levelAt (const Column& column, int k, int y) const noexcept
 {
-    if (y < column.first[k])
-        return 0;
-    return y >= column.full[k] ? fullLevel : edgeLevels[k][(size_t) (y - column.first[k])];
+    const auto row = juce::jlimit (0, column.full[k] - column.first[k] + 1, y - column.first[k] + 1);
+    return edgeLevels[(size_t) (column.levels[k] + row)];
 }
 
 template <typename Visit>
@@ -274,12 +284,13 @@ void SpectrumRaster::forEachEdgeRow (const Column& column, int numFills, Visit&&
                 visit (y);
 }
 
-void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                                const Column& column, const Fill* fills, int numFills) const
+void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, int x,
+                                const Fill* fills, int numFills) const
 {
     // Held here: a pixel's bytes might otherwise be the images' fields, read again after every store.
-    auto* const to = frame.getPixelPointer (column.x, 0);
-    const auto* const from = backdrop.getPixelPointer (column.x, 0);
+    const auto& column = columns[(size_t) x];
+    auto* const to = frame.getPixelPointer (x, 0);
+    const auto* const from = backdrop.getPixelPointer (x, 0);
     const auto toStride = (size_t) frame.lineStride, fromStride = (size_t) backdrop.lineStride;
     forEachEdgeRow (column, numFills,
                     [&] (int y)
@@ -291,51 +302,54 @@ void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce
                     });
 }
 
-void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                                const Fill* fills, int numFills)
+void SpectrumRaster::sortColumnsByRow (int height)
 {
-    // Each row in runs of the same fills wholly over it: the backdrop alone, or with their colours.
     // A column's mask changes only on the rows where a fill comes to cover it wholly, so the columns
     // are sorted by those rows once and each row sets only its own.
-    const auto w = frame.width, h = frame.height;
-    rowStarts.assign ((size_t) h + 3, 0);
-    for (const auto& rows : fullRows)
-        for (const auto row : rows)
+    const auto w = (int) columns.size();
+    rowStarts.assign ((size_t) height + 3, 0);
+    for (const auto& column : columns)
+        for (const auto row : column.full)
             ++rowStarts[(size_t) row + 2];
     for (size_t y = 2; y < rowStarts.size(); ++y)
         rowStarts[y] += rowStarts[y - 1];
     columnsByRow.resize ((size_t) (maxFills * w));
-    for (int k = 0; k < maxFills; ++k)
-        for (int x = 0; x < w; ++x)
-            columnsByRow[(size_t) rowStarts[(size_t) fullRows[k][(size_t) x] + 1]++] = x * maxFills + k;
+    for (int x = 0; x < w; ++x)
+        for (int k = 0; k < maxFills; ++k)
+            columnsByRow[(size_t) rowStarts[(size_t) columns[(size_t) x].full[k] + 1]++] = x * maxFills + k;
+}
 
-    // 16 bytes past the row that no mask has: a run's end is found 16 at a time.
-    rowMask.assign ((size_t) w + 16, 0xff);
-    std::fill (rowMask.begin(), rowMask.begin() + w, 0);
+void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
+                                const Fill* fills, int numFills)
+{
+    // Each row the backdrop with the colours of the fills wholly over each pixel; a row no fill reaches
+    // yet is the backdrop's bytes. The mask holds, for each byte of the row, the fills over its pixel.
+    const auto w = frame.width, h = frame.height;
+    rowMask.assign ((size_t) w * 3, 0);
     auto* const mask = rowMask.data();
+    int maskedColumns = 0;
+    WholeBlend blends[maxFills];
+    for (auto& blend : blends)
+        blend.setColour ({}); // a fill not drawn blends nothing: its bits never show in the mask
     for (int y = 0; y < h; ++y)
     {
         for (auto i = rowStarts[(size_t) y]; i < rowStarts[(size_t) y + 1]; ++i)
-            mask[columnsByRow[(size_t) i] / maxFills] |= (juce::uint8) (1 << (columnsByRow[(size_t) i] % maxFills));
-
-        WholeBlend blends[maxFills];
-        for (int k = 0; k < numFills; ++k)
-            blends[k].setColour (fills[k].rowColours[y]);
+        {
+            auto* const pixel = mask + columnsByRow[(size_t) i] / maxFills * 3;
+            maskedColumns += pixel[0] == 0 ? 1 : 0;
+            const auto bits = (juce::uint8) (pixel[0] | 1 << (columnsByRow[(size_t) i] % maxFills));
+            pixel[0] = pixel[1] = pixel[2] = bits;
+        }
         auto* to = frame.getLinePointer (y);
         const auto* from = backdrop.getLinePointer (y);
-        for (int x = 0; x < w;)
+        if (maskedColumns == 0)
         {
-            const auto end = runEnd (mask, x, w);
-            const auto offset = x * 3;
-            switch (mask[x])
-            {
-                case 0: std::memcpy (to + offset, from + offset, (size_t) ((end - x) * 3)); break;
-                case 1: blendWholeRun<1> (to + offset, from + offset, end - x, blends[0], blends[0]); break;
-                case 2: blendWholeRun<1> (to + offset, from + offset, end - x, blends[1], blends[1]); break;
-                default: blendWholeRun<2> (to + offset, from + offset, end - x, blends[0], blends[1]); break;
-            }
-            x = end;
+            std::memcpy (to, from, (size_t) w * 3);
+            continue;
         }
+        for (int k = 0; k < numFills; ++k)
+            blends[k].setColour (fills[k].rowColours[y]);
+        blendRow (to, from, mask, w * 3, blends);
     }
 }
 

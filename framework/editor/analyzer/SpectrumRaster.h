@@ -7,9 +7,9 @@
 namespace zell
 {
 // The analyzer's filled curves drawn into an opaque frame without a path rasteriser. A fill's colour
-// depends only on the row, so rows are done in runs: where a run lies wholly under the same curves,
-// their row colours are blended over the backdrop as bytes, vectorised; only the pixels on a curve's
-// edge are worked out one by one, each blended by the exact area of it that lies under the curve.
+// depends only on the row, so rows are done 16 bytes at a time: where pixels lie wholly under the
+// same curves, their row colours are blended over the backdrop as bytes, vectorised; only the pixels
+// on a curve's edge are worked out one by one, each blended by the exact area of it under the curve.
 class SpectrumRaster
 {
 public:
@@ -25,32 +25,34 @@ public:
     };
 
     // Copies backdrop into frame (both RGB and of the same size) and blends the fills over it, each
-    // over the ones before it. Allocates only when the frame's size grows.
+    // over the ones before it. Allocates only when the frame's size grows or its curves have more edge
+    // pixels than in any frame before.
     void paint (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
                 int numFills);
 
 private:
-    // A frame column and, for each fill, its rows: from first on at least partly under the curve, from
-    // full on wholly under it.
+    // A frame column's rows for each fill: from first on at least partly under the curve, from full on
+    // wholly under it; the levels of its rows first - 1 ... full start at levels in edgeLevels.
     struct Column
     {
-        int x;
-        int first[maxFills], full[maxFills];
+        int first[maxFills], full[maxFills], levels[maxFills];
     };
 
-    template <typename Visit>
-    void forEachColumn (const Fill* fills, int numFills, int height, bool withLevels, Visit&& visit);
+    void findColumns (const Fill* fills, int numFills, int height);
+    int storeLevels (int count);
     template <typename Visit>
     void forEachEdgeRow (const Column& column, int numFills, Visit&& visit) const;
     int levelAt (const Column& column, int k, int y) const noexcept;
+    void blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, int x,
+                    const Fill* fills, int numFills) const;
+    void sortColumnsByRow (int height);
     void paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
                     int numFills);
-    void blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                    const Column& column, const Fill* fills, int numFills) const;
 
-    std::vector<int> fullRows[maxFills];     // per column, the first row wholly under each fill
-    std::vector<int> edgeLevels[maxFills];   // per row of the column at hand, its coverage by each fill
-    std::vector<juce::uint8> rowMask;        // per column of the row at hand, the fills wholly over it
+    std::vector<Column> columns;              // per frame column
+    std::vector<int> edgeLevels;              // every column's edge levels, 0 ... 256, fill by fill
+    int levelsUsed = 0;
+    std::vector<juce::uint8> rowMask;         // per byte of the row at hand, the fills wholly over its pixel
     std::vector<int> rowStarts, columnsByRow; // columns (x * maxFills + fill) sorted by the row a fill covers them from
 };
 

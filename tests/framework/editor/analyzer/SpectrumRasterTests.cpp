@@ -228,6 +228,12 @@ TEST (SpectrumRaster, FramesKeepTheirExactBytes)
                         { 25.0f, nan },      { 30.0f, 12.0f },   { 28.0f, 50.0f }, { 1.0e6f, 5.0f } };
     SpectrumRaster raster;
     EXPECT_EQ (zell::test::pixelHash (scene.paintWith (raster)), 0xc06f5292c7345ceeull);
+
+    // Rows narrower than a vector, crossing curves: pixels under either fill wholly and under both.
+    FillScene narrow (4, 12, 1.0f, { 0.25f, 0.5f }, 2);
+    narrow.points[0] = { { -1.0f, 3.5f }, { 6.0f, 7.0f } };
+    narrow.points[1] = { { -1.0f, 8.25f }, { 6.0f, 2.5f } };
+    EXPECT_EQ (zell::test::pixelHash (narrow.paintWith (raster)), 0x3259e68abbb864d4ull);
 }
 
 // The fills' rows and the strokes' columns: a vertical gradient row by row and a horizontal one column
