@@ -14,8 +14,9 @@ namespace zell
 // each row below it times its signed x extent, and the rest of that extent to the row beneath; a
 // running sum down the column then gives each pixel's covered area (the winding number integrated
 // over the pixel). Columns are independent, so edges are cut at the tile's sides; rows above the
-// tile count as covered from its top row down, rows below it as not there. 64 KB, on its user's
-// stack: nothing is allocated.
+// tile count as covered from its top row down, rows below it as not there. Columns are kept in
+// groups of four (the last may have fewer), a row's cells of a group side by side, so the running
+// sums of four columns go down together. 64 KB, on its user's stack: nothing is allocated.
 class ColumnCoverage
 {
 public:
@@ -35,8 +36,7 @@ public:
         numColumns = columns;
         tileTop = top;
         numRows = rows;
-        stride = rows + 1;
-        const auto used = columns * stride;
+        const auto used = columns * (rows + 1);
         if (used > zeroed)
         {
             std::fill (cells + zeroed, cells + used, 0.0f);
@@ -54,9 +54,14 @@ public:
 private:
     void addPiece (int column, float signedWidth, float y0, float y1) noexcept;
     float* prepareRows (int column, int first, int last) noexcept;
+    float* columnCells (int column) noexcept { return cells + (column & ~3) * (numRows + 1) + (column & 3); }
+    int rowStep (int column) const noexcept { return std::min (4, numColumns - (column & ~3)); }
+    template <typename Pixel>
+    void blendColumn (const juce::Image::BitmapData& dest, juce::PixelARGB colour, int column) noexcept;
+    void blendFourRgbColumns (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours, int column) noexcept;
 
     float cells[capacity];
     int firstRow[maxColumns], lastRow[maxColumns];
-    int zeroed = 0, stride = 1, tileLeft = 0, numColumns = 0, tileTop = 0, numRows = 0;
+    int zeroed = 0, tileLeft = 0, numColumns = 0, tileTop = 0, numRows = 0;
 };
 } // namespace zell

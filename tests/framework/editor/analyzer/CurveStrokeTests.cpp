@@ -310,6 +310,19 @@ TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
     }
 }
 
+// A backdrop that varies both ways, translucent at one corner: every blend's arithmetic shows.
+juce::Image backdropBothWays (juce::Image::PixelFormat format, int width, int height)
+{
+    juce::Image image (format, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.6f), 0.0f, 0.0f,
+                                                 juce::Colour (0xffffeedd), (float) width, (float) height, false));
+        g.fillAll();
+    }
+    return image;
+}
+
 // The stroke's exact bytes, pinned: hashes of these pictures as the stroke first drew them, so a
 // faster stroke must draw the very same pixels. Over a backdrop that varies both ways, in every
 // pixel format, at the analyzer's scales and widths, with fractional offsets and clip windows.
@@ -338,8 +351,15 @@ TEST (CurveStroke, PicturesKeepTheirExactBytes)
         { "peaks 1.4 @2", peaks, 2.0f, 2.8f, { 0.3f, 0.7f }, rgb, true, {}, 0x64792bf7f5902e17ull },
         { "flat 1.0 @1.5", flat, 1.5f, 1.5f, { 0.75f, 0.33f }, rgb, true, {}, 0x5f0b0c3f7994a41full },
         { "clamped 1.4 @1", wild, 1.0f, 1.4f, {}, rgb, true, { 37, 21, 190, 60 }, 0x1117b2c6d7823418ull },
-        { "clamped 1.4 @2", wild, 2.0f, 2.8f, { 0.5f, 0.5f }, rgb, false,
-          { 301, -10, 200, 400 }, 0x52838489fcd4b97dull },
+        { "clamped 1.4 @2",
+          wild,
+          2.0f,
+          2.8f,
+          { 0.5f, 0.5f },
+          rgb,
+          false,
+          { 301, -10, 200, 400 },
+          0x52838489fcd4b97dull },
         { "random ARGB", noisy, 1.5f, 2.1f, {}, argb, true, {}, 0x92a2264e0aa71e20ull },
         { "voice ARGB", voice, 1.0f, 1.0f, {}, argb, false, { 0, 30, 150, 60 }, 0xe163c03dc4023dcaull },
         { "random alpha", noisy, 2.0f, 2.8f, { 0.5f, 0.13f }, alpha, true, {}, 0x22f981d9e40d0ca2ull },
@@ -349,13 +369,7 @@ TEST (CurveStroke, PicturesKeepTheirExactBytes)
     {
         SCOPED_TRACE (c.name);
         const auto width = (int) std::ceil (designWidth * c.scale), height = (int) std::ceil (designHeight * c.scale);
-        juce::Image image (c.format, width, height, true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.6f), 0.0f, 0.0f,
-                                                     juce::Colour (0xffffeedd), (float) width, (float) height, false));
-            g.fillAll();
-        }
+        auto image = backdropBothWays (c.format, width, height);
         const auto area = juce::Rectangle<float> ((float) width, (float) height).translated (c.offset.x, c.offset.y);
         const auto points = zell::test::makeCurve (c.shape, area, c.scale, 7);
         const auto clip = c.clip.isEmpty() ? image.getBounds() : c.clip;
@@ -365,6 +379,53 @@ TEST (CurveStroke, PicturesKeepTheirExactBytes)
         colours.erase (colours.begin(), colours.begin() + juce::jlimit (0, width, clip.getX()));
         colours.resize ((size_t) clip.getWidth(), colours.empty() ? juce::PixelARGB() : colours.back());
         drawOurs (image, clip, points, c.width, colours);
+        EXPECT_EQ (zell::test::pixelHash (image), c.hash);
+    }
+}
+
+// Tall pictures' exact bytes, pinned as above: tiles of a few columns, and one column taller than a
+// tile holds, where an outline closes below the tile's rows.
+TEST (CurveStroke, TallPicturesKeepTheirExactBytes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::Point<float>> points;
+        int width, height;
+        juce::Image::PixelFormat format;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        { "steep in a few columns",
+          { { 1.0f, 20.0f },
+            { 3.2f, 2900.0f },
+            { 5.1f, 40.0f },
+            { 7.7f, 2950.0f },
+            { 9.0f, 700.0f },
+            { 17.0f, 2000.0f } },
+          19,
+          3000,
+          juce::Image::RGB,
+          0xefd5b3b2afb208e3ull },
+        { "taller than a tile",
+          { { 2.0f, 40.0f }, { 4.5f, 16500.0f }, { 7.0f, 30.0f }, { 9.0f, 16900.0f } },
+          12,
+          17000,
+          juce::Image::RGB,
+          0x978c4167524da010ull },
+        { "taller than a tile, ARGB",
+          { { 2.0f, 16900.0f }, { 4.5f, 40.0f }, { 7.0f, 16500.0f }, { 9.0f, 30.0f } },
+          12,
+          17000,
+          juce::Image::ARGB,
+          0x3941b158f9c684e6ull },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto image = backdropBothWays (c.format, c.width, c.height);
+        const auto colours = zell::test::columnColoursOf (zell::test::curveGradient (c.width), { 0, c.width });
+        drawOurs (image, image.getBounds(), c.points, 1.4f, colours);
         EXPECT_EQ (zell::test::pixelHash (image), c.hash);
     }
 }
