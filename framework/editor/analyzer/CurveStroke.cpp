@@ -267,8 +267,7 @@ void strokeInto (const juce::Image::BitmapData& dest, juce::Rectangle<int> area,
     if (!first.valid())
         return;
 
-    // Beyond this a segment's outline (offsets, mitred corners) never reaches.
-    const auto reach = (0.5f + mitreLimit) * width + 1.0f;
+    const auto reach = strokeReach (width);
     const auto extent = drawn.extent();
     const auto touched = area.getIntersection (extent.bounds.expanded (reach).getSmallestIntegerContainer());
     if (touched.isEmpty())
@@ -317,6 +316,11 @@ void strokeInto (const juce::Image::BitmapData& dest, juce::Rectangle<int> area,
     }
 }
 } // namespace
+
+float strokeReach (float width) noexcept
+{
+    return (0.5f + mitreLimit) * width + 1.0f;
+}
 
 void strokeCurve (const juce::Image::BitmapData& dest, juce::Rectangle<int> clip, const juce::Point<float>* points,
                   int count, float width, const juce::PixelARGB* columnColours)

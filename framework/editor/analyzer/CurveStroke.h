@@ -19,4 +19,8 @@ namespace zell
 // fewer than two points, or a width that is not a number above 0, draw nothing.
 void strokeCurve (const juce::Image::BitmapData& dest, juce::Rectangle<int> clip, const juce::Point<float>* points,
                   int count, float width, const juce::PixelARGB* columnColours);
+
+// How far from its polyline a stroke this wide can cover a pixel: its offsets and mitred corners,
+// and a pixel for the antialiasing.
+float strokeReach (float width) noexcept;
 } // namespace zell

@@ -204,8 +204,8 @@ void SpectrumAnalyzer::repaintChanges()
         frameExtents.add (strokePoints.data(), (int) strokePoints.size());
     }
 
-    // A stroke's mitred corner reaches 3.5 widths of the widest line from it, antialiasing a pixel more.
-    const auto reach = 3.5f * lineWidth (true) + 2.0f;
+    // The widest line's reach, and a pixel more for the rows the extents round to.
+    const auto reach = strokeReach (lineWidth (true)) + 1.0f;
     if (look == repaintedLook)
         curveChangeArea (repaintedExtents, frameExtents, reach, getLocalBounds(), lastRepaint);
     else

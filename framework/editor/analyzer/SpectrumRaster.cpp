@@ -122,6 +122,7 @@ void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) no
     else if (level > 0)
         p.blend (colour, (juce::uint32) level);
 }
+
 // One fill's row colour blended over the backdrop as JUCE's PixelRGB::blend does it, channel by
 // channel: c + (b * (256 - alpha) >> 8), at most 255. In SSE2 that is one unsigned high multiply of
 // the byte moved up 8 bits and one saturating add: the same sums, 16 bytes at a time. The colour's
