@@ -84,6 +84,36 @@ void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour c
 
     // The colour is in the image; the context's own opacity must not fade it again.
     g.setOpacity (1.0f);
-    g.drawImageAt (found->second, (int) (fx - ox - std::trunc (m)), (int) (fy - oy - std::trunc (m)));
+    const auto x = (int) (fx - ox - std::trunc (m));
+    const auto y = (int) (fy - oy - std::trunc (m));
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto wholeScale = std::round (scale);
+    if (wholeScale < 2.0f || std::abs (scale - wholeScale) > 1.0e-4f)
+    {
+        g.drawImageAt (found->second, x, y);
+        return;
+    }
+
+    // At a whole device scale the shadow is scaled up once, into an image of its own, and then
+    // only copied: the same pixels as scaling it up at every paint, but along a clip's edge, where
+    // JUCE's scaled image fill blends at 255/256 and a copy at full strength.
+    const auto factor = (int) wholeScale;
+    const auto deviceKey = key + ":x" + juce::String (factor);
+    auto device = cache.images.find (deviceKey);
+    if (device == cache.images.end())
+    {
+        const auto logical = found->second;
+        if (cache.images.size() > ShadowCache::maximumImages)
+            cache.images.clear();
+        juce::Image image (juce::Image::ARGB, logical.getWidth() * factor, logical.getHeight() * factor, true);
+        {
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::scale ((float) factor));
+            ig.drawImageAt (logical, 0, 0);
+        }
+        device = cache.images.emplace (deviceKey, std::move (image)).first;
+    }
+    g.drawImageTransformed (device->second,
+                            juce::AffineTransform::scale (1.0f / (float) factor).translated ((float) x, (float) y));
 }
 } // namespace zell::opal

@@ -8,7 +8,8 @@ namespace zell::opal
 {
 // Rendered drop shadows, shared by every editor of the process and kept until JUCE shuts down.
 // Shadows of equal size, quarter-pixel phase, colour, radius and offset are blurred once and then
-// only copied at whole-pixel positions.
+// only copied at whole-pixel positions. At a whole device scale of 2 or more each is also kept scaled
+// up to the device's pixels, so a paint copies it instead of scaling it again.
 class ShadowCache : public juce::DeletedAtShutdown
 {
 public:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "framework/editor/opal/ShadowCache.h"
 
 namespace zell::opal
@@ -170,6 +172,81 @@ TEST_F (ShadowCacheTest, DrawsTheSamePixelsAsAnUncachedDropShadow)
         EXPECT_LT (cached.getPixelAt (85, (int) c.y + 28 + c.offset.y).getBrightness(),
                    cached.getPixelAt (2, 98).getBrightness());
     }
+}
+
+// At a whole device scale: what every paint drew before the scaled-up copies, the 1x shadow scaled
+// up by the context.
+TEST_F (ShadowCacheTest, AtAWholeDeviceScaleDrawsTheOneTimesShadowScaledUp)
+{
+    struct Case
+    {
+        float x, y;
+        juce::Point<int> offset;
+    };
+    const Case cases[] = { { 20.0f, 15.0f, { 0, 2 } }, { 20.25f, 15.5f, { 0, 2 } }, { 31.75f, 22.0f, { -3, 4 } } };
+
+    for (const auto scale : { 2.0f, 3.0f })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (scale) + "x at " + juce::String (c.x) + ", " + juce::String (c.y));
+            const auto path = roundedBox (c.x, c.y, 60.0f, 20.0f);
+            const auto colour = juce::Colours::black.withAlpha (0.8f);
+            // The 1x shadow over nothing is the cached image itself, at its place.
+            juce::Image flat (juce::Image::ARGB, 120, 70, true);
+            {
+                juce::Graphics g (flat);
+                drawCachedShadow (g, path, colour, 6, c.offset, "knob");
+            }
+            // Inside a component at a whole-pixel place in a scaled parent, as the editor's content is.
+            const auto transform = juce::AffineTransform::translation (3.0f, 5.0f).scaled (scale);
+            const auto size = juce::roundToInt (130.0f * scale);
+            juce::Image expected (juce::Image::RGB, size, size, false), drawn (juce::Image::RGB, size, size, false);
+            for (auto* image : { &expected, &drawn })
+            {
+                juce::Graphics g (*image);
+                g.fillAll (juce::Colour (0xff8890a0));
+                g.addTransform (transform);
+                if (image == &expected)
+                    g.drawImageAt (flat, 0, 0);
+                else
+                    // The top half as the shadow is made, the bottom half from the cache.
+                    for (const auto half : { juce::Rectangle<int> (0, 0, 130, 35), juce::Rectangle<int> (0, 35, 130, 95) })
+                    {
+                        juce::Graphics::ScopedSaveState state (g);
+                        g.reduceClipRegion (half);
+                        drawCachedShadow (g, path, colour, 6, c.offset, "knob");
+                    }
+            }
+            const juce::Image::BitmapData a (expected, juce::Image::BitmapData::readOnly),
+                b (drawn, juce::Image::BitmapData::readOnly);
+            auto differing = 0;
+            for (int y = 0; y < size; ++y)
+                differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (3 * size)) != 0;
+            EXPECT_EQ (differing, 0) << "rows that differ";
+            EXPECT_NE (drawn.getPixelAt (juce::roundToInt (scale * (c.x + 33.0f)), juce::roundToInt (scale * (c.y + 27.0f))),
+                       juce::Colour (0xff8890a0))
+                << "the shadow is there";
+        }
+}
+
+TEST_F (ShadowCacheTest, KeepsAScaledUpCopyOnlyAtAWholeDeviceScale)
+{
+    const auto drawAt = [] (float scale, float x)
+    {
+        juce::Image image (juce::Image::RGB, 400, 200, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        drawCachedShadow (g, roundedBox (x, 10.0f, 60.0f, 20.0f), juce::Colours::black, 6, { 0, 2 }, "knob");
+    };
+    drawAt (2.0f, 10.0f);
+    EXPECT_EQ (entries(), 2u) << "the shadow and its copy at 2x";
+    drawAt (2.0f, 41.0f);
+    EXPECT_EQ (entries(), 2u) << "a whole-pixel move reuses both";
+    drawAt (3.0f, 10.0f);
+    EXPECT_EQ (entries(), 3u);
+    drawAt (1.5f, 10.0f);
+    drawAt (1.0f, 10.0f);
+    EXPECT_EQ (entries(), 3u) << "other scales draw the 1x shadow";
 }
 } // namespace
 } // namespace zell::opal
