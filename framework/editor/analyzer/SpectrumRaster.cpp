@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace zell
 {
@@ -157,7 +157,7 @@ struct WholeBlend
         return (juce::uint8) std::min (255, pattern[offset % 3] + ((byte * inverse) >> 8));
     }
 
-    juce::uint8 pattern[18];
+    juce::uint8 pattern[34]; // a 32-byte step from any phase
     int inverse;
     __m128i inverseLanes;
 };
@@ -201,6 +201,43 @@ void blendRow (juce::uint8* to, const juce::uint8* from, const juce::uint8* mask
         blendAt (offset);
     if (offset < bytes)
         blendAt (bytes - 16);
+}
+
+// blendRow in 32-byte steps: the same sums, each 128-bit half as the 16-byte form does it.
+__attribute__ ((target ("avx2"))) void blendRowAvx2 (juce::uint8* to, const juce::uint8* from, const juce::uint8* mask,
+                                                     int bytes,
+                                                     const WholeBlend (&blends)[SpectrumRaster::maxFills]) noexcept
+{
+    if (bytes < 32)
+    {
+        blendRow (to, from, mask, bytes, blends);
+        return;
+    }
+    const auto zero = _mm256_setzero_si256();
+    __m256i inverse[SpectrumRaster::maxFills];
+    for (int k = 0; k < SpectrumRaster::maxFills; ++k)
+        inverse[k] = _mm256_set1_epi16 ((short) blends[k].inverse);
+    for (int offset = 0;; offset += 32)
+    {
+        offset = std::min (offset, bytes - 32); // the last step ends at the row's end
+        const auto m = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (mask + offset));
+        auto v = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (from + offset));
+        if (_mm256_movemask_epi8 (_mm256_cmpeq_epi8 (m, zero)) != -1)
+            for (int k = 0; k < SpectrumRaster::maxFills; ++k)
+            {
+                const auto bit = _mm256_set1_epi8 ((char) (1 << k));
+                const auto under = _mm256_cmpeq_epi8 (_mm256_and_si256 (m, bit), bit);
+                const auto colour =
+                    _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (blends[k].pattern + offset % 3));
+                const auto low = _mm256_mulhi_epu16 (_mm256_unpacklo_epi8 (zero, v), inverse[k]);
+                const auto high = _mm256_mulhi_epu16 (_mm256_unpackhi_epi8 (zero, v), inverse[k]);
+                const auto blended = _mm256_adds_epu8 (colour, _mm256_packus_epi16 (low, high));
+                v = _mm256_blendv_epi8 (v, blended, under);
+            }
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (to + offset), v);
+        if (offset == bytes - 32)
+            break;
+    }
 }
 } // namespace
 
@@ -350,7 +387,10 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
         }
         for (int k = 0; k < numFills; ++k)
             blends[k].setColour (fills[k].rowColours[y]);
-        blendRow (to, from, mask, w * 3, blends);
+        if (simd == pixelrows::Simd::avx2)
+            blendRowAvx2 (to, from, mask, w * 3, blends);
+        else
+            blendRow (to, from, mask, w * 3, blends);
     }
 }
 

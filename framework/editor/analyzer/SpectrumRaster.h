@@ -4,16 +4,25 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "framework/editor/look/PixelRows.h"
+
 namespace zell
 {
 // The analyzer's filled curves drawn into an opaque frame without a path rasteriser. A fill's colour
-// depends only on the row, so rows are done 16 bytes at a time: where pixels lie wholly under the
+// depends only on the row, so rows are done 16 or 32 bytes at a time: where pixels lie wholly under the
 // same curves, their row colours are blended over the backdrop as bytes, vectorised; only the pixels
 // on a curve's edge are worked out one by one, each blended by the exact area of it under the curve.
 class SpectrumRaster
 {
 public:
     static constexpr int maxFills = 2;
+
+    // Rows go in 32-byte steps where the processor has AVX2 and in 16-byte ones elsewhere (and when
+    // told none or sse); every form gives the same bytes.
+    explicit SpectrumRaster (pixelrows::Simd rowSteps = pixelrows::widestSimd()) noexcept
+        : simd (rowSteps)
+    {
+    }
 
     // One filled curve: points in the frame's pixels with x not decreasing, the area below them filled
     // down past the frame's bottom; rowColours holds the premultiplied colour of each frame row.
@@ -54,6 +63,7 @@ private:
     int levelsUsed = 0;
     std::vector<juce::uint8> rowMask;         // per byte of the row at hand, the fills wholly over its pixel
     std::vector<int> rowStarts, columnsByRow; // columns (x * maxFills + fill) sorted by the row a fill covers them from
+    pixelrows::Simd simd;
 };
 
 // The colour JUCE's renderer gives each row 0 ... numRows - 1 of an image when it fills with a

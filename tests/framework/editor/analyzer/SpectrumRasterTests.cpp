@@ -200,26 +200,32 @@ TEST (SpectrumRaster, FramesKeepTheirExactBytes)
         { 7, 9, 1.0f, {}, 2, 1.0f, false, 0x65dc8965526cb134ull },
         { 1, 12, 2.0f, {}, 1, 1.0f, true, 0x332241c23aff15bcull },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scale) +
-                      ", offset " + c.offset.toString() + ", " + juce::String (c.fills) + " fills, alpha " +
-                      juce::String (c.alpha) + (c.strong ? ", strong" : ""));
-        FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
-        scene.setAlpha (c.alpha);
-        if (c.strong)
-            for (int k = 0; k < c.fills; ++k)
-                for (int y = 0; y < scene.height; ++y)
-                    scene.rows[k][(size_t) y] =
-                        juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
-                                         (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
-        SpectrumRaster raster;
-        for (const auto* frame : { "first frame", "second frame" })
+    // Every form of the row blend the processor has.
+    std::vector<zell::pixelrows::Simd> forms{ zell::pixelrows::Simd::sse };
+    if (zell::pixelrows::widestSimd() == zell::pixelrows::Simd::avx2)
+        forms.push_back (zell::pixelrows::Simd::avx2);
+    for (const auto simd : forms)
+        for (const auto& c : cases)
         {
-            SCOPED_TRACE (frame);
-            EXPECT_EQ (zell::test::pixelHash (scene.paintWith (raster)), c.hash);
+            SCOPED_TRACE (juce::String (simd == zell::pixelrows::Simd::avx2 ? "32-byte steps, " : "16-byte steps, ") +
+                          juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scale) +
+                          ", offset " + c.offset.toString() + ", " + juce::String (c.fills) + " fills, alpha " +
+                          juce::String (c.alpha) + (c.strong ? ", strong" : ""));
+            FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
+            scene.setAlpha (c.alpha);
+            if (c.strong)
+                for (int k = 0; k < c.fills; ++k)
+                    for (int y = 0; y < scene.height; ++y)
+                        scene.rows[k][(size_t) y] =
+                            juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
+                                             (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
+            SpectrumRaster raster (simd);
+            for (const auto* frame : { "first frame", "second frame" })
+            {
+                SCOPED_TRACE (frame);
+                EXPECT_EQ (zell::test::pixelHash (scene.paintWith (raster)), c.hash);
+            }
         }
-    }
 
     // Points far outside the frame, steps back in x and a point that is not a number.
     FillScene scene (50, 40, 1.5f, {}, 2);
