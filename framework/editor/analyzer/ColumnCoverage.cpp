@@ -1,5 +1,6 @@
 #include "framework/editor/analyzer/ColumnCoverage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -240,8 +241,8 @@ FourRgb levelsOf (__m128 covered) noexcept
 } // namespace
 
 template <typename Pixel>
-void ColumnCoverage::blendColumn (const juce::Image::BitmapData& dest, juce::PixelARGB colourOfColumn,
-                                  int column) noexcept
+void ColumnCoverage::blendColumn (const juce::Image::BitmapData& dest, juce::PixelARGB colourOfColumn, int column,
+                                  juce::Range<int> window) noexcept
 {
     auto row = firstRow[column];
     if (row > lastRow[column])
@@ -253,48 +254,53 @@ void ColumnCoverage::blendColumn (const juce::Image::BitmapData& dest, juce::Pix
     const ColumnColour<Pixel> colour (colourOfColumn);
     auto* pixel = dest.getPixelPointer (tileLeft + column, tileTop + row);
     auto covered = 0.0f;
-    const auto blendRow = [&]
+    const auto blendRow = [&] (int r)
     {
         // An area in 1/256ths, as JUCE's edge tables count it, where 255 and up is a whole pixel.
         auto level = (juce::uint32) std::min (255, (int) (std::abs (covered) * 256.0f));
-        if (level > 0)
+        if (level > 0 && window.contains (r))
             colour.blend (*reinterpret_cast<Pixel*> (pixel), level == 255 ? 256 : level);
         pixel += lineStride;
         return level > 0;
     };
 
+    // Every cell is summed and cleared; only the window's rows are blended.
     for (const auto last = std::min (lastRow[column], numRows - 1); row <= last; ++row, cell += step)
     {
         covered += *cell;
         *cell = 0.0f;
-        blendRow();
+        blendRow (row);
     }
     if (lastRow[column] == numRows)
         *cell = 0.0f; // the spill row below the tile
     // An outline that closes below the tile leaves the rest of the column covered.
-    while (row < numRows && blendRow())
+    for (const auto end = std::min (numRows, window.getEnd()); row < end && blendRow (row);)
         ++row;
 }
 
 template <typename Pixel>
-void ColumnCoverage::blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept
+void ColumnCoverage::blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours,
+                                juce::Range<int> rows) noexcept
 {
+    // In the tile's rows, held to them (and without overflow).
+    const auto window = juce::Range<int> (std::clamp (rows.getStart(), tileTop, tileTop + numRows) - tileTop,
+                                          std::clamp (rows.getEnd(), tileTop, tileTop + numRows) - tileTop);
     auto column = 0;
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<Pixel, juce::PixelRGB>)
         if (dest.pixelStride == 3)
             for (; column + 4 <= numColumns; column += 4)
-                blendFourRgbColumns (dest, colours, column);
+                blendFourRgbColumns (dest, colours, column, window);
 #endif
     for (; column < numColumns; ++column)
-        blendColumn<Pixel> (dest, colours[column], column);
+        blendColumn<Pixel> (dest, colours[column], column, window);
 }
 
 #if defined(__SSE2__)
 // Four neighbouring columns at once, every lane summing its own column in the scalar order, so the
 // bytes are blendColumn's. Rows one column did not touch add nothing and blend at level 0.
 void ColumnCoverage::blendFourRgbColumns (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours,
-                                          int column) noexcept
+                                          int column, juce::Range<int> window) noexcept
 {
     const auto first = *std::min_element (firstRow + column, firstRow + column + 4);
     const auto last = *std::max_element (lastRow + column, lastRow + column + 4);
@@ -313,22 +319,24 @@ void ColumnCoverage::blendFourRgbColumns (const juce::Image::BitmapData& dest, c
         covered = _mm_add_ps (covered, _mm_loadu_ps (cell));
         _mm_storeu_ps (cell, _mm_setzero_ps());
         levels = levelsOf (covered);
-        colour.blend (pixel, levels);
+        if (window.contains (row))
+            colour.blend (pixel, levels);
     }
     if (last == numRows)
         _mm_storeu_ps (cell, _mm_setzero_ps()); // the spill row below the tile
     // An outline that closes below the tile leaves the rest of its columns covered.
     const auto anyCovered =
         _mm_movemask_epi8 (_mm_cmpeq_epi16 (_mm_or_si128 (levels.low, levels.high), _mm_setzero_si128())) != 0xffff;
-    for (; anyCovered && row < numRows; ++row, pixel += lineStride)
-        colour.blend (pixel, levels);
+    for (const auto end = std::min (numRows, window.getEnd()); anyCovered && row < end; ++row, pixel += lineStride)
+        if (window.contains (row))
+            colour.blend (pixel, levels);
 }
 #endif
 
-template void ColumnCoverage::blendInto<juce::PixelRGB> (const juce::Image::BitmapData&,
-                                                         const juce::PixelARGB*) noexcept;
-template void ColumnCoverage::blendInto<juce::PixelARGB> (const juce::Image::BitmapData&,
-                                                          const juce::PixelARGB*) noexcept;
-template void ColumnCoverage::blendInto<juce::PixelAlpha> (const juce::Image::BitmapData&,
-                                                           const juce::PixelARGB*) noexcept;
+template void ColumnCoverage::blendInto<juce::PixelRGB> (const juce::Image::BitmapData&, const juce::PixelARGB*,
+                                                         juce::Range<int>) noexcept;
+template void ColumnCoverage::blendInto<juce::PixelARGB> (const juce::Image::BitmapData&, const juce::PixelARGB*,
+                                                          juce::Range<int>) noexcept;
+template void ColumnCoverage::blendInto<juce::PixelAlpha> (const juce::Image::BitmapData&, const juce::PixelARGB*,
+                                                           juce::Range<int>) noexcept;
 } // namespace zell

@@ -48,17 +48,22 @@ public:
 
     void addEdge (juce::Point<float> from, juce::Point<float> to) noexcept;
 
+    // Blends the tile's pixels in dest's rows `rows` (all of them by default) and clears its cells.
     template <typename Pixel>
-    void blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours) noexcept;
+    void blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours,
+                    juce::Range<int> rows = { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() }) noexcept;
 
 private:
     void addPiece (int column, float signedWidth, float y0, float y1) noexcept;
     float* prepareRows (int column, int first, int last) noexcept;
     float* columnCells (int column) noexcept { return cells + (column & ~3) * (numRows + 1) + (column & 3); }
     int rowStep (int column) const noexcept { return std::min (4, numColumns - (column & ~3)); }
+    // window: the tile's rows to blend.
     template <typename Pixel>
-    void blendColumn (const juce::Image::BitmapData& dest, juce::PixelARGB colour, int column) noexcept;
-    void blendFourRgbColumns (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours, int column) noexcept;
+    void blendColumn (const juce::Image::BitmapData& dest, juce::PixelARGB colour, int column,
+                      juce::Range<int> window) noexcept;
+    void blendFourRgbColumns (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours, int column,
+                              juce::Range<int> window) noexcept;
 
     float cells[capacity];
     int firstRow[maxColumns], lastRow[maxColumns];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zell
 {
@@ -258,61 +259,131 @@ void StrokeOutline::addSegment (ColumnCoverage& tile, Position p, Carry& carry) 
     carry = next;
 }
 
-template <typename Pixel>
-void strokeInto (const juce::Image::BitmapData& dest, juce::Rectangle<int> area, const juce::PixelARGB* colours,
-                 const DrawnPoints& drawn, float width)
+// One stroke drawn into one or more clips. Its tiles are laid out over a layout area as one call over
+// that area lays them, so a pixel gets the same bytes whichever clip draws it (a tile's sums run down
+// from its top row). Clips taken from left to right share one walk along the outline; a clip left of
+// where the walk stands starts it again.
+class StrokeDrawing
 {
-    const StrokeOutline outline (drawn, width);
-    const auto first = outline.start();
-    if (!first.valid())
-        return;
-
-    const auto reach = strokeReach (width);
-    const auto extent = drawn.extent();
-    const auto touched = area.getIntersection (extent.bounds.expanded (reach).getSmallestIntegerContainer());
-    if (touched.isEmpty())
-        return;
-    colours += touched.getX() - area.getX();
-
-    const auto onlyNearby = extent.xNeverDecreases;
-    const auto rowsNear = [&] (StrokeOutline::Position p, int right)
+public:
+    StrokeDrawing (const DrawnPoints& drawn, float width) noexcept
+        : outline (drawn, width)
+        , first (outline.start())
+        , reach (strokeReach (width))
+        , extent (drawn.extent())
     {
-        if (!onlyNearby)
-            return touched.getVerticalRange();
-        auto top = coordinateLimit, bottom = -coordinateLimit;
-        for (; p.valid() && outline.fromX (p) - reach < (float) right; p = outline.advance (p))
-        {
-            const auto ends = outline.yRange (p);
-            top = std::min (top, ends.getStart());
-            bottom = std::max (bottom, ends.getEnd());
-        }
-        return touched.getVerticalRange().getIntersectionWith (
-            { (int) std::floor (top - reach), (int) std::ceil (bottom + reach) + 1 });
-    };
+    }
 
-    ColumnCoverage tile;
-    auto cursor = first;
-    for (auto left = touched.getX(); left < touched.getRight();)
+    // colours[x - area.getX()] is column x's; area lies within layout.
+    template <typename Pixel>
+    void drawIn (const juce::Image::BitmapData& dest, juce::Rectangle<int> layout, juce::Rectangle<int> area,
+                 const juce::PixelARGB* colours)
     {
-        while (onlyNearby && cursor.valid() && outline.toX (cursor) + reach < (float) left)
-            cursor = outline.advance (cursor);
+        if (!first.valid())
+            return;
+        const auto touched = layout.getIntersection (extent.bounds.expanded (reach).getSmallestIntegerContainer());
+        const auto drawn = area.getIntersection (touched);
+        if (drawn.isEmpty())
+            return;
+        colours += drawn.getX() - area.getX();
 
-        // As many columns as the rows their part of the curve reaches allow.
-        auto right = std::min (left + ColumnCoverage::maxColumns, touched.getRight());
-        auto rows = rowsNear (cursor, right);
-        const auto bandRows = ColumnCoverage::rowsFor (rows.getLength());
-        right = std::min (right, left + ColumnCoverage::columnsFor (bandRows));
-
-        for (auto top = rows.getStart(); top < rows.getEnd(); top += bandRows)
+        const auto onlyNearby = extent.xNeverDecreases;
+        const auto rowsNear = [&] (StrokeOutline::Position p, int right)
         {
-            tile.begin (left, right - left, top, std::min (bandRows, rows.getEnd() - top));
-            auto p = cursor;
-            auto carry = p.valid() ? outline.carryInto (p) : StrokeOutline::Carry{};
-            for (; p.valid() && (!onlyNearby || outline.fromX (p) - reach < (float) right); p = outline.advance (p))
-                outline.addSegment (tile, p, carry);
-            tile.blendInto<Pixel> (dest, colours + (left - touched.getX()));
+            if (!onlyNearby)
+                return touched.getVerticalRange();
+            auto top = coordinateLimit, bottom = -coordinateLimit;
+            for (; p.valid() && outline.fromX (p) - reach < (float) right; p = outline.advance (p))
+            {
+                const auto ends = outline.yRange (p);
+                top = std::min (top, ends.getStart());
+                bottom = std::max (bottom, ends.getEnd());
+            }
+            return touched.getVerticalRange().getIntersectionWith (
+                { (int) std::floor (top - reach), (int) std::ceil (bottom + reach) + 1 });
+        };
+
+        if (!walking || touched != walkArea || drawn.getX() < walkLeft)
+        {
+            walking = true;
+            walkArea = touched;
+            walkLeft = touched.getX();
+            walkCursor = first;
         }
-        left = right;
+        ColumnCoverage tile;
+        for (auto left = walkLeft; left < drawn.getRight();)
+        {
+            while (onlyNearby && walkCursor.valid() && outline.toX (walkCursor) + reach < (float) left)
+                walkCursor = outline.advance (walkCursor);
+            // The next clip may begin in this tile's columns.
+            walkLeft = left;
+
+            // As many columns as the rows their part of the curve reaches allow.
+            auto right = std::min (left + ColumnCoverage::maxColumns, touched.getRight());
+            auto rows = rowsNear (walkCursor, right);
+            const auto bandRows = ColumnCoverage::rowsFor (rows.getLength());
+            right = std::min (right, left + ColumnCoverage::columnsFor (bandRows));
+
+            // Of each tile only the columns and rows inside the clip.
+            const auto from = std::max (left, drawn.getX()), to = std::min (right, drawn.getRight());
+            for (auto top = rows.getStart(); from < to && top < rows.getEnd(); top += bandRows)
+            {
+                const auto bottom = std::min (top + bandRows, rows.getEnd());
+                if (bottom <= drawn.getY() || top >= drawn.getBottom())
+                    continue;
+                tile.begin (from, to - from, top, bottom - top);
+                auto p = walkCursor;
+                auto carry = p.valid() ? outline.carryInto (p) : StrokeOutline::Carry{};
+                for (; p.valid() && (!onlyNearby || outline.fromX (p) - reach < (float) to); p = outline.advance (p))
+                    outline.addSegment (tile, p, carry);
+                tile.blendInto<Pixel> (dest, colours + (from - drawn.getX()), drawn.getVerticalRange());
+            }
+            left = right;
+        }
+    }
+
+private:
+    const StrokeOutline outline;
+    const StrokeOutline::Position first;
+    const float reach;
+    const DrawnPoints::Extent extent;
+    bool walking = false;
+    juce::Rectangle<int> walkArea;
+    int walkLeft = 0;
+    StrokeOutline::Position walkCursor;
+};
+
+// layoutOf (area) gives the area a clip's tiles are laid out over; colourAt (clip, area) the colours of
+// the columns of area, the part of clip inside dest, from its first.
+template <typename LayoutOf, typename ColourAt>
+void strokeInto (const juce::Image::BitmapData& dest, const juce::Rectangle<int>* clips, int numClips,
+                 const juce::Point<float>* points, int count, float width, LayoutOf&& layoutOf, ColourAt&& colourAt)
+{
+    if (points == nullptr || count < 2 || !(width > 0.0f) || !std::isfinite (width))
+        return;
+    const DrawnPoints drawn (points, count);
+    StrokeDrawing stroke (drawn, std::min (width, widestStroke));
+    for (int i = 0; i < numClips; ++i)
+    {
+        const auto area = clips[i].getIntersection ({ dest.width, dest.height });
+        if (area.isEmpty())
+            continue;
+        const auto* colours = colourAt (clips[i], area);
+        switch (dest.pixelFormat)
+        {
+            case juce::Image::RGB:
+                stroke.drawIn<juce::PixelRGB> (dest, layoutOf (area), area, colours);
+                break;
+            case juce::Image::ARGB:
+                stroke.drawIn<juce::PixelARGB> (dest, layoutOf (area), area, colours);
+                break;
+            case juce::Image::SingleChannel:
+                stroke.drawIn<juce::PixelAlpha> (dest, layoutOf (area), area, colours);
+                break;
+            case juce::Image::UnknownFormat:
+            default:
+                return;
+        }
     }
 }
 } // namespace
@@ -325,29 +396,20 @@ float strokeReach (float width) noexcept
 void strokeCurve (const juce::Image::BitmapData& dest, juce::Rectangle<int> clip, const juce::Point<float>* points,
                   int count, float width, const juce::PixelARGB* columnColours)
 {
-    if (points == nullptr || columnColours == nullptr || count < 2 || !(width > 0.0f) || !std::isfinite (width))
-        return;
-    const auto area = clip.getIntersection ({ dest.width, dest.height });
-    if (area.isEmpty())
-        return;
+    if (columnColours != nullptr)
+        strokeInto (
+            dest, &clip, 1, points, count, width, [] (juce::Rectangle<int> area) { return area; },
+            [columnColours] (juce::Rectangle<int> c, juce::Rectangle<int> area)
+            { return columnColours + (area.getX() - c.getX()); });
+}
 
-    const DrawnPoints drawn (points, count);
-    const auto* colours = columnColours + (area.getX() - clip.getX());
-    width = std::min (width, widestStroke);
-    switch (dest.pixelFormat)
-    {
-        case juce::Image::RGB:
-            strokeInto<juce::PixelRGB> (dest, area, colours, drawn, width);
-            break;
-        case juce::Image::ARGB:
-            strokeInto<juce::PixelARGB> (dest, area, colours, drawn, width);
-            break;
-        case juce::Image::SingleChannel:
-            strokeInto<juce::PixelAlpha> (dest, area, colours, drawn, width);
-            break;
-        case juce::Image::UnknownFormat:
-        default:
-            break;
-    }
+void strokeCurve (const juce::Image::BitmapData& dest, const juce::Rectangle<int>* clips, int numClips,
+                  const juce::Point<float>* points, int count, float width, const juce::PixelARGB* columnColours)
+{
+    if (columnColours != nullptr && clips != nullptr)
+        strokeInto (
+            dest, clips, numClips, points, count, width,
+            [&dest] (juce::Rectangle<int>) { return juce::Rectangle<int> (dest.width, dest.height); },
+            [columnColours] (juce::Rectangle<int>, juce::Rectangle<int> area) { return columnColours + area.getX(); });
 }
 } // namespace zell

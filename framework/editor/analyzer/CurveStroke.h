@@ -20,6 +20,12 @@ namespace zell
 void strokeCurve (const juce::Image::BitmapData& dest, juce::Rectangle<int> clip, const juce::Point<float>* points,
                   int count, float width, const juce::PixelARGB* columnColours);
 
+// The same inside each of clips, which must not overlap, where columnColours[x] is the colour of
+// dest's column x: inside each clip, the very bytes one call over the whole of dest gives. Clips in
+// order from left to right share one walk along the points.
+void strokeCurve (const juce::Image::BitmapData& dest, const juce::Rectangle<int>* clips, int numClips,
+                  const juce::Point<float>* points, int count, float width, const juce::PixelARGB* columnColours);
+
 // How far from its polyline a stroke this wide can cover a pixel: its offsets and mitred corners,
 // and a pixel for the antialiasing.
 float strokeReach (float width) noexcept;

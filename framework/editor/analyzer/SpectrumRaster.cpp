@@ -122,12 +122,13 @@ void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) no
     else if (level > 0)
         p.blend (colour, (juce::uint32) level);
 }
+} // namespace
 
 // One fill's row colour blended over the backdrop as JUCE's PixelRGB::blend does it, channel by
 // channel: c + (b * (256 - alpha) >> 8), at most 255. In SSE2 that is one unsigned high multiply of
 // the byte moved up 8 bits and one saturating add: the same sums, 16 bytes at a time. The colour's
 // channels repeat every 3 bytes, so a vector at byte offset o takes the pattern from o % 3 on.
-struct WholeBlend
+struct SpectrumRaster::WholeBlend
 {
     void setColour (const juce::PixelARGB& colour) noexcept
     {
@@ -161,6 +162,10 @@ struct WholeBlend
     int inverse;
     __m128i inverseLanes;
 };
+
+namespace
+{
+using WholeBlend = SpectrumRaster::WholeBlend;
 
 // A row's bytes blended with the fills its mask names for each byte (bit k: fill k covers the pixel
 // wholly, the second blended over the first), 16 bytes at a time: every vector is blended and the
@@ -241,46 +246,77 @@ __attribute__ ((target ("avx2"))) void blendRowAvx2 (juce::uint8* to, const juce
 }
 } // namespace
 
+SpectrumRaster::SpectrumRaster (pixelrows::Simd rowSteps) noexcept
+    : simd (rowSteps)
+{
+}
+
+SpectrumRaster::~SpectrumRaster() = default;
+
 void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                            const Fill* fills, int numFills)
+                            const Fill* fills, int numFills, const juce::Rectangle<int>* areas, int numAreas)
 {
     jassert (frame.pixelFormat == juce::Image::RGB && backdrop.pixelFormat == juce::Image::RGB);
     jassert (frame.pixelStride == 3 && backdrop.pixelStride == 3);
     jassert (frame.width == backdrop.width && frame.height == backdrop.height);
-    const auto w = frame.width, h = frame.height;
     numFills = juce::jlimit (0, maxFills, numFills);
-    if (w <= 0 || h <= 0)
+    const juce::Rectangle<int> bounds (frame.width, frame.height);
+    auto rows = juce::Range<int>::emptyRange (frame.height);
+    for (int i = 0; i < numAreas; ++i)
+        if (const auto r = areas[i].getIntersection (bounds); !r.isEmpty())
+            rows = rows.isEmpty() ? r.getVerticalRange() : rows.getUnionWith (r.getVerticalRange());
+    if (rows.isEmpty())
         return;
 
     // Rows, then columns: most pixels lie wholly under curves or above them and are done row by row;
     // only those on a curve's edge are worked out, column by column, from the one pass that finds
     // each column's rows and edge levels.
-    if (columns.size() != (size_t) w)
+    if (columns.size() != (size_t) frame.width)
     {
-        columns.resize ((size_t) w);
-        edgeLevels.resize (std::max (edgeLevels.size(), (size_t) (w * maxFills * 8)));
+        columns.resize ((size_t) frame.width);
+        edgeLevels.resize (std::max (edgeLevels.size(), (size_t) (frame.width * maxFills * 8)));
     }
-    findColumns (fills, numFills, h);
-    sortColumnsByRow (h);
-    paintRows (frame, backdrop, fills, numFills);
-    for (int x = 0; x < w; ++x)
-        blendEdge (frame, backdrop, x, fills, numFills);
+    if (rowBlends.size() < (size_t) (frame.height * maxFills))
+        rowBlends.resize ((size_t) (frame.height * maxFills));
+    // A fill not drawn blends nothing: its bits never show in the mask.
+    for (auto y = rows.getStart(); y < rows.getEnd(); ++y)
+        for (int k = 0; k < maxFills; ++k)
+            rowBlends[(size_t) (y * maxFills + k)].setColour (k < numFills ? fills[k].rowColours[y] : juce::PixelARGB());
+
+    int segment[maxFills] = {};
+    int walkedTo = 0;
+    for (int i = 0; i < numAreas; ++i)
+    {
+        region = areas[i].getIntersection (bounds);
+        if (region.isEmpty())
+            continue;
+        // The walk goes only rightwards: an area left of where it stands starts it again.
+        if (region.getX() < walkedTo)
+            std::fill (std::begin (segment), std::end (segment), 0);
+        walkedTo = region.getRight() - 1;
+        findColumns (fills, numFills, frame.height, segment);
+        sortColumnsByRow();
+        paintRows (frame, backdrop);
+        for (int x = region.getX(); x < region.getRight(); ++x)
+            blendEdge (frame, backdrop, x, fills, numFills);
+    }
 }
 
-void SpectrumRaster::findColumns (const Fill* fills, int numFills, int height)
+void SpectrumRaster::findColumns (const Fill* fills, int numFills, int height, int (&segment)[maxFills])
 {
     levelsUsed = 0;
-    int segment[maxFills] = {};
-    for (size_t x = 0; x < columns.size(); ++x)
+    for (auto x = region.getX(); x < region.getRight(); ++x)
     {
-        auto& column = columns[x];
+        auto& column = columns[(size_t) x];
         for (int k = 0; k < maxFills; ++k)
             column.first[k] = column.full[k] = height;
         for (int k = 0; k < numFills; ++k)
         {
+            // A walk that starts at any column left of this one finds the segment a walk from the
+            // frame's left edge would.
             while (segment[k] + 2 < fills[k].count && (double) fills[k].points[segment[k] + 1].x <= (double) x)
                 ++segment[k];
-            const FillCoverage coverage (fills[k], segment[k], (int) x, height);
+            const FillCoverage coverage (fills[k], segment[k], x, height);
             column.first[k] = coverage.firstRow;
             column.full[k] = coverage.fullRow;
             // Framed by a row above the curve and one wholly under it, so any row's level is a clamped lookup.
@@ -313,11 +349,13 @@ int SpectrumRaster::levelAt (const Column& column, int k, int y) const noexcept
 template <typename Visit>
 void SpectrumRaster::forEachEdgeRow (const Column& column, int numFills, Visit&& visit) const
 {
-    // The rows on a curve's edge, each once: those of the first fill, then the second's outside them.
-    for (int y = column.first[0]; y < column.full[0]; ++y)
+    // The region's rows on a curve's edge, each once: those of the first fill, then the second's
+    // outside them.
+    const auto top = region.getY(), bottom = region.getBottom();
+    for (int y = std::max (column.first[0], top); y < std::min (column.full[0], bottom); ++y)
         visit (y);
     if (numFills > 1)
-        for (int y = column.first[1]; y < column.full[1]; ++y)
+        for (int y = std::max (column.first[1], top); y < std::min (column.full[1], bottom); ++y)
             if (y < column.first[0] || y >= column.full[0])
                 visit (y);
 }
@@ -340,57 +378,55 @@ void SpectrumRaster::blendEdge (const juce::Image::BitmapData& frame, const juce
                     });
 }
 
-void SpectrumRaster::sortColumnsByRow (int height)
+void SpectrumRaster::sortColumnsByRow()
 {
     // A column's mask changes only on the rows where a fill comes to cover it wholly, so the columns
-    // are sorted by those rows once and each row sets only its own.
-    const auto w = (int) columns.size();
-    rowStarts.assign ((size_t) height + 3, 0);
-    for (const auto& column : columns)
-        for (const auto row : column.full)
-            ++rowStarts[(size_t) row + 2];
+    // are sorted by those rows once and each row sets only its own. A fill that covers a column from
+    // above the region on is set at its first row; one that does so only below it, never.
+    const auto top = region.getY(), rows = region.getHeight();
+    const auto bucket = [&] (int row) { return juce::jlimit (0, rows, row - top); };
+    rowStarts.assign ((size_t) rows + 3, 0);
+    for (auto x = region.getX(); x < region.getRight(); ++x)
+        for (const auto row : columns[(size_t) x].full)
+            ++rowStarts[(size_t) bucket (row) + 2];
     for (size_t y = 2; y < rowStarts.size(); ++y)
         rowStarts[y] += rowStarts[y - 1];
-    columnsByRow.resize ((size_t) (maxFills * w));
-    for (int x = 0; x < w; ++x)
+    columnsByRow.resize ((size_t) (maxFills * region.getWidth()));
+    for (auto x = region.getX(); x < region.getRight(); ++x)
         for (int k = 0; k < maxFills; ++k)
-            columnsByRow[(size_t) rowStarts[(size_t) columns[(size_t) x].full[k] + 1]++] = x * maxFills + k;
+            columnsByRow[(size_t) rowStarts[(size_t) bucket (columns[(size_t) x].full[k]) + 1]++] = x * maxFills + k;
 }
 
-void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop,
-                                const Fill* fills, int numFills)
+void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop)
 {
     // Each row the backdrop with the colours of the fills wholly over each pixel; a row no fill reaches
     // yet is the backdrop's bytes. The mask holds, for each byte of the row, the fills over its pixel.
-    const auto w = frame.width, h = frame.height;
-    rowMask.assign ((size_t) w * 3, 0);
+    const auto left = region.getX(), bytes = region.getWidth() * 3;
+    rowMask.assign ((size_t) bytes, 0);
     auto* const mask = rowMask.data();
     int maskedColumns = 0;
-    WholeBlend blends[maxFills];
-    for (auto& blend : blends)
-        blend.setColour ({}); // a fill not drawn blends nothing: its bits never show in the mask
-    for (int y = 0; y < h; ++y)
+    for (int i = 0; i < region.getHeight(); ++i)
     {
-        for (auto i = rowStarts[(size_t) y]; i < rowStarts[(size_t) y + 1]; ++i)
+        for (auto j = rowStarts[(size_t) i]; j < rowStarts[(size_t) i + 1]; ++j)
         {
-            auto* const pixel = mask + columnsByRow[(size_t) i] / maxFills * 3;
+            auto* const pixel = mask + (columnsByRow[(size_t) j] / maxFills - left) * 3;
             maskedColumns += pixel[0] == 0 ? 1 : 0;
-            const auto bits = (juce::uint8) (pixel[0] | 1 << (columnsByRow[(size_t) i] % maxFills));
+            const auto bits = (juce::uint8) (pixel[0] | 1 << (columnsByRow[(size_t) j] % maxFills));
             pixel[0] = pixel[1] = pixel[2] = bits;
         }
-        auto* to = frame.getLinePointer (y);
-        const auto* from = backdrop.getLinePointer (y);
+        const auto y = region.getY() + i;
+        auto* to = frame.getPixelPointer (left, y);
+        const auto* from = backdrop.getPixelPointer (left, y);
         if (maskedColumns == 0)
         {
-            std::memcpy (to, from, (size_t) w * 3);
+            std::memcpy (to, from, (size_t) bytes);
             continue;
         }
-        for (int k = 0; k < numFills; ++k)
-            blends[k].setColour (fills[k].rowColours[y]);
+        const auto& blends = *reinterpret_cast<const WholeBlend (*)[maxFills]> (rowBlends.data() + y * maxFills);
         if (simd == pixelrows::Simd::avx2)
-            blendRowAvx2 (to, from, mask, w * 3, blends);
+            blendRowAvx2 (to, from, mask, bytes, blends);
         else
-            blendRow (to, from, mask, w * 3, blends);
+            blendRow (to, from, mask, bytes, blends);
     }
 }
 

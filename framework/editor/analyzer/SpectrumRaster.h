@@ -19,10 +19,8 @@ public:
 
     // Rows go in 32-byte steps where the processor has AVX2 and in 16-byte ones elsewhere (and when
     // told none or sse); every form gives the same bytes.
-    explicit SpectrumRaster (pixelrows::Simd rowSteps = pixelrows::widestSimd()) noexcept
-        : simd (rowSteps)
-    {
-    }
+    explicit SpectrumRaster (pixelrows::Simd rowSteps = pixelrows::widestSimd()) noexcept;
+    ~SpectrumRaster();
 
     // One filled curve: points in the frame's pixels with x not decreasing, the area below them filled
     // down past the frame's bottom; rowColours holds the premultiplied colour of each frame row.
@@ -37,7 +35,21 @@ public:
     // over the ones before it. Allocates only when the frame's size grows or its curves have more edge
     // pixels than in any frame before.
     void paint (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
-                int numFills);
+                int numFills)
+    {
+        const juce::Rectangle<int> whole (frame.width, frame.height);
+        paint (frame, backdrop, fills, numFills, &whole, 1);
+    }
+
+    // The same inside the areas alone: every pixel there gets the bytes a whole frame gives it, and the
+    // work is that of the columns and rows they hold. Areas in order from left to right share one walk
+    // along the curves.
+    void paint (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
+                int numFills, const juce::Rectangle<int>* areas, int numAreas);
+
+    // How one row's colour blends over the backdrop, made once a row in each paint (defined with the
+    // raster's code).
+    struct WholeBlend;
 
 private:
     // A frame column's rows for each fill: from first on at least partly under the curve, from full on
@@ -47,22 +59,25 @@ private:
         int first[maxFills], full[maxFills], levels[maxFills];
     };
 
-    void findColumns (const Fill* fills, int numFills, int height);
+    // All for the columns and rows of region, a part of the frame. segment holds each fill's walk
+    // along its points, at region's first column.
+    void findColumns (const Fill* fills, int numFills, int height, int (&segment)[maxFills]);
     int storeLevels (int count);
     template <typename Visit>
     void forEachEdgeRow (const Column& column, int numFills, Visit&& visit) const;
     int levelAt (const Column& column, int k, int y) const noexcept;
     void blendEdge (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, int x,
                     const Fill* fills, int numFills) const;
-    void sortColumnsByRow (int height);
-    void paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop, const Fill* fills,
-                    int numFills);
+    void sortColumnsByRow();
+    void paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop);
 
+    juce::Rectangle<int> region;
     std::vector<Column> columns;              // per frame column
     std::vector<int> edgeLevels;              // every column's edge levels, 0 ... 256, fill by fill
     int levelsUsed = 0;
     std::vector<juce::uint8> rowMask;         // per byte of the row at hand, the fills wholly over its pixel
-    std::vector<int> rowStarts, columnsByRow; // columns (x * maxFills + fill) sorted by the row a fill covers them from
+    std::vector<WholeBlend> rowBlends;        // per frame row, each fill's
+    std::vector<int> rowStarts, columnsByRow; // region's columns (x * maxFills + fill) by the row a fill covers them from
     pixelrows::Simd simd;
 };
 

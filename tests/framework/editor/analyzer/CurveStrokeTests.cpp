@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <limits>
 
@@ -260,7 +262,9 @@ TEST (CurveStroke, MatchesJuceOnOtherPolylines)
 // Columns are drawn alone: a clip gives exactly the full drawing's pixels inside it and leaves every
 // pixel outside it as it was, also where the clip or the curve reach past the frame. The frame is a
 // window into a larger image, so a write past its edges would show.
-TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
+// A clip, or a list of them drawn in one call, gives each pixel inside it the stroke's whole picture
+// and leaves every other alone.
+TEST (CurveStroke, ClipsGiveTheSamePixelsAndGuardTheRest)
 {
     const juce::Rectangle<int> frame{ 50, 40, 300, 140 };
     const auto fill = zell::test::curveGradient (frame.getWidth());
@@ -288,7 +292,43 @@ TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
     const juce::Rectangle<int> clips[] = { { 0, 0, 150, 140 },    { 151, 0, 149, 140 }, { 37, 21, 90, 60 },
                                            { 80, 60, 1, 1 },      { 0, 100, 300, 40 },  { 250, -20, 100, 200 },
                                            { -30, -50, 90, 300 }, { 120, 0, 40, 140 } };
-    for (const auto* points : { &wide, &inside })
+    // Lists (of clips that do not overlap): side by side from left to right, stacked in the same
+    // columns, out of order, past the edges.
+    using Clips = std::vector<juce::Rectangle<int>>;
+    // Bands across the frame, each with rows of its own, as the analyzer repaints them: a tile's
+    // sums run down from its top, which must not follow the clips.
+    Clips bands;
+    for (int x = 0; x < frame.getWidth(); x += 6)
+        bands.push_back ({ x, (x * 37) % 50, 6, 30 + (x * 13) % 90 });
+    const Clips lists[] = {
+        bands,
+        { { 0, 0, 12, 140 }, { 12, 30, 12, 50 }, { 24, 0, 6, 140 }, { 30, 70, 100, 20 }, { 130, 0, 170, 140 } },
+        { { 100, 0, 20, 60 }, { 100, 60, 20, 80 }, { 120, 10, 1, 100 } },
+        { { 200, 0, 50, 140 }, { 20, 0, 50, 140 }, { 170, 40, 30, 30 }, { 0, 100, 20, 5 } },
+        { { -30, -20, 40, 200 }, { 290, -20, 40, 200 } },
+    };
+    // Which pixels of the 400 x 220 image the clips let the stroke draw.
+    const auto drawnBy = [&] (const Clips& drawnClips)
+    {
+        std::vector<char> drawn (400 * 220, 0);
+        for (const auto& clip : drawnClips)
+            for (const auto& r : { clip.translated (frame.getX(), frame.getY()).getIntersection (frame) })
+                for (int y = r.getY(); y < r.getBottom(); ++y)
+                    std::fill_n (drawn.begin() + y * 400 + r.getX(), r.getWidth(), 1);
+        return drawn;
+    };
+    const auto wrongPixels = [&] (const juce::Image& image, const juce::Image& full, const std::vector<char>& drawn)
+    {
+        const juce::Image::BitmapData a (image, juce::Image::BitmapData::readOnly), b (full, juce::Image::BitmapData::readOnly);
+        int wrong = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                wrong += a.getPixelColour (x, y) != (drawn[(size_t) (y * 400 + x)] ? b.getPixelColour (x, y) : screenInk) ? 1 : 0;
+        return wrong;
+    };
+    const auto voice = zell::test::makeCurve (CurveShape::voice, { 0.0f, 0.0f, 300.0f, 140.0f }, 1.5f, 5);
+    const auto peaks = zell::test::makeCurve (CurveShape::singlePeaks, { 0.0f, 0.0f, 300.0f, 140.0f }, 2.0f, 6);
+    for (const auto* points : { &wide, &inside, &voice, &peaks })
     {
         auto full = screenImage (400, 220);
         drawInFrame (full, { 0, 0, frame.getWidth(), frame.getHeight() }, *points);
@@ -297,17 +337,41 @@ TEST (CurveStroke, ClipGivesTheSamePixelsAndGuardsTheRest)
             SCOPED_TRACE (clip.toString());
             auto image = screenImage (400, 220);
             drawInFrame (image, clip, *points);
-            int wrong = 0;
-            for (int y = 0; y < image.getHeight(); ++y)
-                for (int x = 0; x < image.getWidth(); ++x)
-                {
-                    const auto drawn =
-                        frame.contains (x, y) && clip.translated (frame.getX(), frame.getY()).contains (x, y);
-                    wrong += image.getPixelAt (x, y) != (drawn ? full.getPixelAt (x, y) : screenInk) ? 1 : 0;
-                }
-            EXPECT_EQ (wrong, 0);
+            EXPECT_EQ (wrongPixels (image, full, drawnBy ({ clip })), 0);
+        }
+        for (const auto& list : lists)
+        {
+            SCOPED_TRACE ("clips from " + list.front().toString());
+            auto image = screenImage (400, 220);
+            {
+                const juce::Image::BitmapData data (image, frame.getX(), frame.getY(), frame.getWidth(),
+                                                    frame.getHeight(), juce::Image::BitmapData::readWrite);
+                zell::strokeCurve (data, list.data(), (int) list.size(), points->data(), (int) points->size(), 2.1f,
+                                   colours.data());
+            }
+            EXPECT_EQ (wrongPixels (image, full, drawnBy (list)), 0);
         }
     }
+    const auto inBandsDrawn = drawnBy (bands);
+    // Over the bands, curves enough that some pixel's sum would round the other way were the tiles
+    // to start where the clips do.
+    for (int seed = 1; seed < 40; ++seed)
+        for (const auto shape : { CurveShape::randomSpectrum, CurveShape::voice })
+            for (const auto width : { 1.0f, 1.4f, 2.8f })
+            {
+                SCOPED_TRACE ("seed " + juce::String (seed) + ", width " + juce::String (width));
+                const auto points = zell::test::makeCurve (shape, { 0.0f, 0.0f, 300.0f, 140.0f }, 1.0f, seed);
+                auto full = screenImage (400, 220), image = screenImage (400, 220);
+                const juce::Image::BitmapData whole (full, frame.getX(), frame.getY(), frame.getWidth(),
+                                                     frame.getHeight(), juce::Image::BitmapData::readWrite);
+                zell::strokeCurve (whole, { 0, 0, frame.getWidth(), frame.getHeight() }, points.data(),
+                                   (int) points.size(), width, colours.data());
+                const juce::Image::BitmapData inBands (image, frame.getX(), frame.getY(), frame.getWidth(),
+                                                       frame.getHeight(), juce::Image::BitmapData::readWrite);
+                zell::strokeCurve (inBands, bands.data(), (int) bands.size(), points.data(), (int) points.size(),
+                                   width, colours.data());
+                EXPECT_EQ (wrongPixels (image, full, inBandsDrawn), 0);
+            }
 }
 
 // A backdrop that varies both ways, translucent at one corner: every blend's arithmetic shows.

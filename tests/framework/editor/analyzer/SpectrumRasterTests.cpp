@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -60,13 +61,21 @@ struct FillScene
     juce::Image paintWith (SpectrumRaster& raster)
     {
         juce::Image frame (juce::Image::RGB, width, height, false);
-        const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
+        paintInto (raster, frame, { frame.getBounds() });
+        return frame;
+    }
+
+    void paintInto (SpectrumRaster& raster, juce::Image& frame, std::initializer_list<juce::Rectangle<int>> areas)
+    {
+        const juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
         const juce::Image::BitmapData from (backdrop, juce::Image::BitmapData::readOnly);
         SpectrumRaster::Fill fills[2];
         for (int k = 0; k < numFills; ++k)
             fills[k] = { points[k].data(), (int) points[k].size(), rows[k].data() };
-        raster.paint (to, from, fills, numFills);
-        return frame;
+        if (areas.size() == 1 && *areas.begin() == frame.getBounds())
+            raster.paint (to, from, fills, numFills);
+        else
+            raster.paint (to, from, fills, numFills, areas.begin(), (int) areas.size());
     }
 
     // The same fills drawn by JUCE's path rasteriser over the same backdrop.
@@ -240,6 +249,75 @@ TEST (SpectrumRaster, FramesKeepTheirExactBytes)
     narrow.points[0] = { { -1.0f, 3.5f }, { 6.0f, 7.0f } };
     narrow.points[1] = { { -1.0f, 8.25f }, { 6.0f, 2.5f } };
     EXPECT_EQ (zell::test::pixelHash (narrow.paintWith (raster)), 0x3259e68abbb864d4ull);
+}
+
+// Parts of a frame: each pixel inside them the whole frame's bytes, none outside them written, in
+// every form of the row blend. The parts cross the curves' edges, hold rows under both fills and under
+// none, are narrower than a vector or a column wide, reach past the frame's edges, lie above and
+// beside each other and come out of order from left to right.
+TEST (SpectrumRaster, AreasGetTheWholeFramesBytesAndNothingElse)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+        juce::Point<float> offset;
+        int fills;
+        bool strong;
+    };
+    const Case scenes[] = { { 680, 284, 1.0f, {}, 2, false }, { 301, 157, 1.5f, { 0.75f, 0.5f }, 2, true },
+                            { 681, 284, 2.0f, { 0.5f, 0.25f }, 1, false } };
+    std::vector<zell::pixelrows::Simd> forms{ zell::pixelrows::Simd::sse };
+    if (zell::pixelrows::widestSimd() == zell::pixelrows::Simd::avx2)
+        forms.push_back (zell::pixelrows::Simd::avx2);
+    const juce::Colour marker (0xff123456);
+    using Areas = std::initializer_list<juce::Rectangle<int>>;
+    for (const auto simd : forms)
+        for (const auto& c : scenes)
+        {
+            FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
+            if (c.strong)
+                for (int k = 0; k < c.fills; ++k)
+                    for (int y = 0; y < scene.height; ++y)
+                        scene.rows[k][(size_t) y] = juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
+                                                                     (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
+            SpectrumRaster raster (simd);
+            const auto whole = scene.paintWith (raster);
+            const int w = scene.width, h = scene.height;
+            const Areas cases[] = {
+                { { 100, 40, 64, 50 } },
+                { { 0, 0, 5, h } },
+                { { w - 3, 10, 3, h - 10 } },
+                { { 37, h - 1, 200, 1 } },
+                { { 250, 0, 1, h } },
+                { { -20, -20, 90, 90 } },
+                { { w - 40, h - 30, 99, 99 } },
+                { { 13, h / 3, w - 26, h / 3 } },
+                { { 0, 0, 40, h }, { 40, 20, 7, 30 }, { 47, 0, 100, h / 2 }, { 47, h / 2, 100, h / 2 }, { 200, 5, 64, h - 5 } },
+                { { 200, 0, 30, h }, { 20, 10, 30, 40 }, { 20, 60, 30, 40 }, { 230, 5, 16, h - 5 } },
+                { { w + 1, 0, 10, h } },
+            };
+            for (const auto& areas : cases)
+            {
+                juce::String text;
+                for (const auto& r : areas)
+                    text << "[" << r.toString() << "] ";
+                SCOPED_TRACE (juce::String (simd == zell::pixelrows::Simd::avx2 ? "32-byte steps, " : "16-byte steps, ") +
+                              juce::String (w) + " x " + juce::String (h) + ", areas " + text);
+                juce::Image frame (juce::Image::RGB, w, h, false);
+                frame.clear (frame.getBounds(), marker);
+                scene.paintInto (raster, frame, areas);
+                int wrongInside = 0, writtenOutside = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (std::any_of (areas.begin(), areas.end(), [&] (const auto& r) { return r.contains (x, y); }))
+                            wrongInside += frame.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+                        else
+                            writtenOutside += frame.getPixelAt (x, y) != marker ? 1 : 0;
+                EXPECT_EQ (wrongInside, 0);
+                EXPECT_EQ (writtenOutside, 0);
+            }
+        }
 }
 
 // The fills' rows and the strokes' columns: a vertical gradient row by row and a horizontal one column
