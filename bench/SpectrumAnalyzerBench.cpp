@@ -177,7 +177,7 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
     juce::Image backdrop (juce::Image::RGB, (int) (plotWidth * scale), (int) (plotHeight * scale), false);
     backdrop.clear (backdrop.getBounds(), zell::palette::ink);
     if (onBackdrop)
-        rig.analyzer->setBackdrop ([&] (float) { return zell::SpectrumAnalyzer::Backdrop{ backdrop, scale }; });
+        rig.analyzer->setBackdrop ([&] (float) { return zell::SpectrumAnalyzer::Backdrop{ backdrop, scale, 1 }; });
     juce::Image image (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));

@@ -174,7 +174,7 @@ zell::SpectrumAnalyzer::Backdrop QuellScreen::backdropAt (float s)
     const juce::Range<float> band (geo.fromX(), geo.toEdgeX());
     if (band != shadedBand)
         shadeBackground (s, band);
-    return { shadedBackground, s };
+    return { shadedBackground, s, backgroundVersion };
 }
 
 void QuellScreen::shadeBackground (float scale, juce::Range<float> band)
@@ -194,6 +194,7 @@ void QuellScreen::shadeBackground (float scale, juce::Range<float> band)
                                         std::min (plotArea.getRight(), band.getEnd()) - band.getStart(),
                                         plotArea.getHeight()));
     shadedBand = band;
+    ++backgroundVersion;
 }
 
 void QuellScreen::renderBackground (float scale)

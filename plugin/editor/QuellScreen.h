@@ -92,6 +92,7 @@ private:
     float backgroundScale = 0.0f;
     juce::Image shadedBackground;   // the background with the band's shade
     juce::Range<float> shadedBand;  // the band's edges in shadedBackground; empty: to be made
+    juce::uint64 backgroundVersion = 0; // counts the shaded background's drawings, for the analyzer
     double lastFrameTime = 0.0;
     zell::VBlankAttachment vblank;
 

@@ -177,41 +177,61 @@ bool SpectrumAnalyzer::updateFrame (double timestampSeconds)
 bool SpectrumAnalyzer::CurveLook::operator== (const CurveLook& other) const noexcept
 {
     if (count != other.count || opacity != other.opacity || peakFade != other.peakFade || bounds != other.bounds ||
-        levels != other.levels)
+        levels != other.levels || colours != other.colours)
         return false;
     for (int i = 0; i < count; ++i)
-        if (styles[i] != other.styles[i] || alive[i] != other.alive[i])
+        if (values[i] != other.values[i] || styles[i] != other.styles[i] || alive[i] != other.alive[i])
             return false;
     return true;
 }
 
-void SpectrumAnalyzer::repaintChanges()
+SpectrumAnalyzer::CurveLook SpectrumAnalyzer::curveLook (CurveLayer* layers) const
 {
-    CurveLayer layers[maxCurveLayers];
     CurveLook look;
     look.count = curveLayers (layers);
     look.opacity = spectrumOpacity;
     look.peakFade = hoverFade.current;
     look.bounds = getLocalBounds();
     look.levels = displayedLevels();
-
-    frameExtents.clear (getWidth());
     for (int i = 0; i < look.count; ++i)
     {
+        look.values[i] = layers[i].values;
         look.styles[i] = layers[i].style;
         look.alive[i] = layers[i].alive;
+    }
+    const auto& theme = analyzerTheme();
+    look.colours = { theme.accent.primary.getARGB(), theme.accent.secondary.getARGB(), theme.text.getARGB(),
+                     theme.textBright.getARGB() };
+    return look;
+}
+
+void SpectrumAnalyzer::repaintChanges()
+{
+    CurveLayer layers[maxCurveLayers];
+    const auto look = curveLook (layers);
+
+    // The widest line's reach, and a pixel more for the rows the extents round to.
+    frameExtents.clear (getWidth(), strokeReach (lineWidth (true)) + 1.0f);
+    for (int i = 0; i < look.count; ++i)
+    {
         makePoints (*layers[i].values, getLocalBounds().toFloat(), look.levels, false, strokePoints);
         frameExtents.add (strokePoints.data(), (int) strokePoints.size());
     }
 
-    // The widest line's reach, and a pixel more for the rows the extents round to.
-    const auto reach = strokeReach (lineWidth (true)) + 1.0f;
     if (look == repaintedLook)
-        curveChangeArea (repaintedExtents, frameExtents, reach, getLocalBounds(), lastRepaint);
+        curveChangeArea (repaintedExtents, frameExtents, getLocalBounds(), lastRepaint);
     else
         lastRepaint = getLocalBounds();
     for (const auto& r : lastRepaint)
         repaint (r);
+    // Without a backdrop there is no frame to go stale. A list grown past any frame's is the whole.
+    if (backdropSource != nullptr)
+    {
+        for (const auto& r : lastRepaint)
+            staleArea.add (r);
+        if (staleArea.getNumRectangles() > 4 * CurveExtents::maxBands)
+            makeAllStale();
+    }
     repaintedLook = look;
     std::swap (repaintedExtents, frameExtents);
 }
@@ -249,7 +269,15 @@ void SpectrumAnalyzer::setBackdrop (std::function<Backdrop (float scale)> source
 {
     backdropSource = std::move (source);
     setOpaque (backdropSource != nullptr);
+    makeAllStale();
     repaint();
+}
+
+void SpectrumAnalyzer::makeAllStale()
+{
+    // In place: the list keeps its storage.
+    staleArea.clear();
+    staleArea.add (getLocalBounds());
 }
 
 int SpectrumAnalyzer::curveLayers (CurveLayer* layers) const
@@ -328,7 +356,8 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g)
 }
 
 void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
-                                        const juce::AffineTransform& toFrame, float scale)
+                                        const juce::AffineTransform& toFrame, float scale,
+                                        const juce::RectangleList<int>& areas)
 {
     const auto area = getLocalBounds().toFloat();
     const auto levels = displayedLevels();
@@ -359,7 +388,7 @@ void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const
         }
         fills[numFills++] = { points.data(), (int) points.size(), colours.data() };
     }
-    raster.paint (to, under, fills, numFills);
+    raster.paint (to, under, fills, numFills, areas.begin(), areas.getNumRectangles());
 
     strokeColumns.resize ((size_t) to.width);
     for (int i = 0; i < numLayers; ++i)
@@ -378,7 +407,7 @@ void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const
         makePoints (*layer.values, area, levels, false, strokePoints);
         for (auto& p : strokePoints)
             p.applyTransform (toFrame);
-        strokeCurve (to, { 0, 0, to.width, to.height }, strokePoints.data(), (int) strokePoints.size(),
+        strokeCurve (to, areas.begin(), areas.getNumRectangles(), strokePoints.data(), (int) strokePoints.size(),
                      lineWidth (full) * scale, strokeColumns.data());
     }
 }
@@ -407,16 +436,44 @@ bool SpectrumAnalyzer::paintFrame (juce::Graphics& g, const Backdrop& backdrop)
     if (frame.getWidth() != width || frame.getHeight() != height)
         frame = juce::Image (juce::Image::RGB, width, height, false);
 
+    // Only what this paint shows of where the frame went stale is drawn afresh: the rest of what it
+    // shows is as the analyzer would draw it now.
+    CurveLayer layers[maxCurveLayers];
+    const FramePlacement placed{ backdrop.image.getPixelData(), backdrop.version, { imageX, imageY, width, height },
+                                 phase, s, curveLook (layers) };
+    // Drawn in parts only where the analyzer's units fall on whole pixels: elsewhere the parts'
+    // pixels would overlap, and a stroke blended twice.
+    const auto wholePixels = s == std::round (s) && phase.isOrigin();
+    if (!(placed == framePlacement) || backdrop.version == 0 || !wholePixels)
+        makeAllStale();
+    framePlacement = placed;
+    const auto shown = g.getClipBounds();
+    areaToDraw.clear();
+    for (const auto& r : staleArea)
+        areaToDraw.addWithoutMerging (r.getIntersection (shown));
+    staleArea.subtract (shown);
+
     const auto toFrame = juce::AffineTransform::scale (s).translated (phase);
+    frameAreas.clear();
+    for (const auto& r : areaToDraw)
+        frameAreas.addWithoutMerging (
+            r.toFloat().transformedBy (toFrame).getSmallestIntegerContainer().getIntersection ({ width, height }));
+    if (!frameAreas.isEmpty())
     {
         auto picture = backdrop.image;
         const juce::Image::BitmapData under (picture, imageX, imageY, width, height,
                                              juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
-        paintLayersInto (to, under, toFrame, s);
+        const juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
+        paintLayersInto (to, under, toFrame, s, frameAreas);
     }
     drawCachedImage (g, *this, frame, { -phase.x / s, -phase.y / s }, s);
     return true;
+}
+
+bool SpectrumAnalyzer::FramePlacement::operator== (const FramePlacement& other) const noexcept
+{
+    return backdrop == other.backdrop && version == other.version && fromBackdrop == other.fromBackdrop &&
+           phase == other.phase && scale == other.scale && look == other.look;
 }
 
 void SpectrumAnalyzer::resized()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -31,11 +32,13 @@ public:
     ~SpectrumAnalyzer() override;
 
     // What lies under the analyzer when its owner draws it: the owner's picture (RGB) from the owner's
-    // top-left corner at scale pixels per unit.
+    // top-left corner at scale pixels per unit. The owner changes version whenever it draws the
+    // picture's pixels anew; with none (0) the analyzer draws afresh all it paints.
     struct Backdrop
     {
         juce::Image image;
         float scale = 0.0f;
+        juce::uint64 version = 0;
     };
 
     // With a backdrop the analyzer is opaque: each paint asks source for the picture at the paint's
@@ -73,6 +76,9 @@ public:
     // What the last frame that asked for a repaint asked for: where the curves moved, when they alone
     // changed; else the whole analyzer.
     const juce::RectangleList<int>& lastRepaintArea() const noexcept { return lastRepaint; }
+    // What the last paint over a backdrop drew afresh, in its frame's pixels; the rest it showed
+    // from the frame as the paints before left it.
+    const juce::RectangleList<int>& lastDrawnArea() const noexcept { return frameAreas; }
 
     const Channel& preChannel() const noexcept { return pre; }
     const Channel& postChannel() const noexcept { return post; }
@@ -98,13 +104,17 @@ private:
     struct CurveLook
     {
         int count = -1;
+        const std::vector<float>* values[maxCurveLayers]{}; // which curves
         CurveStyle styles[maxCurveLayers]{};
         float alive[maxCurveLayers]{};
         float opacity = 0.0f, peakFade = 0.0f;
         juce::Rectangle<int> bounds;
         juce::Range<float> levels;
+        std::array<juce::uint32, 4> colours{}; // the theme's, as the curves take them
         bool operator== (const CurveLook& other) const noexcept;
     };
+    // The look now, with the curves to paint in layers.
+    CurveLook curveLook (CurveLayer* layers) const;
 
     // The curves to paint now, in painting order.
     int curveLayers (CurveLayer* layers) const;
@@ -112,11 +122,12 @@ private:
     void paintCurves (juce::Graphics& g);
     bool paintFrame (juce::Graphics& g, const Backdrop& backdrop);
     void paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
-                          const juce::AffineTransform& toFrame, float scale);
+                          const juce::AffineTransform& toFrame, float scale, const juce::RectangleList<int>& areas);
     ShownCurves curvesShown() const noexcept;
     bool isShowingNow();
     // Asks for the repaint of what changed since the last frame that asked for one.
     void repaintChanges();
+    void makeAllStale();
 
     std::optional<float> hover;
     FrameSmoother hoverFade{ 0.0f, 0.0f, 120.0f };
@@ -151,6 +162,21 @@ private:
     CurveExtents repaintedExtents, frameExtents;
     juce::RectangleList<int> lastRepaint;
     juce::Image frame; // the analyzer's pixels on screen, backdrop and curves
+    // What the frame was drawn for: another backdrop, scale, place or look and none of it holds.
+    struct FramePlacement
+    {
+        const juce::ImagePixelData* backdrop = nullptr;
+        juce::uint64 version = 0;
+        juce::Rectangle<int> fromBackdrop;
+        juce::Point<float> phase;
+        float scale = 0.0f;
+        CurveLook look;
+        bool operator== (const FramePlacement& other) const noexcept;
+    };
+    FramePlacement framePlacement;
+    // Where the frame may differ from what the analyzer would draw now (in its own units): where its
+    // curves moved since, or all of it. A paint draws afresh only what of this it shows.
+    juce::RectangleList<int> staleArea, areaToDraw, frameAreas;
     SpectrumRaster raster;
     std::vector<juce::Point<float>> fillPoints[SpectrumRaster::maxFills];
     std::vector<juce::PixelARGB> fillRows[SpectrumRaster::maxFills];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/editor/analyzer/CurveRepaint.h"
+#include "framework/editor/look/Theme.h"
 #include "tests/framework/editor/analyzer/SpectrumAnalyzerTestSupport.h"
 #include "tests/support/PixelDifference.h"
 
@@ -25,12 +26,19 @@ int unionArea (const juce::RectangleList<int>& list)
     return areaOf (merged);
 }
 
-juce::RectangleList<int> changeArea (const CurveExtents& before, const CurveExtents& after, float reach,
-                                     juce::Rectangle<int> bounds)
+juce::RectangleList<int> changeArea (const CurveExtents& before, const CurveExtents& after, juce::Rectangle<int> bounds)
 {
     juce::RectangleList<int> area;
-    zell::curveChangeArea (before, after, reach, bounds, area);
+    zell::curveChangeArea (before, after, bounds, area);
     return area;
+}
+
+bool touches (const juce::RectangleList<int>& list, juce::Rectangle<int> r)
+{
+    for (const auto& a : list)
+        if (a.intersects (r))
+            return true;
+    return false;
 }
 
 bool covers (const juce::RectangleList<int>& list, juce::Rectangle<int> r)
@@ -40,46 +48,57 @@ bool covers (const juce::RectangleList<int>& list, juce::Rectangle<int> r)
     return rest.isEmpty();
 }
 
-TEST (CurveExtents, ABandTakesTheSegmentsThatReachIntoItAndTheAreaSpansBothFrames)
+TEST (CurveExtents, ABandTakesTheStrokesThatReachIntoItAndTheAreaSpansBothFrames)
 {
-    const juce::Rectangle<int> bounds (0, 0, 240, 100);
+    const juce::Rectangle<int> bounds (0, 0, 768, 1000);
+    constexpr float reach = 3.0f;
     CurveExtents before, after;
-    before.clear (240);
-    after.clear (240);
-    ASSERT_EQ (before.bands(), 10);
+    before.clear (768, reach);
+    after.clear (768, reach);
+    ASSERT_EQ (before.bands(), 128);
+    ASSERT_EQ (before.bandWidth(), 6.0f);
 
-    // A flat line at 60 with a spike up to 10 between x = 50 and 54 (in the third band).
-    const juce::Point<float> line[] = { { 0, 60 }, { 50, 60 }, { 52, 10 }, { 54, 60 }, { 240, 60 } };
+    // A flat line at 600 with a spike up to 100 between x = 500 and 540 (bands 83 to 90).
+    const juce::Point<float> line[] = { { 0, 600 }, { 500, 600 }, { 520, 100 }, { 540, 600 }, { 768, 600 } };
     before.add (line, 5);
     // The same line 4 units higher, without the spike.
-    const juce::Point<float> moved[] = { { 0, 56 }, { 240, 56 } };
+    const juce::Point<float> moved[] = { { 0, 596 }, { 768, 596 } };
     after.add (moved, 2);
 
-    EXPECT_EQ (before.top[2], 10.0f);
-    EXPECT_EQ (before.bottom[2], 60.0f);
-    EXPECT_EQ (before.top[5], 60.0f) << "a long segment counts in every band it crosses";
+    EXPECT_EQ (before.top[86], 100.0f - reach);
+    EXPECT_EQ (before.bottom[86], 600.0f + reach);
+    EXPECT_EQ (before.top[82], 100.0f - reach) << "a stroke reaches sideways into the band beside it";
+    EXPECT_EQ (before.top[81], 600.0f - reach) << "but not past the reach";
+    EXPECT_EQ (before.top[100], 600.0f - reach) << "a long segment counts in every band it crosses";
 
-    const auto area = changeArea (before, after, 3.0f, bounds);
-    EXPECT_TRUE (covers (area, { 24, 7, 72, 56 })) << "the spike's band and those beside it, from its tip to the old line";
-    EXPECT_TRUE (covers (area, { 0, 53, 240, 10 })) << "both lines everywhere";
-    EXPECT_LT (areaOf (area), 240 * 100 / 3) << "the rows above and below both lines are left alone";
+    const auto area = changeArea (before, after, bounds);
+    EXPECT_TRUE (covers (area, { 500, 97, 40, 506 })) << "the spike from its tip to the old line";
+    EXPECT_TRUE (covers (area, { 0, 593, 768, 10 })) << "both lines everywhere";
+    EXPECT_FALSE (touches (area, { 0, 0, 480, 590 }));
+    EXPECT_FALSE (touches (area, { 560, 0, 208, 590 })) << "the rows above the lines, away from the spike, are left alone";
+    EXPECT_FALSE (touches (area, { 0, 604, 768, 396 })) << "and those below them";
+    EXPECT_LE (area.getNumRectangles(), 3) << "the bands along the line are one rectangle each side";
     for (const auto& r : area)
         EXPECT_TRUE (bounds.contains (r));
     EXPECT_EQ (areaOf (area), unionArea (area)) << "no rectangle overlaps another";
 
     // Curves that stand still repaint nothing; a curve that appears repaints where it lies.
-    EXPECT_TRUE (changeArea (after, after, 3.0f, bounds).getBounds().getHeight() <= 11);
+    EXPECT_TRUE (changeArea (after, after, bounds).getBounds().getHeight() <= 2 * reach + 1);
     CurveExtents none;
-    none.clear (240);
-    EXPECT_TRUE (changeArea (none, none, 3.0f, bounds).isEmpty());
-    EXPECT_TRUE (covers (changeArea (none, after, 3.0f, bounds), { 0, 53, 240, 6 }));
+    none.clear (768, reach);
+    EXPECT_TRUE (changeArea (none, none, bounds).isEmpty());
+    EXPECT_TRUE (covers (changeArea (none, after, bounds), { 0, 593, 768, 6 }));
 
-    // Bad points stay inside the picture's bands.
-    const juce::Point<float> bad[] = { { std::numeric_limits<float>::quiet_NaN(), 5 },
-                                       { 1.0e30f, std::numeric_limits<float>::infinity() },
-                                       { -1.0e30f, 20 } };
-    none.add (bad, 3);
-    for (const auto& r : changeArea (none, after, 3.0f, bounds))
+    // Bad points stay inside the picture's bands and rows.
+    const auto nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const juce::Point<float> bad[] = { { nan, 5 }, { 1.0e30f, inf }, { -1.0e30f, 20 }, { 100, 1.0e30f }, { 120, -1.0e30f } };
+    none.add (bad, 5);
+    for (const auto& r : changeArea (none, after, bounds))
+        EXPECT_TRUE (bounds.contains (r));
+    CurveExtents wild;
+    wild.clear (768, inf);
+    wild.add (line, 5);
+    for (const auto& r : changeArea (wild, after, bounds))
         EXPECT_TRUE (bounds.contains (r));
 }
 
@@ -99,18 +118,31 @@ protected:
                                            juce::roundToInt ((float) owner.getHeight() * scale), false);
                     picture.clear (picture.getBounds(), zell::palette::ink);
                     pictureScale = scale;
+                    ++pictureVersion;
                 }
-                return zell::SpectrumAnalyzer::Backdrop{ picture, scale };
+                return zell::SpectrumAnalyzer::Backdrop{ picture, scale, versioned ? pictureVersion : 0 };
             });
+    }
+
+    // The analyzer as it would draw afresh all it shows.
+    juce::Image drawnAfresh (float scale)
+    {
+        ++pictureVersion;
+        return zell::test::renderComponent (owner, scale);
     }
 
     zell::test::AnalyzerBackdrop owner{ preFifo.get(), postFifo.get() };
     juce::Image picture;
     float pictureScale = 0.0f;
+    juce::uint64 pictureVersion = 0;
+    bool versioned = true;
 };
 
 // Frame after frame of a voice: outside what a frame asks to repaint nothing changed, the area
-// painted afresh is the new picture, and a voice's frames repaint well under the whole analyzer.
+// painted afresh is the new picture, and a voice's frames repaint well under the whole analyzer. Where
+// units fall on whole pixels, a paint draws afresh only the part of its frame that the curves moved
+// through and it shows; a paint of everything right after draws nothing afresh, and shows the
+// picture the analyzer would draw afresh.
 TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
 {
     zell::test::DesktopWindow window (owner);
@@ -120,9 +152,11 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
     owner.analyzer.setHover (200.0f); // the peak trace too, once faded in
     ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.peakTraceVisibility() == 1.0f; }));
 
-    for (const auto scale : { 1.0f, 2.0f })
+    for (const auto scale : { 1.0f, 2.0f, 1.5f })
     {
+        const auto inParts = scale == std::round (scale);
         int partial = 0, repainted = 0, frames = 0;
+        double drawn = 0.0;
         for (int frame = 0; frame < 40; ++frame)
         {
             SCOPED_TRACE ("frame " + juce::String (frame) + " at " + juce::String (scale));
@@ -131,8 +165,6 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
                 continue;
 
             const auto& area = owner.analyzer.lastRepaintArea();
-            const auto next = zell::test::renderComponent (owner, scale);
-
             juce::RectangleList<int> devicePixels;
             for (const auto& r : area)
                 devicePixels.add ((r.toFloat() * scale).getSmallestIntegerContainer());
@@ -143,7 +175,20 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
                 g.addTransform (juce::AffineTransform::scale (scale));
                 owner.paintEntireComponent (g, true);
             }
+            if (inParts)
+            {
+                auto outside = owner.analyzer.lastDrawnArea();
+                outside.subtract (devicePixels);
+                EXPECT_TRUE (outside.isEmpty()) << "drawn afresh beyond the repaint";
+                for (const auto& r : owner.analyzer.lastDrawnArea())
+                    drawn += (double) r.getWidth() * r.getHeight();
+            }
+
+            const auto next = zell::test::renderComponent (owner, scale);
+            if (inParts)
+                EXPECT_TRUE (owner.analyzer.lastDrawnArea().isEmpty()) << "nothing was left to draw afresh";
             EXPECT_EQ (zell::test::pixelDifference (composite, next).largest, 0);
+            EXPECT_EQ (zell::test::pixelDifference (next, drawnAfresh (scale)).largest, 0);
 
             ++frames;
             partial += area.getNumRectangles() > 1 || area.getBounds() != owner.analyzer.getLocalBounds() ? 1 : 0;
@@ -152,8 +197,76 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
         EXPECT_GT (frames, 30);
         EXPECT_EQ (partial, frames) << "the curves alone moved";
         // A voice's harmonics reach from the floor to near the top: the rows above them are left alone.
-        EXPECT_LT (repainted, frames * zell::test::plotWidth * zell::test::plotHeight * 19 / 20);
+        const auto plot = (double) frames * zell::test::plotWidth * zell::test::plotHeight;
+        EXPECT_LT (repainted, plot * 9 / 10);
+        if (inParts)
+            EXPECT_GT (drawn, 0.5 * repainted * scale * scale) << "the repaints were drawn";
     }
+}
+
+// An owner that draws its picture anew says so with a new version: the analyzer shows it at once,
+// wherever it paints. Without versions each paint draws all it shows afresh.
+TEST_F (CurveRepaint, AnOwnersNewPictureShowsAtOnce)
+{
+    zell::test::DesktopWindow window (owner);
+    const auto voice = zell::test::sibilantVoice (zell::test::voiceLength, zell::test::analyzerRate);
+    play (voice, voice);
+    ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.postChannel().engine.alive >= 1.0f; }));
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        runFrame (owner.analyzer);
+        zell::test::renderComponent (owner, scale);
+
+        // A new shade across the picture, drawn in place.
+        picture.clear ({ 0, picture.getHeight() / 3, picture.getWidth(), picture.getHeight() / 3 },
+                       juce::Colour (60, 40, 90));
+        ++pictureVersion;
+        const auto shown = zell::test::renderComponent (owner, scale);
+        versioned = false;
+        const auto plain = zell::test::renderComponent (owner, scale);
+        EXPECT_EQ (owner.analyzer.lastDrawnArea().getBounds().getWidth(), picture.getWidth()) << "drawn whole";
+        EXPECT_EQ (zell::test::pixelDifference (shown, plain).largest, 0);
+        versioned = true;
+    }
+}
+
+// A change of what the curves look like shows in the next paint, with or without a frame between.
+TEST_F (CurveRepaint, ALookChangedBetweenFramesShowsAtOnce)
+{
+    zell::test::DesktopWindow window (owner);
+    const auto voice = zell::test::sibilantVoice (zell::test::voiceLength, zell::test::analyzerRate);
+    auto quieter = voice; // the curves differ: one shown alone is not the other
+    for (auto& v : quieter)
+        v *= 0.3f;
+    play (voice, quieter);
+    ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.postChannel().engine.alive >= 1.0f; }));
+    zell::analyzerFrozen = true;
+    const auto accent = zell::analyzerTheme().accent;
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "view mode", [] { zell::analyzerViewMode = zell::analyzerPostOnly; } },
+        { "the other curve alone", [] { zell::analyzerViewMode = zell::analyzerPreOnly; } },
+        { "range", [] { zell::analyzerRange = 90.0f; } },
+        { "opacity", [this] { owner.analyzer.spectrumOpacity = 0.5f; } },
+        { "theme", [] { zell::analyzerTheme().accent.primary = juce::Colour (0xff30c0a0); } },
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& [name, change] : changes)
+        {
+            SCOPED_TRACE (juce::String (name) + " at " + juce::String (scale));
+            if (juce::String (name) == "the other curve alone")
+                zell::analyzerViewMode = zell::analyzerPostOnly;
+            zell::test::renderComponent (owner, scale);
+            change();
+            const auto next = zell::test::renderComponent (owner, scale);
+            EXPECT_EQ (zell::test::pixelDifference (next, drawnAfresh (scale)).largest, 0);
+            zell::resetAnalyzerSettings();
+            zell::analyzerFrozen = true;
+            owner.analyzer.spectrumOpacity = 0.85f;
+            zell::analyzerTheme().accent = accent;
+        }
 }
 
 // Anything but the levels changing repaints the whole analyzer.

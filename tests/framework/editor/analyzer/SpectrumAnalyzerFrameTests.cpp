@@ -29,7 +29,7 @@ struct Owner : juce::Component
     void useBackdrop (bool use)
     {
         if (use)
-            analyzer.setBackdrop ([this] (float scale) { return SpectrumAnalyzer::Backdrop{ pictureAt (scale), scale }; });
+            analyzer.setBackdrop ([this] (float scale) { return SpectrumAnalyzer::Backdrop{ pictureAt (scale), scale, version }; });
         else
             analyzer.setBackdrop (nullptr);
     }
@@ -49,6 +49,7 @@ struct Owner : juce::Component
             for (int x = 0; x < getWidth(); x += 7)
                 g.fillRect ((float) x, 0.0f, 1.0f, (float) getHeight());
             pictureScale = scale;
+            ++version;
         }
         return picture;
     }
@@ -64,6 +65,7 @@ struct Owner : juce::Component
     SpectrumAnalyzer analyzer;
     juce::Image picture;
     float pictureScale = 0.0f;
+    juce::uint64 version = 0;
 };
 
 class SpectrumAnalyzerFrame : public zell::test::SpectrumAnalyzerFixture
