@@ -224,13 +224,20 @@ void SpectrumAnalyzer::repaintChanges()
         lastRepaint = getLocalBounds();
     for (const auto& r : lastRepaint)
         repaint (r);
-    // Without a backdrop there is no frame to go stale. A list grown past any frame's is the whole.
+    // Without a backdrop there is no frame to go stale. One frame's rectangles do not overlap; with
+    // an earlier frame's still to be painted, the two are drawn as the rectangle around them (made in
+    // place: merging lists would allocate).
     if (backdropSource != nullptr)
     {
-        for (const auto& r : lastRepaint)
-            staleArea.add (r);
-        if (staleArea.getNumRectangles() > 4 * CurveExtents::maxBands)
-            makeAllStale();
+        if (staleArea.isEmpty())
+            for (const auto& r : lastRepaint)
+                staleArea.addWithoutMerging (r);
+        else if (!lastRepaint.isEmpty())
+        {
+            const auto around = staleArea.getBounds().getUnion (lastRepaint.getBounds());
+            staleArea.clear();
+            staleArea.add (around);
+        }
     }
     repaintedLook = look;
     std::swap (repaintedExtents, frameExtents);

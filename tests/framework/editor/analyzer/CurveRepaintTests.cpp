@@ -204,6 +204,25 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
     }
 }
 
+// Frames a paint has not yet shown are drawn together by the next paint.
+TEST_F (CurveRepaint, FramesNotYetPaintedShowTogether)
+{
+    zell::test::DesktopWindow window (owner);
+    const auto voice = zell::test::sibilantVoice (zell::test::voiceLength, zell::test::analyzerRate);
+    play (voice, voice);
+    ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.postChannel().engine.alive >= 1.0f; }));
+    for (const auto scale : { 1.0f, 2.0f })
+        for (int round = 0; round < 8; ++round)
+        {
+            SCOPED_TRACE ("round " + juce::String (round) + " at " + juce::String (scale));
+            zell::test::renderComponent (owner, scale);
+            for (int frame = 0; frame < 1 + round % 3; ++frame)
+                runFrame (owner.analyzer);
+            const auto next = zell::test::renderComponent (owner, scale);
+            EXPECT_EQ (zell::test::pixelDifference (next, drawnAfresh (scale)).largest, 0);
+        }
+}
+
 // An owner that draws its picture anew says so with a new version: the analyzer shows it at once,
 // wherever it paints. Without versions each paint draws all it shows afresh.
 TEST_F (CurveRepaint, AnOwnersNewPictureShowsAtOnce)

@@ -173,7 +173,13 @@ TEST_F (SpectrumAnalyzerFrame, PaintingFramesAllocatesNothingOnceRunning)
         zell::test::ScopedAllocationCounter counter;
         for (int i = 0; i < 30; ++i)
             frame();
-        EXPECT_EQ (counter.allocations(), 30 * blit) << "beyond the blit of the frame";
+        // Frames the window has not painted yet, drawn with the next.
+        for (int i = 0; i < 30; ++i)
+        {
+            runFrame (owner.analyzer);
+            frame();
+        }
+        EXPECT_EQ (counter.allocations(), 60 * blit) << "beyond the blit of the frame";
     }
 }
 } // namespace
