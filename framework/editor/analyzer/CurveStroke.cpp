@@ -303,9 +303,9 @@ public:
                 { (int) std::floor (top - reach), (int) std::ceil (bottom + reach) + 1 });
         };
 
-        if (!walking || touched != walkArea || drawn.getX() < walkLeft)
+        // Before the first clip the walk's area is empty, and touched never is.
+        if (touched != walkArea || drawn.getX() < walkLeft)
         {
-            walking = true;
             walkArea = touched;
             walkLeft = touched.getX();
             walkCursor = first;
@@ -347,7 +347,6 @@ private:
     const StrokeOutline::Position first;
     const float reach;
     const DrawnPoints::Extent extent;
-    bool walking = false;
     juce::Rectangle<int> walkArea;
     int walkLeft = 0;
     StrokeOutline::Position walkCursor;

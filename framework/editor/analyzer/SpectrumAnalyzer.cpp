@@ -364,13 +364,12 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g)
 
 void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
                                         const juce::AffineTransform& toFrame, float scale,
-                                        const juce::RectangleList<int>& areas)
+                                        const juce::RectangleList<int>& areas, const CurveLayer* layers,
+                                        int numLayers)
 {
     const auto area = getLocalBounds().toFloat();
     const auto levels = displayedLevels();
     const auto o = spectrumOpacity;
-    CurveLayer layers[maxCurveLayers];
-    const auto numLayers = curveLayers (layers);
 
     // The fills first, all in one pass over the frame; then the strokes over them.
     SpectrumRaster::Fill fills[SpectrumRaster::maxFills];
@@ -455,23 +454,20 @@ bool SpectrumAnalyzer::paintFrame (juce::Graphics& g, const Backdrop& backdrop)
         makeAllStale();
     framePlacement = placed;
     const auto shown = g.getClipBounds();
-    areaToDraw.clear();
-    for (const auto& r : staleArea)
-        areaToDraw.addWithoutMerging (r.getIntersection (shown));
-    staleArea.subtract (shown);
-
     const auto toFrame = juce::AffineTransform::scale (s).translated (phase);
     frameAreas.clear();
-    for (const auto& r : areaToDraw)
-        frameAreas.addWithoutMerging (
-            r.toFloat().transformedBy (toFrame).getSmallestIntegerContainer().getIntersection ({ width, height }));
+    for (const auto& r : staleArea)
+        frameAreas.addWithoutMerging (r.getIntersection (shown).toFloat().transformedBy (toFrame)
+                                          .getSmallestIntegerContainer()
+                                          .getIntersection ({ width, height }));
+    staleArea.subtract (shown);
     if (!frameAreas.isEmpty())
     {
         auto picture = backdrop.image;
         const juce::Image::BitmapData under (picture, imageX, imageY, width, height,
                                              juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
-        paintLayersInto (to, under, toFrame, s, frameAreas);
+        paintLayersInto (to, under, toFrame, s, frameAreas, layers, placed.look.count);
     }
     drawCachedImage (g, *this, frame, { -phase.x / s, -phase.y / s }, s);
     return true;

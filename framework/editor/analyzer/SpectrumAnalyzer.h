@@ -121,8 +121,10 @@ private:
     juce::Colour strokeColour (const CurveLayer& layer) const;
     void paintCurves (juce::Graphics& g);
     bool paintFrame (juce::Graphics& g, const Backdrop& backdrop);
+    // Draws the layers afresh in areas of the frame.
     void paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
-                          const juce::AffineTransform& toFrame, float scale, const juce::RectangleList<int>& areas);
+                          const juce::AffineTransform& toFrame, float scale, const juce::RectangleList<int>& areas,
+                          const CurveLayer* layers, int numLayers);
     ShownCurves curvesShown() const noexcept;
     bool isShowingNow();
     // Asks for the repaint of what changed since the last frame that asked for one.
@@ -176,7 +178,7 @@ private:
     FramePlacement framePlacement;
     // Where the frame may differ from what the analyzer would draw now (in its own units): where its
     // curves moved since, or all of it. A paint draws afresh only what of this it shows.
-    juce::RectangleList<int> staleArea, areaToDraw, frameAreas;
+    juce::RectangleList<int> staleArea, frameAreas;
     SpectrumRaster raster;
     std::vector<juce::Point<float>> fillPoints[SpectrumRaster::maxFills];
     std::vector<juce::PixelARGB> fillRows[SpectrumRaster::maxFills];

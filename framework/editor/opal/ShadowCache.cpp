@@ -48,6 +48,13 @@ juce::String ShadowCache::keyFor (const char* name, juce::Rectangle<float> bound
            juce::String (offset.x) + "," + juce::String (offset.y);
 }
 
+const juce::Image& ShadowCache::store (const juce::String& key, juce::Image image)
+{
+    if (images.size() > maximumImages)
+        images.clear();
+    return images.emplace (key, std::move (image)).first->second;
+}
+
 void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius,
                        juce::Point<int> offset, const char* name)
 {
@@ -63,13 +70,14 @@ void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour c
     const auto oy = (float) juce::jmax (0, -offset.y);
 
     const auto key = ShadowCache::keyFor (name, b, colour, radius, offset);
-    auto found = cache.images.find (key);
-
-    if (found == cache.images.end())
+    const auto found = cache.images.find (key);
+    juce::Image logical;
+    if (found != cache.images.end())
     {
-        if (cache.images.size() > ShadowCache::maximumImages)
-            cache.images.clear();
-
+        logical = found->second;
+    }
+    else
+    {
         juce::Image image (juce::Image::ARGB, (int) std::ceil (b.getWidth() + 2.0f * m) + std::abs (offset.x) + 2,
                            (int) std::ceil (b.getHeight() + 2.0f * m) + std::abs (offset.y) + 2, true);
         {
@@ -79,7 +87,7 @@ void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour c
                 juce::AffineTransform::translation (ox + phase.x + m - b.getX(), oy + phase.y + m - b.getY()));
             juce::DropShadow (colour, radius, offset).drawForPath (ig, placed);
         }
-        found = cache.images.emplace (key, std::move (image)).first;
+        logical = cache.store (key, std::move (image));
     }
 
     // The colour is in the image; the context's own opacity must not fade it again.
@@ -90,7 +98,7 @@ void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour c
     const auto wholeScale = std::round (scale);
     if (wholeScale < 2.0f || std::abs (scale - wholeScale) > 1.0e-4f)
     {
-        g.drawImageAt (found->second, x, y);
+        g.drawImageAt (logical, x, y);
         return;
     }
 
@@ -99,21 +107,23 @@ void drawCachedShadow (juce::Graphics& g, const juce::Path& path, juce::Colour c
     // JUCE's scaled image fill blends at 255/256 and a copy at full strength.
     const auto factor = (int) wholeScale;
     const auto deviceKey = key + ":x" + juce::String (factor);
-    auto device = cache.images.find (deviceKey);
-    if (device == cache.images.end())
+    const auto device = cache.images.find (deviceKey);
+    juce::Image scaledUp;
+    if (device != cache.images.end())
     {
-        const auto logical = found->second;
-        if (cache.images.size() > ShadowCache::maximumImages)
-            cache.images.clear();
+        scaledUp = device->second;
+    }
+    else
+    {
         juce::Image image (juce::Image::ARGB, logical.getWidth() * factor, logical.getHeight() * factor, true);
         {
             juce::Graphics ig (image);
             ig.addTransform (juce::AffineTransform::scale ((float) factor));
             ig.drawImageAt (logical, 0, 0);
         }
-        device = cache.images.emplace (deviceKey, std::move (image)).first;
+        scaledUp = cache.store (deviceKey, std::move (image));
     }
-    g.drawImageTransformed (device->second,
+    g.drawImageTransformed (scaledUp,
                             juce::AffineTransform::scale (1.0f / (float) factor).translated ((float) x, (float) y));
 }
 } // namespace zell::opal

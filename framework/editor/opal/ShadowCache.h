@@ -35,6 +35,9 @@ private:
 
     ShadowCache() = default;
 
+    // Stores image under key, first dropping every image past maximumImages.
+    const juce::Image& store (const juce::String& key, juce::Image image);
+
     std::unordered_map<juce::String, juce::Image> images;
 };
 

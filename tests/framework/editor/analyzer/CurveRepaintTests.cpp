@@ -124,6 +124,17 @@ protected:
             });
     }
 
+    // The voice into both feeds, the output's scaled by postGain, until the curves are up.
+    bool playVoice (float postGain = 1.0f)
+    {
+        const auto voice = zell::test::sibilantVoice (zell::test::voiceLength, zell::test::analyzerRate);
+        auto output = voice;
+        for (auto& v : output)
+            v *= postGain;
+        play (voice, output);
+        return runFramesUntil (owner.analyzer, [&] { return owner.analyzer.postChannel().engine.alive >= 1.0f; });
+    }
+
     // The analyzer as it would draw afresh all it shows.
     juce::Image drawnAfresh (float scale)
     {
@@ -146,9 +157,7 @@ protected:
 TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
 {
     zell::test::DesktopWindow window (owner);
-    const auto voice = zell::test::sibilantVoice (zell::test::voiceLength, zell::test::analyzerRate);
-    play (voice, voice);
-    ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.postChannel().engine.alive >= 1.0f; }));
+    ASSERT_TRUE (playVoice());
     owner.analyzer.setHover (200.0f); // the peak trace too, once faded in
     ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.peakTraceVisibility() == 1.0f; }));
 
@@ -186,7 +195,9 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
 
             const auto next = zell::test::renderComponent (owner, scale);
             if (inParts)
+            {
                 EXPECT_TRUE (owner.analyzer.lastDrawnArea().isEmpty()) << "nothing was left to draw afresh";
+            }
             EXPECT_EQ (zell::test::pixelDifference (composite, next).largest, 0);
             EXPECT_EQ (zell::test::pixelDifference (next, drawnAfresh (scale)).largest, 0);
 
@@ -200,7 +211,9 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
         const auto plot = (double) frames * zell::test::plotWidth * zell::test::plotHeight;
         EXPECT_LT (repainted, plot * 9 / 10);
         if (inParts)
+        {
             EXPECT_GT (drawn, 0.5 * repainted * scale * scale) << "the repaints were drawn";
+        }
     }
 }
 
@@ -208,9 +221,7 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
 TEST_F (CurveRepaint, FramesNotYetPaintedShowTogether)
 {
     zell::test::DesktopWindow window (owner);
-    const auto voice = zell::test::sibilantVoice (zell::test::voiceLength, zell::test::analyzerRate);
-    play (voice, voice);
-    ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.postChannel().engine.alive >= 1.0f; }));
+    ASSERT_TRUE (playVoice());
     for (const auto scale : { 1.0f, 2.0f })
         for (int round = 0; round < 8; ++round)
         {
@@ -228,9 +239,7 @@ TEST_F (CurveRepaint, FramesNotYetPaintedShowTogether)
 TEST_F (CurveRepaint, AnOwnersNewPictureShowsAtOnce)
 {
     zell::test::DesktopWindow window (owner);
-    const auto voice = zell::test::sibilantVoice (zell::test::voiceLength, zell::test::analyzerRate);
-    play (voice, voice);
-    ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.postChannel().engine.alive >= 1.0f; }));
+    ASSERT_TRUE (playVoice());
 
     for (const auto scale : { 1.0f, 2.0f })
     {
@@ -255,12 +264,7 @@ TEST_F (CurveRepaint, AnOwnersNewPictureShowsAtOnce)
 TEST_F (CurveRepaint, ALookChangedBetweenFramesShowsAtOnce)
 {
     zell::test::DesktopWindow window (owner);
-    const auto voice = zell::test::sibilantVoice (zell::test::voiceLength, zell::test::analyzerRate);
-    auto quieter = voice; // the curves differ: one shown alone is not the other
-    for (auto& v : quieter)
-        v *= 0.3f;
-    play (voice, quieter);
-    ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.postChannel().engine.alive >= 1.0f; }));
+    ASSERT_TRUE (playVoice (0.3f)); // the curves differ: one shown alone is not the other
     zell::analyzerFrozen = true;
     const auto accent = zell::analyzerTheme().accent;
 
@@ -292,9 +296,7 @@ TEST_F (CurveRepaint, ALookChangedBetweenFramesShowsAtOnce)
 TEST_F (CurveRepaint, AViewChangeOrAFadeRepaintsTheWholeAnalyzer)
 {
     zell::test::DesktopWindow window (owner);
-    const auto voice = zell::test::sibilantVoice (zell::test::voiceLength, zell::test::analyzerRate);
-    play (voice, voice);
-    ASSERT_TRUE (runFramesUntil (owner.analyzer, [&] { return owner.analyzer.postChannel().engine.alive >= 1.0f; }));
+    ASSERT_TRUE (playVoice());
     runFrames (owner.analyzer, 5);
 
     const std::pair<const char*, std::function<void()>> changes[] = {
