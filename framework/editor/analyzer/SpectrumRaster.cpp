@@ -59,14 +59,14 @@ public:
         fullRow = covered >= 1.0 - 1.0e-9 ? juce::jlimit (firstRow, height, (int) std::ceil (bottom)) : height;
     }
 
-    // The levels, 0 ... 256, of the rows firstRow ... fullRow - 1.
-    void levels (int* out) const noexcept
+    // The levels, 0 ... 256, of the rows `rows` (within firstRow ... fullRow - 1).
+    void levels (juce::Range<int> rows, int* out) const noexcept
     {
-        auto above = areaOver ((double) firstRow);
-        for (int y = firstRow; y < fullRow; ++y)
+        auto above = areaOver ((double) rows.getStart());
+        for (int y = rows.getStart(); y < rows.getEnd(); ++y)
         {
             const auto below = areaOver (y + 1.0);
-            out[y - firstRow] = juce::jlimit (0, fullLevel, (int) ((below - above) * fullLevel + 0.5));
+            out[y - rows.getStart()] = juce::jlimit (0, fullLevel, (int) ((below - above) * fullLevel + 0.5));
             above = below;
         }
     }
@@ -113,6 +113,16 @@ private:
     Piece pieces[maxPieces];
     int numPieces = 0;
 };
+
+// Rows of the frame and the backdrop asked for before they are blended.
+constexpr int rowsAhead = 2;
+
+void prefetchRow (const juce::uint8* row, int bytes) noexcept
+{
+    for (int b = 0; b < bytes; b += 64)
+        _mm_prefetch (reinterpret_cast<const char*> (row + b), _MM_HINT_T0);
+    _mm_prefetch (reinterpret_cast<const char*> (row + bytes - 1), _MM_HINT_T0);
+}
 
 void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) noexcept
 {
@@ -319,13 +329,12 @@ void SpectrumRaster::findColumns (const Fill* fills, int numFills, int height, i
             const FillCoverage coverage (fills[k], segment[k], x, height);
             column.first[k] = coverage.firstRow;
             column.full[k] = coverage.fullRow;
-            // Framed by a row above the curve and one wholly under it, so any row's level is a clamped lookup.
-            const auto count = coverage.fullRow - coverage.firstRow;
-            column.levels[k] = storeLevels (count + 2);
-            auto* const levels = edgeLevels.data() + column.levels[k];
-            levels[0] = 0;
-            coverage.levels (levels + 1);
-            levels[count + 1] = fullLevel;
+            // Only the region's edge rows: the region shows no other.
+            const auto stored =
+                juce::Range<int> (coverage.firstRow, coverage.fullRow).getIntersectionWith (region.getVerticalRange());
+            column.from[k] = stored.getStart();
+            column.levels[k] = storeLevels (stored.getLength());
+            coverage.levels (stored, edgeLevels.data() + column.levels[k]);
         }
     }
 }
@@ -342,8 +351,12 @@ int SpectrumRaster::storeLevels (int count)
 
 int SpectrumRaster::levelAt (const Column& column, int k, int y) const noexcept
 {
-    const auto row = juce::jlimit (0, column.full[k] - column.first[k] + 1, y - column.first[k] + 1);
-    return edgeLevels[(size_t) (column.levels[k] + row)];
+    // Of the region's rows, those not stored lie above the curve or wholly under it.
+    if (y < column.first[k])
+        return 0;
+    if (y >= column.full[k])
+        return fullLevel;
+    return edgeLevels[(size_t) (column.levels[k] + y - column.from[k])];
 }
 
 template <typename Visit>
@@ -417,6 +430,13 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
         const auto y = region.getY() + i;
         auto* to = frame.getPixelPointer (left, y);
         const auto* from = backdrop.getPixelPointer (left, y);
+        // A paint comes once a frame, when the frame and the backdrop are long out of the cache, and
+        // rows this short are too short for the processor to see coming.
+        if (i + rowsAhead < region.getHeight())
+        {
+            prefetchRow (to + rowsAhead * frame.lineStride, bytes);
+            prefetchRow (from + rowsAhead * backdrop.lineStride, bytes);
+        }
         if (maskedColumns == 0)
         {
             std::memcpy (to, from, (size_t) bytes);

@@ -53,10 +53,11 @@ public:
 
 private:
     // A frame column's rows for each fill: from first on at least partly under the curve, from full on
-    // wholly under it; the levels of its rows first - 1 ... full start at levels in edgeLevels.
+    // wholly under it; the levels of those of its rows in the region, from `from` on, start at levels
+    // in edgeLevels.
     struct Column
     {
-        int first[maxFills], full[maxFills], levels[maxFills];
+        int first[maxFills], full[maxFills], from[maxFills], levels[maxFills];
     };
 
     // All for the columns and rows of region, a part of the frame. segment holds each fill's walk
