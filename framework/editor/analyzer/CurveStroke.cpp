@@ -266,11 +266,12 @@ void StrokeOutline::addSegment (ColumnCoverage& tile, Position p, Carry& carry) 
 class StrokeDrawing
 {
 public:
-    StrokeDrawing (const DrawnPoints& drawn, float width) noexcept
+    StrokeDrawing (const DrawnPoints& drawn, float width, StrokeRows rowLayout) noexcept
         : outline (drawn, width)
         , first (outline.start())
         , reach (strokeReach (width))
         , extent (drawn.extent())
+        , fixedRows (rowLayout == StrokeRows::fixedBands)
     {
     }
 
@@ -310,6 +311,12 @@ public:
             walkLeft = touched.getX();
             walkCursor = first;
         }
+        // In fixed bands of rows (as many as a tile holds, from dest's top) every tile is as wide, so
+        // the walk goes straight to the clip's first tile.
+        const auto fixedBandRows = ColumnCoverage::rowsFor (layout.getBottom());
+        const auto fixedColumns = ColumnCoverage::columnsFor (fixedBandRows);
+        if (fixedRows)
+            walkLeft = std::max (walkLeft, drawn.getX() - (drawn.getX() - touched.getX()) % fixedColumns);
         ColumnCoverage tile;
         for (auto left = walkLeft; left < drawn.getRight();)
         {
@@ -318,15 +325,17 @@ public:
             // The next clip may begin in this tile's columns.
             walkLeft = left;
 
-            // As many columns as the rows their part of the curve reaches allow.
+            // As many columns as the rows their part of the curve reaches allow; in fixed bands the
+            // tiles start on a band's first row.
             auto right = std::min (left + ColumnCoverage::maxColumns, touched.getRight());
             auto rows = rowsNear (walkCursor, right);
-            const auto bandRows = ColumnCoverage::rowsFor (rows.getLength());
-            right = std::min (right, left + ColumnCoverage::columnsFor (bandRows));
+            const auto bandRows = fixedRows ? fixedBandRows : ColumnCoverage::rowsFor (rows.getLength());
+            right = std::min (right, left + (fixedRows ? fixedColumns : ColumnCoverage::columnsFor (bandRows)));
+            const auto firstTop = fixedRows ? rows.getStart() - rows.getStart() % bandRows : rows.getStart();
 
             // Of each tile only the columns and rows inside the clip.
             const auto from = std::max (left, drawn.getX()), to = std::min (right, drawn.getRight());
-            for (auto top = rows.getStart(); from < to && top < rows.getEnd(); top += bandRows)
+            for (auto top = firstTop; from < to && top < rows.getEnd(); top += bandRows)
             {
                 const auto bottom = std::min (top + bandRows, rows.getEnd());
                 if (bottom <= drawn.getY() || top >= drawn.getBottom())
@@ -347,6 +356,7 @@ private:
     const StrokeOutline::Position first;
     const float reach;
     const DrawnPoints::Extent extent;
+    const bool fixedRows;
     juce::Rectangle<int> walkArea;
     int walkLeft = 0;
     StrokeOutline::Position walkCursor;
@@ -356,12 +366,13 @@ private:
 // the columns of area, the part of clip inside dest, from its first.
 template <typename LayoutOf, typename ColourAt>
 void strokeInto (const juce::Image::BitmapData& dest, const juce::Rectangle<int>* clips, int numClips,
-                 const juce::Point<float>* points, int count, float width, LayoutOf&& layoutOf, ColourAt&& colourAt)
+                 const juce::Point<float>* points, int count, float width, StrokeRows rows, LayoutOf&& layoutOf,
+                 ColourAt&& colourAt)
 {
     if (points == nullptr || count < 2 || !(width > 0.0f) || !std::isfinite (width))
         return;
     const DrawnPoints drawn (points, count);
-    StrokeDrawing stroke (drawn, std::min (width, widestStroke));
+    StrokeDrawing stroke (drawn, std::min (width, widestStroke), rows);
     for (int i = 0; i < numClips; ++i)
     {
         const auto area = clips[i].getIntersection ({ dest.width, dest.height });
@@ -397,17 +408,18 @@ void strokeCurve (const juce::Image::BitmapData& dest, juce::Rectangle<int> clip
 {
     if (columnColours != nullptr)
         strokeInto (
-            dest, &clip, 1, points, count, width, [] (juce::Rectangle<int> area) { return area; },
+            dest, &clip, 1, points, count, width, StrokeRows::fitted, [] (juce::Rectangle<int> area) { return area; },
             [columnColours] (juce::Rectangle<int> c, juce::Rectangle<int> area)
             { return columnColours + (area.getX() - c.getX()); });
 }
 
 void strokeCurve (const juce::Image::BitmapData& dest, const juce::Rectangle<int>* clips, int numClips,
-                  const juce::Point<float>* points, int count, float width, const juce::PixelARGB* columnColours)
+                  const juce::Point<float>* points, int count, float width, const juce::PixelARGB* columnColours,
+                  StrokeRows rows)
 {
     if (columnColours != nullptr && clips != nullptr)
         strokeInto (
-            dest, clips, numClips, points, count, width,
+            dest, clips, numClips, points, count, width, rows,
             [&dest] (juce::Rectangle<int>) { return juce::Rectangle<int> (dest.width, dest.height); },
             [columnColours] (juce::Rectangle<int>, juce::Rectangle<int> area) { return columnColours + area.getX(); });
 }

@@ -20,11 +20,23 @@ namespace zell
 void strokeCurve (const juce::Image::BitmapData& dest, juce::Rectangle<int> clip, const juce::Point<float>* points,
                   int count, float width, const juce::PixelARGB* columnColours);
 
+// How a drawing lays out the rows of its tiles: fitted to the rows the line reaches near each tile
+// (the fewest cells), or in fixed bands from dest's top (all of its rows, up to what a tile holds).
+// In fixed bands a pixel's bytes depend only on the segments whose stroke reaches its column, and of
+// those only on the parts above it and in its row (coverage sums run down a column): where a line
+// moves, every other pixel keeps its bytes.
+enum class StrokeRows
+{
+    fitted,
+    fixedBands
+};
+
 // The same inside each of clips, which must not overlap, where columnColours[x] is the colour of
 // dest's column x: inside each clip, the very bytes one call over the whole of dest gives. Clips in
 // order from left to right share one walk along the points.
 void strokeCurve (const juce::Image::BitmapData& dest, const juce::Rectangle<int>* clips, int numClips,
-                  const juce::Point<float>* points, int count, float width, const juce::PixelARGB* columnColours);
+                  const juce::Point<float>* points, int count, float width, const juce::PixelARGB* columnColours,
+                  StrokeRows rows = StrokeRows::fitted);
 
 // How far from its polyline a stroke this wide can cover a pixel: its offsets and mitred corners,
 // and a pixel for the antialiasing.

@@ -374,6 +374,91 @@ TEST (CurveStroke, ClipsGiveTheSamePixelsAndGuardTheRest)
             }
 }
 
+// In fixed bands of rows a pixel depends only on the segments whose stroke reaches its column, and on
+// the parts of them above it: a moved point changes nothing beyond the reach of the segments whose
+// outline it shapes (its own two and, through their corners, the ones beside them), and nothing above
+// them. Fitted rows start each tile where its part of the line starts, so there a move changes a
+// level of rounding here and there far along the line. Clips drawn apart give the bytes of the whole.
+TEST (CurveStroke, InFixedBandsAMovedPointChangesOnlyWhatItsSegmentsReach)
+{
+    const auto width = 400, height = 160;
+    const auto colours = zell::test::columnColoursOf (zell::test::curveGradient (width), { 0, width });
+    const auto draw = [&] (const std::vector<juce::Point<float>>& points, float strokeWidth,
+                           const std::vector<juce::Rectangle<int>>& clips)
+    {
+        auto image = screenImage (width, height);
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        zell::strokeCurve (data, clips.data(), (int) clips.size(), points.data(), (int) points.size(), strokeWidth,
+                           colours.data(), zell::StrokeRows::fixedBands);
+        return image;
+    };
+    const std::vector<juce::Rectangle<int>> whole{ { width, height } };
+    std::vector<juce::Rectangle<int>> bands;
+    for (int x = 0; x < width; x += 12)
+        bands.push_back ({ x, (x * 7) % 40, 12, 60 + (x * 11) % 100 });
+
+    struct Move
+    {
+        float along; // where the moved point lies, as a part of the line
+        float by;    // its move in pixels
+    };
+    const Move moves[] = { { 0.0f, 3.0f }, { 0.31f, 0.3f }, { 0.5f, -12.0f }, { 0.77f, 40.0f }, { 1.0f, -5.0f } };
+    int outsideChanges = 0, changes = 0;
+    // Enough curves that a level of rounding would show somewhere were the tiles to follow the line.
+    for (int seed = 1; seed <= 12; ++seed)
+        for (const auto shape : { CurveShape::voice, CurveShape::randomSpectrum, CurveShape::singlePeaks })
+            for (const auto strokeWidth : { 1.0f, 1.4f, 2.8f })
+                for (const auto& move : moves)
+                {
+                    SCOPED_TRACE ("seed " + juce::String (seed) + ", shape " + juce::String ((int) shape) + ", width " +
+                                  juce::String (strokeWidth) + ", move at " + juce::String (move.along) + " by " +
+                                  juce::String (move.by));
+                    const auto points =
+                        zell::test::makeCurve (shape, { 0.0f, 10.0f, (float) width, 140.0f }, 1.0f, seed);
+                    auto moved = points;
+                    const auto k = (int) std::round (move.along * (float) (points.size() - 1));
+                    moved[(size_t) k].y += move.by;
+
+                    // What the move can reach: the segments from point k - 2 to point k + 2, in both places.
+                    const auto reach = zell::strokeReach (strokeWidth);
+                    auto left = std::numeric_limits<float>::max(), right = -left, top = left;
+                    for (int i = std::max (0, k - 2); i <= std::min ((int) points.size() - 1, k + 2); ++i)
+                        for (const auto& p : { points[(size_t) i], moved[(size_t) i] })
+                        {
+                            left = std::min (left, p.x);
+                            right = std::max (right, p.x);
+                            top = std::min (top, p.y);
+                        }
+                    const auto before = draw (points, strokeWidth, whole), after = draw (moved, strokeWidth, whole);
+                    const juce::Image::BitmapData a (before, juce::Image::BitmapData::readOnly),
+                        b (after, juce::Image::BitmapData::readOnly);
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x)
+                            if (std::memcmp (a.getPixelPointer (x, y), b.getPixelPointer (x, y), 3) != 0)
+                            {
+                                ++changes;
+                                const auto reached = (float) x + 1.0f > left - reach && (float) x < right + reach &&
+                                                     (float) y + 1.0f > top - reach;
+                                outsideChanges += reached ? 0 : 1;
+                            }
+
+                    if (seed == 1)
+                    {
+                        const auto inBands = draw (moved, strokeWidth, bands);
+                        const juce::Image::BitmapData c (inBands, juce::Image::BitmapData::readOnly);
+                        int wrong = 0;
+                        for (const auto& band : bands)
+                            for (int y = band.getY(); y < std::min (band.getBottom(), height); ++y)
+                                wrong +=
+                                    std::memcmp (c.getPixelPointer (band.getX(), y), b.getPixelPointer (band.getX(), y),
+                                                 (size_t) (3 * (std::min (band.getRight(), width) - band.getX()))) != 0;
+                        EXPECT_EQ (wrong, 0) << "clips drawn apart differ from the whole";
+                    }
+                }
+    EXPECT_GT (changes, 1000) << "the moves changed nothing";
+    EXPECT_EQ (outsideChanges, 0) << "a move changed pixels its segments do not reach";
+}
+
 // A backdrop that varies both ways, translucent at one corner: every blend's arithmetic shows.
 juce::Image backdropBothWays (juce::Image::PixelFormat format, int width, int height)
 {
