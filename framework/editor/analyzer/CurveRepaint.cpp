@@ -24,17 +24,17 @@ void CurveExtents::clear (int pictureWidth, float strokeReach) noexcept
     reach = std::isfinite (strokeReach) ? std::max (strokeReach, 0.0f) : 0.0f;
     top.fill (nothing);
     bottom.fill (-nothing);
+    movedTop.fill (nothing);
 }
 
-void CurveExtents::take (int band, float high, float low) noexcept
+void CurveExtents::clearMoved() noexcept
 {
-    auto& t = top[(size_t) band];
-    auto& b = bottom[(size_t) band];
-    t = std::min (t, high);
-    b = std::max (b, low);
+    movedTop.fill (nothing);
 }
 
-void CurveExtents::add (const juce::Point<float>* points, int count) noexcept
+template <typename Take>
+void CurveExtents::forEachSegment (const juce::Point<float>* points, int count, const juce::Point<float>* other,
+                                   Take&& take) const noexcept
 {
     const auto bandOf = [this] (float x)
     {
@@ -43,16 +43,52 @@ void CurveExtents::add (const juce::Point<float>* points, int count) noexcept
         return (int) std::clamp (b, 0.0f, (float) (numBands - 1));
     };
     const auto finiteY = [] (float y) { return std::isfinite (y) ? y : 0.0f; };
+    // A stroke's outline along a segment ends in the corners its neighbours make, so the segment moves
+    // with the point before it and the one after its end too: differs holds points i - 1 ... i + 2. A
+    // point that is not a number never equals the other, so it counts as moved.
+    const auto differsAt = [&] (int j)
+    { return other == nullptr || points[std::min (j, count - 1)] != other[std::min (j, count - 1)]; };
+    bool differs[4] = { false, count > 0 && differsAt (0), count > 0 && differsAt (1), count > 0 && differsAt (2) };
+    differs[0] = differs[1];
     for (int i = 0; i < count; ++i)
     {
+        const auto moved = differs[0] || differs[1] || differs[2] || differs[3];
         const auto& p = points[i];
         const auto& q = points[std::min (i + 1, count - 1)];
         const auto y1 = finiteY (p.y), y2 = finiteY (q.y);
         const auto high = std::min (y1, y2) - reach, low = std::max (y1, y2) + reach;
-        const auto from = bandOf (std::min (p.x, q.x) - reach), to = bandOf (std::max (p.x, q.x) + reach);
-        for (int b = from; b <= to; ++b)
-            take (b, high, low);
+        take (bandOf (std::min (p.x, q.x) - reach), bandOf (std::max (p.x, q.x) + reach), high, low, moved);
+        differs[0] = differs[1];
+        differs[1] = differs[2];
+        differs[2] = differs[3];
+        differs[3] = differsAt (i + 3);
     }
+}
+
+void CurveExtents::add (const juce::Point<float>* points, int count, bool asMoved) noexcept
+{
+    forEachSegment (points, count, nullptr,
+                    [this, asMoved] (int from, int to, float high, float low, bool)
+                    {
+                        for (int b = from; b <= to; ++b)
+                        {
+                            top[(size_t) b] = std::min (top[(size_t) b], high);
+                            bottom[(size_t) b] = std::max (bottom[(size_t) b], low);
+                            if (asMoved)
+                                movedTop[(size_t) b] = std::min (movedTop[(size_t) b], high);
+                        }
+                    });
+}
+
+void CurveExtents::markMoved (const juce::Point<float>* points, const juce::Point<float>* other, int count) noexcept
+{
+    forEachSegment (points, count, other,
+                    [this] (int from, int to, float high, float, bool moved)
+                    {
+                        if (moved)
+                            for (int b = from; b <= to; ++b)
+                                movedTop[(size_t) b] = std::min (movedTop[(size_t) b], high);
+                    });
 }
 
 void curveChangeArea (const CurveExtents& before, const CurveExtents& after, juce::Rectangle<int> bounds,
@@ -70,11 +106,13 @@ void curveChangeArea (const CurveExtents& before, const CurveExtents& after, juc
     for (int b = 0; b < n; ++b)
     {
         // Held to just past the bounds, so wild points make whole rows.
-        const auto high = std::max (std::min (before.top[(size_t) b], after.top[(size_t) b]), (float) bounds.getY() - 1.0f);
-        const auto low = std::min (std::max (before.bottom[(size_t) b], after.bottom[(size_t) b]), (float) bounds.getBottom() + 1.0f);
+        const auto high =
+            std::max (std::min (before.movedTop[(size_t) b], after.movedTop[(size_t) b]), (float) bounds.getY() - 1.0f);
+        const auto low = std::min (std::max (before.bottom[(size_t) b], after.bottom[(size_t) b]),
+                                   (float) bounds.getBottom() + 1.0f);
         const auto x1 = (int) std::floor ((float) b * after.bandWidth());
         const auto x2 = b == n - 1 ? bounds.getRight() : (int) std::floor ((float) (b + 1) * after.bandWidth());
-        // A band no curve reaches in either frame has an empty range.
+        // A band no moved segment reaches in either frame has an empty range.
         const auto band = !(high < low) ? juce::Rectangle<int>()
                               : juce::Rectangle<int>::leftTopRightBottom (x1, (int) std::floor (high), x2, (int) std::ceil (low))
                                     .getIntersection (bounds);

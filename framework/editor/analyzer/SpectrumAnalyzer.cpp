@@ -14,7 +14,8 @@ namespace
 // Silence is drawn this far below the visible area, so a quiet curve does not sit on the edge.
 constexpr float belowArea = 2.0f;
 constexpr float pixelsPerBin = 2.0f;
-// Level changes smaller than this part of a pixel are not worth a repaint.
+// Level changes smaller than this part of a pixel are not worth a repaint, and a bin shows its level
+// within this much.
 constexpr float visibleStepPixels = 0.25f;
 
 // The curve through the display levels: bin i at x = area left + 2i + 1, silence just below the area;
@@ -141,11 +142,13 @@ bool SpectrumAnalyzer::updateFrame (double timestampSeconds)
         // The right edge of the last bin, which may lie past the component when the width is odd.
         const auto topFrequency =
             minFrequency * std::pow (maxFrequency / minFrequency, pixelsPerBin * (float) numBins / (float) getWidth());
-        // A quarter of a pixel: finer moves are lost even at the largest scales.
+        // A quarter of a pixel as the curves were last drawn (of a unit below one pixel a unit): finer
+        // moves are lost. Levels below the floor line, under the area, are all drawn on it.
         const auto levels = displayedLevels();
-        const auto step = levels.getLength() / (float) std::max (getHeight(), 1) * visibleStepPixels;
+        const auto dbPerUnit = levels.getLength() / (float) std::max (getHeight(), 1);
         for (auto* channel : { &pre, &post })
-            channel->engine.setVisibleLevels (levels.getStart(), levels.getEnd(), step);
+            channel->engine.setVisibleLevels (levels.getStart() - belowArea * dbPerUnit, levels.getEnd(),
+                                              dbPerUnit * visibleStepPixels / pixelsPerUnit);
 
         // The peak trace only counts while it is drawn; a hover that starts shows it through the fade.
         const auto peakShown = hover.has_value() || hoverFade.current > 0.001f;
@@ -212,13 +215,27 @@ void SpectrumAnalyzer::repaintChanges()
 
     // The widest line's reach, and a pixel more for the rows the extents round to.
     frameExtents.clear (getWidth(), strokeReach (lineWidth (true)) + 1.0f);
+    const auto sameLook = look == repaintedLook;
+    if (sameLook)
+        repaintedExtents.clearMoved();
     for (int i = 0; i < look.count; ++i)
     {
         makePoints (*layers[i].values, getLocalBounds().toFloat(), look.levels, false, strokePoints);
-        frameExtents.add (strokePoints.data(), (int) strokePoints.size());
+        // Of the same curve as the last repaint drew, only the segments that moved: a bin whose level
+        // holds still leaves its part of the picture as it is.
+        auto& before = repaintedPoints[i];
+        const auto sameCurve = sameLook && before.size() == strokePoints.size();
+        frameExtents.add (strokePoints.data(), (int) strokePoints.size(), !sameCurve);
+        if (sameCurve)
+        {
+            frameExtents.markMoved (strokePoints.data(), before.data(), (int) before.size());
+            repaintedExtents.markMoved (before.data(), strokePoints.data(), (int) before.size());
+        }
+        // Copied into storage kept from frame to frame.
+        before.assign (strokePoints.begin(), strokePoints.end());
     }
 
-    if (look == repaintedLook)
+    if (sameLook)
         curveChangeArea (repaintedExtents, frameExtents, getLocalBounds(), lastRepaint);
     else
         lastRepaint = getLocalBounds();
@@ -293,14 +310,14 @@ int SpectrumAnalyzer::curveLayers (CurveLayer* layers) const
     int n = 0;
     // Behind the post curve the input is only a faint shape.
     if (shown.pre && pre.engine.alive > 0.0f)
-        layers[n++] = { &pre.engine.display, shown.post ? CurveStyle::subdued : CurveStyle::full, pre.engine.alive };
+        layers[n++] = { &pre.engine.shown, shown.post ? CurveStyle::subdued : CurveStyle::full, pre.engine.alive };
     if (shown.post && post.engine.alive > 0.0f)
-        layers[n++] = { &post.engine.display, CurveStyle::full, post.engine.alive };
+        layers[n++] = { &post.engine.shown, CurveStyle::full, post.engine.alive };
     if (hoverFade.current > 0.001f && (shown.pre || shown.post))
     {
         const auto& traced = shown.post ? post : pre;
         if (traced.engine.alive > 0.0f)
-            layers[n++] = { &traced.engine.peakDisplay, CurveStyle::peak, traced.engine.alive };
+            layers[n++] = { &traced.engine.peakShown, CurveStyle::peak, traced.engine.alive };
     }
     return n;
 }
@@ -314,9 +331,11 @@ juce::Colour SpectrumAnalyzer::strokeColour (const CurveLayer& layer) const
 
 void SpectrumAnalyzer::paint (juce::Graphics& g)
 {
+    const auto scale = imageCacheScale (g, *this, 1.0f, 4.0f);
+    pixelsPerUnit = std::max (scale, 1.0f);
     if (backdropSource != nullptr)
     {
-        const auto backdrop = backdropSource (imageCacheScale (g, *this, 1.0f, 4.0f));
+        const auto backdrop = backdropSource (scale);
         if (paintFrame (g, backdrop))
             return;
         // At another pixel scale (a live resize, a scale below 1) the backdrop is drawn as its owner draws it.
@@ -413,8 +432,9 @@ void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const
         makePoints (*layer.values, area, levels, false, strokePoints);
         for (auto& p : strokePoints)
             p.applyTransform (toFrame);
+        // In fixed bands of rows: what a moved segment does not reach keeps its bytes.
         strokeCurve (to, areas.begin(), areas.getNumRectangles(), strokePoints.data(), (int) strokePoints.size(),
-                     lineWidth (full) * scale, strokeColumns.data());
+                     lineWidth (full) * scale, strokeColumns.data(), StrokeRows::fixedBands);
     }
 }
 
@@ -482,6 +502,9 @@ bool SpectrumAnalyzer::FramePlacement::operator== (const FramePlacement& other) 
 void SpectrumAnalyzer::resized()
 {
     numBins = std::max (1, (int) std::ceil ((float) getWidth() / pixelsPerBin));
+    // Room for every curve a frame may show (the peak trace comes with a hover), so frames never allocate.
+    for (auto& points : repaintedPoints)
+        points.reserve ((size_t) numBins + 1);
 }
 
 juce::PopupMenu SpectrumAnalyzer::createSettingsMenu() const

@@ -149,6 +149,8 @@ public:
 
 private:
     int numBins = 0;
+    // Of the last paint, at least 1: how finely a level's move can show.
+    float pixelsPerUnit = 1.0f;
     bool lastFrameChanged = false;
     bool showing = false;
     int framesToShowingCheck = 0;
@@ -159,8 +161,10 @@ private:
     // Reused by every paint, so a running analyzer builds its curves without allocating.
     juce::Path curve, outline;
     std::function<Backdrop (float)> backdropSource;
-    // The curves of the last frame that asked for a repaint, and this frame's.
+    // The curves of the last frame that asked for a repaint (their look and points), where they
+    // reached, and where this frame's reach.
     CurveLook repaintedLook;
+    std::vector<juce::Point<float>> repaintedPoints[maxCurveLayers];
     CurveExtents repaintedExtents, frameExtents;
     juce::RectangleList<int> lastRepaint;
     juce::Image frame; // the analyzer's pixels on screen, backdrop and curves

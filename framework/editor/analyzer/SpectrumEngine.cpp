@@ -88,9 +88,10 @@ void SpectrumEngine::setLayout (float minFrequency, float maxFrequency, int numB
     binSpans.resize (display.size());
     spansRate = 0.0f; // made on the next frame
     restingAtFloor = false;
+    shown = display;
+    peakShown = peakDisplay;
     // Nothing of the new layout has been shown yet: the next update reports it.
-    reportedDisplay.assign (display.size(), std::numeric_limits<float>::quiet_NaN());
-    reportedPeak.assign (display.size(), std::numeric_limits<float>::quiet_NaN());
+    nothingShown = true;
 }
 
 void SpectrumEngine::setVisibleLevels (float lowestDb, float highestDb, float stepDb) noexcept
@@ -102,23 +103,24 @@ void SpectrumEngine::setVisibleLevels (float lowestDb, float highestDb, float st
 
 bool SpectrumEngine::reportMoves() noexcept
 {
-    const auto shown = [this] (float v) { return std::clamp (v, visibleLowestDb, visibleHighestDb); };
-    // A NaN (never reported) counts as moved.
-    const auto moved = [&] (float now, float reported)
-    { return !(std::abs (shown (now) - shown (reported)) < visibleStepDb) && shown (now) != shown (reported); };
-
-    curveMoved = false;
-    peakMoved = false;
-    const auto n = display.size();
-    for (size_t i = 0; i < n && !curveMoved; ++i)
-        curveMoved = moved (display[i], reportedDisplay[i]);
-    for (size_t i = 0; i < n && !peakMoved; ++i)
-        peakMoved = moved (peakDisplay[i], reportedPeak[i]);
-
-    if (curveMoved)
-        std::copy (display.begin(), display.end(), reportedDisplay.begin());
-    if (peakMoved)
-        std::copy (peakDisplay.begin(), peakDisplay.end(), reportedPeak.begin());
+    const auto visible = [this] (float v) { return std::clamp (v, visibleLowestDb, visibleHighestDb); };
+    const auto show = [this, &visible] (const std::vector<float>& levels, std::vector<float>& drawn)
+    {
+        bool moved = false;
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            const auto now = visible (levels[i]), before = visible (drawn[i]);
+            if (nothingShown || (!(std::abs (now - before) < visibleStepDb) && now != before))
+            {
+                drawn[i] = levels[i];
+                moved = true;
+            }
+        }
+        return moved;
+    };
+    curveMoved = show (display, shown);
+    peakMoved = show (peakDisplay, peakShown);
+    nothingShown = false;
     return curveMoved || peakMoved;
 }
 
@@ -349,8 +351,9 @@ void SpectrumEngine::resetPicture() noexcept
 {
     std::fill (display.begin(), display.end(), floorDb);
     std::fill (peakDisplay.begin(), peakDisplay.end(), floorDb);
-    std::fill (reportedDisplay.begin(), reportedDisplay.end(), std::numeric_limits<float>::quiet_NaN());
-    std::fill (reportedPeak.begin(), reportedPeak.end(), std::numeric_limits<float>::quiet_NaN());
+    std::fill (shown.begin(), shown.end(), floorDb);
+    std::fill (peakShown.begin(), peakShown.end(), floorDb);
+    nothingShown = true;
     restingAtFloor = false;
     clearHistory (0);
     stalled = true;

@@ -40,13 +40,12 @@ public:
     void setLayout (float minFrequency, float maxFrequency, int numBins);
 
     // What a view can show: levels outside lowestDb .. highestDb are drawn at its edge, and a level
-    // that moved less than stepDb since it was last reported looks the same. A step of 0 reports
-    // every change.
+    // that moved less than stepDb from the one shown looks the same. A step of 0 shows every change.
     void setVisibleLevels (float lowestDb, float highestDb, float stepDb) noexcept;
 
-    // One display frame. True when the picture changed visibly since the last frame that reported a
-    // change; the curve and the peak trace are told apart in curveMoved and peakMoved. Rates below
-    // 1000 Hz (or not finite) count as 1000 Hz.
+    // One display frame. True when the picture changed visibly: a bin of `shown` or `peakShown` took
+    // its new level. The curve and the peak trace are told apart in curveMoved and peakMoved. Rates
+    // below 1000 Hz (or not finite) count as 1000 Hz.
     bool update (float dtSeconds, float sampleRate, const SpectrumSpeedSettings& settings) noexcept;
 
     // Zeros the ring except its `keep` newest samples, which count as fresh, and forgets the spectrum.
@@ -64,6 +63,11 @@ public:
     std::vector<float> cumulative;
     std::vector<float> display;
     std::vector<float> peakDisplay;
+    // The levels a view draws: each bin takes its display (peak) level once that has moved a visible
+    // step from the one shown, so a slow creep shows once it adds up to a step, and a bin that holds
+    // still leaves its part of the picture as it is while others move.
+    std::vector<float> shown;
+    std::vector<float> peakShown;
     float layoutMinFrequency = 20.0f, layoutMaxFrequency = 20000.0f;
     int writeIndex = 0;
     int samplesSinceFft = 0;
@@ -86,7 +90,7 @@ private:
     bool fade (float dtSeconds) noexcept;
     void noteArrival (int count) noexcept;
     bool idleFrame (float dtSeconds) noexcept;
-    // Compares the curves with what was last reported and takes over the ones that moved.
+    // Compares the curves with what is shown and shows each bin that moved.
     bool reportMoves() noexcept;
     float meanPower (float lo, float hi) const noexcept;
     float interpolatedPower (float bin) const noexcept;
@@ -102,8 +106,8 @@ private:
     std::vector<BinSpan> binSpans;
     float spansRate = 0.0f, spansBandwidth = -1.0f;
 
-    // The levels as last reported, so that a slow creep is reported once it adds up to a step.
-    std::vector<float> reportedDisplay, reportedPeak;
+    // No level has been shown since the layout or the picture was set afresh: the next report takes all.
+    bool nothingShown = true;
     // Every power value lies below the floor, so each display bin's target is the tilted floor.
     bool powerAtFloor = true;
     // Every power value, and so every prefix sum, is exactly zero.

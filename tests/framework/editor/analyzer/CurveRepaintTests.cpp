@@ -102,6 +102,70 @@ TEST (CurveExtents, ABandTakesTheStrokesThatReachIntoItAndTheAreaSpansBothFrames
         EXPECT_TRUE (bounds.contains (r));
 }
 
+// Of a curve drawn before, only the bands its moved segments reach repaint: a moved point shapes the
+// outline of its own two segments and, through their corners, of the ones beside them. In those bands
+// the rows from the moved segments' highest point down to the lowest point either frame reaches there.
+TEST (CurveExtents, OnlyTheBandsAMovedPointReachesRepaint)
+{
+    const juce::Rectangle<int> bounds (0, 0, 768, 1000);
+    constexpr float reach = 3.0f;
+    // A line at 600 with a point every 2 units, and a dip to 700 at x = 100.
+    std::vector<juce::Point<float>> line;
+    for (int i = 0; i <= 384; ++i)
+        line.push_back ({ 2.0f * (float) i, i == 50 ? 700.0f : 600.0f });
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        int point;
+        float y;                     // its new level
+        juce::Rectangle<int> within; // where the repaint lies, from the moved segments' top down
+        juce::Rectangle<int> covered;
+    };
+    // Segments k - 2 ... k + 1 move with point k: x from 2k - 4 to 2k + 4 (within the line), then the
+    // reach, in whole bands.
+    const Case cases[] = {
+        { "up, mid-line", 201, 550.0f, { 390, 547, 24, 56 }, { 390, 547, 24, 56 } },
+        { "down, mid-line", 201, 640.0f, { 390, 597, 24, 46 }, { 390, 597, 24, 46 } },
+        { "the first point", 0, 580.0f, { 0, 577, 12, 26 }, { 0, 577, 12, 26 } },
+        { "the last point", 384, 620.0f, { 756, 597, 12, 26 }, { 756, 597, 12, 26 } },
+        { "beside the dip, down to it", 52, 590.0f, { 96, 587, 18, 116 }, { 96, 587, 18, 116 } },
+        // Its own two segments from the top, the two beside them at the line.
+        { "not a number", 300, nan, { 588, 0, 24, 603 }, { 594, 0, 12, 603 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto moved = line;
+        moved[(size_t) c.point].y = c.y;
+        CurveExtents before, after;
+        before.clear (768, reach);
+        after.clear (768, reach);
+        before.add (line.data(), (int) line.size(), false);
+        after.add (moved.data(), (int) moved.size(), false);
+        before.markMoved (line.data(), moved.data(), (int) line.size());
+        after.markMoved (moved.data(), line.data(), (int) line.size());
+        const auto area = changeArea (before, after, bounds);
+        EXPECT_EQ (area.getBounds(), c.within);
+        EXPECT_TRUE (covers (area, c.covered));
+    }
+
+    // A curve that holds still repaints nothing; one added as moved repaints where it lies.
+    CurveExtents still;
+    still.clear (768, reach);
+    still.add (line.data(), (int) line.size(), false);
+    still.markMoved (line.data(), line.data(), (int) line.size());
+    EXPECT_TRUE (changeArea (still, still, bounds).isEmpty());
+    CurveExtents all;
+    all.clear (768, reach);
+    all.add (line.data(), (int) line.size());
+    EXPECT_TRUE (covers (changeArea (still, all, bounds), { 0, 597, 768, 6 }));
+    // Marks are forgotten on request, and the next frame's marks are its own.
+    all.clearMoved();
+    EXPECT_TRUE (changeArea (still, all, bounds).isEmpty());
+}
+
 // The analyzer over a plain screen, as the de-esser's: drawn as one frame over its owner's picture.
 class CurveRepaint : public zell::test::SpectrumAnalyzerFixture
 {
@@ -215,6 +279,45 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
             EXPECT_GT (drawn, 0.5 * repainted * scale * scale) << "the repaints were drawn";
         }
     }
+}
+
+// While a steady tone holds still and bursts swell and fade an octave above it, frames repaint only
+// around the bursts: the tone's part of the curves keeps the levels it shows.
+TEST_F (CurveRepaint, WhereOnlyPartOfTheSpectrumMovesOnlyThatPartRepaints)
+{
+    zell::test::DesktopWindow window (owner);
+    constexpr double rate = zell::test::analyzerRate;
+    std::vector<float> signal ((size_t) (2.0 * rate));
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        const auto t = (double) i / rate;
+        const auto swell = std::pow (std::sin (juce::MathConstants<double>::pi * 5.0 * t), 2.0);
+        signal[i] = (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t) +
+                             0.3 * swell * std::sin (juce::MathConstants<double>::twoPi * 8000.0 * t));
+    }
+    play (signal, signal);
+    runFrames (owner.analyzer, 240);
+
+    // Where 5 and 12.5 kHz lie on the screen's axis, and a stroke's reach and a band either side.
+    const auto xOf = [&] (float hz)
+    {
+        const auto& a = owner.analyzer;
+        return (float) a.getWidth() * std::log (hz / a.minFrequency) / std::log (a.maxFrequency / a.minFrequency);
+    };
+    const auto left = xOf (5000.0f) - 14.0f, right = xOf (12500.0f) + 14.0f;
+    int repaints = 0;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        if (!runFrame (owner.analyzer))
+            continue;
+        ++repaints;
+        for (const auto& r : owner.analyzer.lastRepaintArea())
+        {
+            EXPECT_GE ((float) r.getX(), left) << "frame " << frame << ": " << r.toString();
+            EXPECT_LE ((float) r.getRight(), right) << "frame " << frame << ": " << r.toString();
+        }
+    }
+    EXPECT_GT (repaints, 90) << "the bursts did not show frame by frame";
 }
 
 // Frames a paint has not yet shown are drawn together by the next paint.

@@ -575,3 +575,100 @@ TEST (SpectrumEngine, TheDisplayFollowsARateOrBandwidthChangeAtOnce)
         EXPECT_GT (engine.display[(size_t) binNear (c.loudHz)], engine.display[(size_t) binNear (c.quietHz)] + 10.0f);
     }
 }
+
+// A view draws each bin at the level it shows, which takes the display's once that has moved a visible
+// step away: a bin that holds still keeps its shown level while others move (so its part of the
+// picture needs no drawing), a slow creep shows step by step, and with a step of 0 every change shows.
+TEST (SpectrumEngine, EachBinShowsItsLevelOnceItMovedAVisibleStep)
+{
+    const Layout layout;
+    constexpr float lowestDb = -72.0f, highestDb = -6.0f, step = 66.0f / 284.0f / 4.0f;
+    const auto visible = [=] (float db) { return std::clamp (db, lowestDb, highestDb); };
+    const auto farBelowTheBurst = [&] (int i) { return layout.centre (i) < 2000.0f; };
+
+    SpectrumEngine engine;
+    engine.setLayout (layout.minFrequency, layout.maxFrequency, layout.numBins);
+    engine.setVisibleLevels (lowestDb, highestDb, step);
+    // Every frame: no bin is a visible step from the level it shows, and one that took a new level
+    // took the display's.
+    const auto frame = [&] (const std::vector<float>& samples, size_t& at)
+    {
+        const auto before = engine.shown;
+        if (at + 800 > samples.size())
+            at = 0;
+        engine.addSamples (samples.data() + at, 800);
+        at += 800;
+        const auto changed = engine.update (frameSeconds, 48000.0f, {});
+        int taken = 0, takenFarBelow = 0;
+        for (size_t i = 0; i < engine.shown.size(); ++i)
+        {
+            EXPECT_LT (std::abs (visible (engine.display[i]) - visible (engine.shown[i])), step) << "bin " << i;
+            if (engine.shown[i] != before[i])
+            {
+                EXPECT_EQ (engine.shown[i], engine.display[i]) << "bin " << i;
+                ++taken;
+                takenFarBelow += farBelowTheBurst ((int) i) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ (changed, taken > 0 || engine.peakMoved);
+        return takenFarBelow;
+    };
+
+    // A steady 500 Hz tone until it has settled, then with 8 kHz bursts swelling and fading five times
+    // a second: the bursts move their bins frame by frame, and the tone's bins, far below them, show
+    // what they showed.
+    const auto tone = sine (48000, 48000.0, 500.0, 0.3f);
+    auto withBursts = tone;
+    const auto burst = sine (48000, 48000.0, 8000.0, 0.5f);
+    for (size_t i = 0; i < withBursts.size(); ++i)
+        withBursts[i] +=
+            burst[i] * (float) std::pow (std::sin (juce::MathConstants<double>::pi * 5.0 * (double) i / 48000.0), 2.0);
+    size_t at = 0;
+    for (int i = 0; i < 240; ++i)
+        frame (tone, at);
+    int movedFarBelow = 0, burstFrames = 0;
+    for (int i = 0; i < 120; ++i)
+    {
+        movedFarBelow += frame (withBursts, at);
+        burstFrames += engine.curveMoved ? 1 : 0;
+    }
+    EXPECT_GT (burstFrames, 80) << "the bursts did not show frame by frame";
+    EXPECT_EQ (movedFarBelow, 0) << "bins far below the bursts took new levels while they held still";
+
+    // A tone fading by 0.01 dB a frame: its bin shows the fade a visible step at a time.
+    const auto bin = [&]
+    {
+        int best = 0;
+        for (int i = 0; i < layout.numBins; ++i)
+            if (std::abs (std::log (layout.centre (i) / 500.0f)) < std::abs (std::log (layout.centre (best) / 500.0f)))
+                best = i;
+        return (size_t) best;
+    }();
+    int steps = 0;
+    for (int i = 0; i < 240; ++i)
+    {
+        auto fading = std::vector<float> (tone.begin(), tone.begin() + 800);
+        const auto gain = std::pow (10.0f, -0.01f * (float) i / 20.0f);
+        for (auto& v : fading)
+            v *= gain;
+        size_t start = 0;
+        const auto shownBefore = engine.shown[bin];
+        frame (fading, start);
+        if (engine.shown[bin] != shownBefore)
+        {
+            ++steps;
+            EXPECT_GE (std::abs (engine.shown[bin] - shownBefore), step) << "frame " << i;
+        }
+    }
+    EXPECT_GT (steps, 10) << "a 2.4 dB fade showed in " << steps << " steps";
+    EXPECT_LT (steps, 120) << "a fade of a sixth of a step a frame showed every frame";
+
+    // With a step of 0 the shown levels are the display's as the view shows them, frame by frame.
+    engine.setVisibleLevels (lowestDb, highestDb, 0.0f);
+    for (int i = 0; i < 30; ++i)
+    {
+        frame (withBursts, at);
+        for (size_t b = 0; b < engine.shown.size(); ++b)
+            ASSERT_EQ (visible (engine.shown[b]), visible (engine.display[b])) << "bin " << b << ", frame " << i;
+    }
+}
