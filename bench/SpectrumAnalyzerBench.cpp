@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/SibilantSignal.h"
-#include "framework/editor/look/Palette.h"
 #include "framework/editor/analyzer/SpectrumAnalyzer.h"
+#include "framework/editor/look/Palette.h"
 #include "framework/editor/look/WindowRenderer.h"
 #include "tests/support/AnalyzerSignals.h"
 
@@ -56,18 +56,27 @@ void initialiseJuceGui()
     juce::ignoreUnused (initialiser);
 }
 
+// What the two feeds carry: pink noise before and the voice after (the whole spectrum moving), the
+// voice in both (as a host plays it through the de-esser), or digital silence (as while a host plays
+// silence).
+enum class Feeds
+{
+    noiseAndVoice,
+    voice,
+    silence
+};
+
 // The analyzer on the desktop with both feeds and their signals, as inside the de-esser's editor.
-// With silent, both feeds carry digital silence, as while a host plays silence.
 struct AnalyzerRig
 {
-    explicit AnalyzerRig (bool silent = false)
+    explicit AnalyzerRig (Feeds feeds = Feeds::noiseAndVoice)
     {
         for (auto* fifo : { preFifo.get(), postFifo.get() })
             fifo->sampleRate = sampleRate;
         const auto pattern = zell::bench::makeSibilantPattern (sampleRate, 1);
         post.assign (pattern.getReadPointer (0), pattern.getReadPointer (0) + pattern.getNumSamples());
-        pre = zell::test::pinkNoise ((int) (zell::bench::patternSeconds * sampleRate));
-        if (silent)
+        pre = feeds == Feeds::voice ? post : zell::test::pinkNoise ((int) (zell::bench::patternSeconds * sampleRate));
+        if (feeds == Feeds::silence)
         {
             std::fill (post.begin(), post.end(), 0.0f);
             std::fill (pre.begin(), pre.end(), 0.0f);
@@ -153,15 +162,17 @@ void BM_SpectrumAnalyzerUpdateFrame (benchmark::State& state)
         return;
     }
     initialiseJuceGui();
-    AnalyzerRig rig (state.range (0) == 1);
+    AnalyzerRig rig (state.range (0) == 1 ? Feeds::silence : Feeds::noiseAndVoice);
     timeFrames (state, rig, [] {});
 }
 
 // updateFrame and a repaint of the whole view: over the screen's ink (onBackdrop 0), or as the
 // de-esser screen draws it (onBackdrop 1), opaque over its owner's picture (here plain ink at the
 // device scale), backdrop and curves in one frame of its own; or that frame in a window's repaint of
-// what the frame asked for (onBackdrop 2), through the window's renderer and its clip.
-void BM_SpectrumAnalyzerFrame (benchmark::State& state)
+// what the frame asked for (onBackdrop 2), through the window's renderer and its clip. Noise before
+// the voice moves the whole spectrum every frame; BM_SpectrumAnalyzerVoiceFrame has the voice in both
+// feeds, as a host plays it, where only parts of the curves move from frame to frame.
+void analyzerFrame (benchmark::State& state, Feeds feeds)
 {
     if (!haveDisplay())
     {
@@ -172,7 +183,7 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
     const auto scale = (float) state.range (0) / 100.0f;
     const auto onBackdrop = state.range (1) != 0;
     const auto inRepaint = state.range (1) == 2;
-    AnalyzerRig rig;
+    AnalyzerRig rig (feeds);
     rig.analyzer->setHover (300.0f); // the peak trace too: the dearest picture
     juce::Image backdrop (juce::Image::RGB, (int) (plotWidth * scale), (int) (plotHeight * scale), false);
     backdrop.clear (backdrop.getBounds(), zell::palette::ink);
@@ -206,11 +217,25 @@ void BM_SpectrumAnalyzerFrame (benchmark::State& state)
     if (inRepaint && frames > 0.0)
         state.counters["shownPercent"] = 100.0 * shown / (frames * image.getWidth() * image.getHeight());
 }
+
+void BM_SpectrumAnalyzerFrame (benchmark::State& state)
+{
+    analyzerFrame (state, Feeds::noiseAndVoice);
+}
+
+void BM_SpectrumAnalyzerVoiceFrame (benchmark::State& state)
+{
+    analyzerFrame (state, Feeds::voice);
+}
 } // namespace
 
 // The frame's update alone, with the voice (0) or with silence playing (1).
 BENCHMARK (BM_SpectrumAnalyzerUpdateFrame)->Arg (0)->Arg (1)->ArgName ("silent")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrumAnalyzerFrame)
     ->ArgsProduct ({ { 100, 200 }, { 0, 1, 2 } })
+    ->ArgNames ({ "scalePercent", "onBackdrop" })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SpectrumAnalyzerVoiceFrame)
+    ->ArgsProduct ({ { 100, 200 }, { 2 } })
     ->ArgNames ({ "scalePercent", "onBackdrop" })
     ->Unit (benchmark::kMicrosecond);
