@@ -114,16 +114,6 @@ private:
     int numPieces = 0;
 };
 
-// Rows of the frame and the backdrop asked for before they are blended.
-constexpr int rowsAhead = 2;
-
-void prefetchRow (const juce::uint8* row, int bytes) noexcept
-{
-    for (int b = 0; b < bytes; b += 64)
-        _mm_prefetch (reinterpret_cast<const char*> (row + b), _MM_HINT_T0);
-    _mm_prefetch (reinterpret_cast<const char*> (row + bytes - 1), _MM_HINT_T0);
-}
-
 void blendLevel (juce::PixelRGB& p, const juce::PixelARGB& colour, int level) noexcept
 {
     // As JUCE's edge tables: 255 and above is a whole pixel.
@@ -430,12 +420,10 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
         const auto y = region.getY() + i;
         auto* to = frame.getPixelPointer (left, y);
         const auto* from = backdrop.getPixelPointer (left, y);
-        // A paint comes once a frame, when the frame and the backdrop are long out of the cache, and
-        // rows this short are too short for the processor to see coming.
-        if (i + rowsAhead < region.getHeight())
+        if (i + pixelrows::rowsAhead < region.getHeight())
         {
-            prefetchRow (to + rowsAhead * frame.lineStride, bytes);
-            prefetchRow (from + rowsAhead * backdrop.lineStride, bytes);
+            pixelrows::prefetchRow (to + pixelrows::rowsAhead * frame.lineStride, bytes);
+            pixelrows::prefetchRow (from + pixelrows::rowsAhead * backdrop.lineStride, bytes);
         }
         if (maskedColumns == 0)
         {

@@ -140,6 +140,15 @@ void copyRgbIntoRgb (std::uint8_t* dest, int destStride, const std::uint8_t* src
 }
 
 // 256-bit steps pay for the blend only: the copy is bound by memory.
+void prefetchRow (const std::uint8_t* row, int bytes) noexcept
+{
+    if (bytes <= 0)
+        return;
+    for (int b = 0; b < bytes; b += 64)
+        _mm_prefetch (reinterpret_cast<const char*> (row + b), _MM_HINT_T0);
+    _mm_prefetch (reinterpret_cast<const char*> (row + bytes - 1), _MM_HINT_T0);
+}
+
 void copyRgbIntoArgb (std::uint8_t* dest, const std::uint8_t* src, int width, Simd simd) noexcept
 {
     const auto done = simd != Simd::none ? copyRgbIntoArgbSsse3 (dest, src, width) : 0;

@@ -30,4 +30,11 @@ void copyRgbIntoRgb (std::uint8_t* dest, int destStride, const std::uint8_t* src
 // A premultiplied ARGB row over another: each channel c of the result is
 // min (255, src_c + (dest_c * (256 - src_alpha) >> 8)), alpha included.
 void blendArgbOverArgb (std::uint8_t* dest, const std::uint8_t* src, int width, Simd simd = widestSimd()) noexcept;
+
+// Asks for a row's bytes to be brought into the cache. A picture's rows are long out of it by the next
+// frame, and rows of a few hundred bytes a stride apart are too short for the processor to see coming;
+// a loop over rows asks for the row it will reach a few rows on.
+void prefetchRow (const std::uint8_t* row, int bytes) noexcept;
+// How many rows on the loops ask for.
+constexpr int rowsAhead = 2;
 } // namespace zell::pixelrows
