@@ -52,12 +52,14 @@ void CurveExtents::forEachSegment (const juce::Point<float>* points, int count, 
     differs[0] = differs[1];
     for (int i = 0; i < count; ++i)
     {
-        const auto moved = differs[0] || differs[1] || differs[2] || differs[3];
-        const auto& p = points[i];
-        const auto& q = points[std::min (i + 1, count - 1)];
-        const auto y1 = finiteY (p.y), y2 = finiteY (q.y);
-        const auto high = std::min (y1, y2) - reach, low = std::max (y1, y2) + reach;
-        take (bandOf (std::min (p.x, q.x) - reach), bandOf (std::max (p.x, q.x) + reach), high, low, moved);
+        if (differs[0] || differs[1] || differs[2] || differs[3])
+        {
+            const auto& p = points[i];
+            const auto& q = points[std::min (i + 1, count - 1)];
+            const auto y1 = finiteY (p.y), y2 = finiteY (q.y);
+            take (bandOf (std::min (p.x, q.x) - reach), bandOf (std::max (p.x, q.x) + reach),
+                  std::min (y1, y2) - reach, std::max (y1, y2) + reach);
+        }
         differs[0] = differs[1];
         differs[1] = differs[2];
         differs[2] = differs[3];
@@ -68,7 +70,7 @@ void CurveExtents::forEachSegment (const juce::Point<float>* points, int count, 
 void CurveExtents::add (const juce::Point<float>* points, int count, bool asMoved) noexcept
 {
     forEachSegment (points, count, nullptr,
-                    [this, asMoved] (int from, int to, float high, float low, bool)
+                    [this, asMoved] (int from, int to, float high, float low)
                     {
                         for (int b = from; b <= to; ++b)
                         {
@@ -83,11 +85,10 @@ void CurveExtents::add (const juce::Point<float>* points, int count, bool asMove
 void CurveExtents::markMoved (const juce::Point<float>* points, const juce::Point<float>* other, int count) noexcept
 {
     forEachSegment (points, count, other,
-                    [this] (int from, int to, float high, float, bool moved)
+                    [this] (int from, int to, float high, float)
                     {
-                        if (moved)
-                            for (int b = from; b <= to; ++b)
-                                movedTop[(size_t) b] = std::min (movedTop[(size_t) b], high);
+                        for (int b = from; b <= to; ++b)
+                            movedTop[(size_t) b] = std::min (movedTop[(size_t) b], high);
                     });
 }
 

@@ -41,7 +41,8 @@ public:
     std::array<float, maxBands> top{}, bottom{}, movedTop{};
 
 private:
-    // take (first band, last band, highest point, lowest point, moved) for each segment.
+    // take (first band, last band, highest point, lowest point) for each segment; with other, for each
+    // one that moved from other's.
     template <typename Take>
     void forEachSegment (const juce::Point<float>* points, int count, const juce::Point<float>* other,
                          Take&& take) const noexcept;

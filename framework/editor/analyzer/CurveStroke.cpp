@@ -317,7 +317,6 @@ public:
         const auto fixedColumns = ColumnCoverage::columnsFor (fixedBandRows);
         if (fixedRows)
             walkLeft = std::max (walkLeft, drawn.getX() - (drawn.getX() - touched.getX()) % fixedColumns);
-        ColumnCoverage tile;
         for (auto left = walkLeft; left < drawn.getRight();)
         {
             while (onlyNearby && walkCursor.valid() && outline.toX (walkCursor) + reach < (float) left)
@@ -357,10 +356,15 @@ private:
     const float reach;
     const DrawnPoints::Extent extent;
     const bool fixedRows;
+    // Every tile leaves its cells clear, so one coverage a thread serves every drawing and its cells
+    // are zeroed once, as far as the tiles have reached.
+    static thread_local ColumnCoverage tile;
     juce::Rectangle<int> walkArea;
     int walkLeft = 0;
     StrokeOutline::Position walkCursor;
 };
+
+thread_local ColumnCoverage StrokeDrawing::tile;
 
 // layoutOf (area) gives the area a clip's tiles are laid out over; colourAt (clip, area) the colours of
 // the columns of area, the part of clip inside dest, from its first.
