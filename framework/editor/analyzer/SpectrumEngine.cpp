@@ -31,17 +31,29 @@ float stallThreshold (float arrivalInterval) noexcept
 {
     return std::clamp (2.5f * arrivalInterval, 0.12f, 0.4f);
 }
+
+// One Blackman-Harris window for every engine: each frame reads it again, and both feeds' frames then
+// read the same bytes.
+const std::vector<float>& frameWindow()
+{
+    static const std::vector<float> table = []
+    {
+        std::vector<float> w ((size_t) SpectrumEngine::fftSize, 0.0f);
+        juce::dsp::WindowingFunction<float>::fillWindowingTables (
+            w.data(), w.size(), juce::dsp::WindowingFunction<float>::blackmanHarris, false);
+        return w;
+    }();
+    return table;
+}
 } // namespace
 
 SpectrumEngine::SpectrumEngine()
     : ring (fftSize, 0.0f)
-    , window (fftSize, 0.0f)
+    , window (frameWindow())
     , fftData (fftSize, 0.0f)
     , power (numPowerBins, 0.0f)
     , cumulative (numPowerBins + 1, 0.0f)
 {
-    juce::dsp::WindowingFunction<float>::fillWindowingTables (
-        window.data(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::blackmanHarris, false);
     double sum = 0.0;
     for (auto w : window)
         sum += w;

@@ -56,7 +56,7 @@ public:
 
     RealFft fft{ fftOrder };
     std::vector<float> ring;
-    std::vector<float> window;
+    const std::vector<float>& window;
     // The windowed frame, then its magnitudes in bins 0 .. fftSize / 2.
     std::vector<float> fftData;
     std::vector<float> power;
