@@ -130,6 +130,15 @@ bool SpectrumAnalyzer::updateFrame (double timestampSeconds)
     if (!isShowingNow())
         return false;
 
+    // A quarter of a pixel as the curves were last drawn (of a unit below one pixel a unit): finer
+    // moves are lost. Levels below the floor line, under the area, are all drawn on it. Also while
+    // frozen: a range chosen then shows the standing curves where they are.
+    const auto levels = displayedLevels();
+    const auto dbPerUnit = levels.getLength() / (float) std::max (getHeight(), 1);
+    for (auto* channel : { &pre, &post })
+        channel->engine.setVisibleLevels (levels.getStart() - belowArea * dbPerUnit, levels.getEnd(),
+                                          dbPerUnit * visibleStepPixels / pixelsPerUnit);
+
     bool changed = false;
     // While frozen nothing is read: the curves stand, and the audio thread fills the FIFOs until full.
     if (!analyzerFrozen.load() && getWidth() > 0)
@@ -142,13 +151,6 @@ bool SpectrumAnalyzer::updateFrame (double timestampSeconds)
         // The right edge of the last bin, which may lie past the component when the width is odd.
         const auto topFrequency =
             minFrequency * std::pow (maxFrequency / minFrequency, pixelsPerBin * (float) numBins / (float) getWidth());
-        // A quarter of a pixel as the curves were last drawn (of a unit below one pixel a unit): finer
-        // moves are lost. Levels below the floor line, under the area, are all drawn on it.
-        const auto levels = displayedLevels();
-        const auto dbPerUnit = levels.getLength() / (float) std::max (getHeight(), 1);
-        for (auto* channel : { &pre, &post })
-            channel->engine.setVisibleLevels (levels.getStart() - belowArea * dbPerUnit, levels.getEnd(),
-                                              dbPerUnit * visibleStepPixels / pixelsPerUnit);
 
         // The peak trace only counts while it is drawn; a hover that starts shows it through the fade.
         const auto peakShown = hover.has_value() || hoverFade.current > 0.001f;

@@ -108,9 +108,17 @@ void SpectrumEngine::setLayout (float minFrequency, float maxFrequency, int numB
 
 void SpectrumEngine::setVisibleLevels (float lowestDb, float highestDb, float stepDb) noexcept
 {
+    highestDb = std::max (lowestDb, highestDb);
+    stepDb = std::max (stepDb, 0.0f);
+    if (lowestDb == visibleLowestDb && highestDb == visibleHighestDb && stepDb == visibleStepDb)
+        return;
     visibleLowestDb = lowestDb;
-    visibleHighestDb = std::max (lowestDb, highestDb);
-    visibleStepDb = std::max (stepDb, 0.0f);
+    visibleHighestDb = highestDb;
+    visibleStepDb = stepDb;
+    // The shown levels were held only as finely as the old view could tell them apart (all those under
+    // its floor line alike): the new view shows every bin's own level, with no update needed.
+    std::copy (display.begin(), display.end(), shown.begin());
+    std::copy (peakDisplay.begin(), peakDisplay.end(), peakShown.begin());
 }
 
 bool SpectrumEngine::reportMoves() noexcept

@@ -417,6 +417,43 @@ TEST_F (SpectrumAnalyzerTest, ARestingAnalyzerRepaintsNothingButShowsAViewChoice
     }
 }
 
+// Curves falling through the floor line all look alike there; frozen on their way down, then shown
+// with a wider range, they are drawn where they stand, within a quarter of a pixel, not where they
+// crossed the old floor.
+TEST_F (SpectrumAnalyzerTest, ARangeChosenWhileFrozenDrawsTheStandingCurvesWhereTheyAre)
+{
+    Backdrop backdrop (preFifo.get(), postFifo.get());
+    zell::test::DesktopWindow window (backdrop);
+    auto& analyzer = backdrop.analyzer;
+    play (tone (1000.0), tone (1000.0, 0.1f));
+    waitUntilRunning (analyzer);
+    runFrames (analyzer, 30);
+    const std::vector<float> silence ((size_t) analyzerRate, 0.0f);
+    play (silence, silence);
+    runFrames (analyzer, 20);
+    zell::analyzerFrozen = true;
+    runFrames (analyzer, 2);
+
+    zell::analyzerRange = 120.0f;
+    runFrame (analyzer);
+    const auto levels = analyzer.displayedLevels();
+    const auto quarterPixel = levels.getLength() / (float) analyzer.getHeight() / 4.0f;
+    for (const auto* channel : { &analyzer.preChannel(), &analyzer.postChannel() })
+    {
+        const auto& engine = channel->engine;
+        int belowTheOldFloor = 0;
+        for (size_t i = 0; i < engine.display.size(); ++i)
+        {
+            if (engine.display[i] < levels.getStart())
+                continue; // under the area in this view too
+            belowTheOldFloor += engine.display[i] < analyzer.minDb ? 1 : 0;
+            ASSERT_LT (std::abs (engine.shown[i] - engine.display[i]), quarterPixel)
+                << "bin " << i << " is drawn at " << engine.shown[i] << " dB for " << engine.display[i] << " dB";
+        }
+        EXPECT_GT (belowTheOldFloor, 50) << "the curves did not fall under the old floor";
+    }
+}
+
 TEST_F (SpectrumAnalyzerTest, SwitchingOffWhileFrozenClearsThePicture)
 {
     Backdrop backdrop (preFifo.get(), postFifo.get());

@@ -672,3 +672,42 @@ TEST (SpectrumEngine, EachBinShowsItsLevelOnceItMovedAVisibleStep)
             ASSERT_EQ (visible (engine.shown[b]), visible (engine.display[b])) << "bin " << b << ", frame " << i;
     }
 }
+
+// Levels below a view's floor line all look the same there, so a bin falling under it keeps the level
+// it showed last. A view that then shows more (a wider range) must draw every bin where it now is,
+// with no frame in between: the curves may stand (frozen) or rest on the floor (silence), and no
+// update comes to move them.
+TEST (SpectrumEngine, AWiderViewShowsEveryBinWhereItIsAtOnce)
+{
+    const Layout layout;
+    constexpr float highestDb = -6.0f, step = 66.0f / 284.0f / 4.0f;
+    struct Case
+    {
+        const char* name;
+        bool restOnTheFloor;
+    };
+    for (const auto& c : { Case{ "standing after a tone's fall", false }, Case{ "resting in silence", true } })
+    {
+        SCOPED_TRACE (c.name);
+        SpectrumEngine engine;
+        engine.setLayout (layout.minFrequency, layout.maxFrequency, layout.numBins);
+        engine.setVisibleLevels (-72.0f, highestDb, step);
+        play (engine, sine (24000, 48000.0, 1000.0, 0.5f), 800, 48000.0f);
+        // Silence: the curve falls through the view's floor, to the floor itself when it rests there.
+        play (engine, std::vector<float> ((size_t) (c.restOnTheFloor ? 48000 * 20 : 800 * 20), 0.0f), 800, 48000.0f);
+
+        for (const auto lowestDb : { -126.0f, -140.0f, -72.0f })
+        {
+            engine.setVisibleLevels (lowestDb, highestDb, step);
+            for (size_t i = 0; i < engine.shown.size(); ++i)
+            {
+                const auto visible = [=] (float db) { return std::clamp (db, lowestDb, highestDb); };
+                ASSERT_LT (std::abs (visible (engine.display[i]) - visible (engine.shown[i])), step)
+                    << "bin " << i << " shows " << engine.shown[i] << " dB for " << engine.display[i]
+                    << " dB in a view down to " << lowestDb << " dB";
+                ASSERT_LT (std::abs (visible (engine.peakDisplay[i]) - visible (engine.peakShown[i])), step)
+                    << "peak of bin " << i;
+            }
+        }
+    }
+}
