@@ -139,7 +139,6 @@ void copyRgbIntoRgb (std::uint8_t* dest, int destStride, const std::uint8_t* src
         std::memcpy (dest, src, 3);
 }
 
-// 256-bit steps pay for the blend only: the copy is bound by memory.
 void prefetchRow (const std::uint8_t* row, int bytes) noexcept
 {
     if (bytes <= 0)
@@ -149,6 +148,7 @@ void prefetchRow (const std::uint8_t* row, int bytes) noexcept
     _mm_prefetch (reinterpret_cast<const char*> (row + bytes - 1), _MM_HINT_T0);
 }
 
+// 256-bit steps pay for the blend only: the copy is bound by memory.
 void copyRgbIntoArgb (std::uint8_t* dest, const std::uint8_t* src, int width, Simd simd) noexcept
 {
     const auto done = simd != Simd::none ? copyRgbIntoArgbSsse3 (dest, src, width) : 0;
