@@ -41,6 +41,7 @@ public:
 
     // What a view can show: levels outside lowestDb .. highestDb are drawn at its edge, and a level
     // that moved less than stepDb from the one shown looks the same. A step of 0 shows every change.
+    // Other levels or another step show every bin's own level at once.
     void setVisibleLevels (float lowestDb, float highestDb, float stepDb) noexcept;
 
     // One display frame. True when the picture changed visibly: a bin of `shown` or `peakShown` took
