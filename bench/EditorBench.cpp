@@ -1,6 +1,8 @@
 // The de-esser's whole editor drawn with the software renderer while a sibilant voice runs through the
 // processor on an audio thread of its own, in real time. Needs an X display (xvfb-run).
 //   editorSteadyFrame/<scale %>   one full offscreen frame while analyzer, meters and readout move
+//   editorSteadyWindowFrame/<scale %>  the same frame as a window's repaint of the whole editor draws it:
+//                                 its ARGB image cleared, the context the window's look and feel makes
 //   editorFirstFrame/<scale %>    the first frame of a new editor, every cache cold
 //   editorCpu/<scale %>/<audio>   the editor's share of a core over 10 s in a real window at the
 //                                 display rate: the voice playing (2), silence playing (1), or the
@@ -68,12 +70,13 @@ struct ShownEditor
     zell::test::DesktopWindow window;
 };
 
-void editorSteadyFrame (benchmark::State& state)
+// Full frames of the editor while the analyzer, meters and readout move; paint (editor, image) draws one.
+template <typename Paint>
+void steadyFrames (benchmark::State& state, juce::Image::PixelFormat format, Paint&& paint)
 {
-    // The analyzer, meters and readout move.
     const ShownEditor shown (Audio::voice, (int) state.range (0));
     auto& editor = shown.editor;
-    juce::Image frame (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+    juce::Image frame (format, editor->getWidth(), editor->getHeight(), true);
     zell::test::pumpFrames (*editor, 90); // warmed up: curves, meters and readout running
 
     for (auto _ : state)
@@ -81,9 +84,33 @@ void editorSteadyFrame (benchmark::State& state)
         state.PauseTiming();
         zell::bench::runHostLoop (1.0 / 60.0);
         state.ResumeTiming();
-        juce::Graphics g (frame);
-        editor->paintEntireComponent (g, true);
+        paint (*editor, frame);
     }
+}
+
+void editorSteadyFrame (benchmark::State& state)
+{
+    steadyFrames (state, juce::Image::RGB,
+                  [] (juce::Component& editor, juce::Image& frame)
+                  {
+                      juce::Graphics g (frame);
+                      editor.paintEntireComponent (g, true);
+                  });
+}
+
+// As a window's repaint of the whole editor draws it: the window's ARGB image cleared, then painted
+// through the context its look and feel makes for a window.
+void editorSteadyWindowFrame (benchmark::State& state)
+{
+    steadyFrames (state, juce::Image::ARGB,
+                  [] (juce::Component& editor, juce::Image& frame)
+                  {
+                      const juce::RectangleList<int> whole (frame.getBounds());
+                      frame.clear (frame.getBounds());
+                      const auto context = editor.getLookAndFeel().createGraphicsContext (frame, {}, whole);
+                      juce::Graphics g (*context);
+                      editor.paintEntireComponent (g, true);
+                  });
 }
 
 void editorFirstFrame (benchmark::State& state)
@@ -199,6 +226,7 @@ void scales (benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK (editorSteadyFrame)->Apply (scales)->MinTime (2.0);
+BENCHMARK (editorSteadyWindowFrame)->Apply (scales)->MinTime (2.0);
 BENCHMARK (editorFirstFrame)->Apply (scales)->Iterations (20);
 BENCHMARK (editorCpu)->Apply (zell::bench::cpuCases);
 BENCHMARK (editorPicture)->Apply (scales)->MinTime (1.0);

@@ -16,8 +16,8 @@ run() { xvfb-run -a -s "-screen 0 2560x1600x24" taskset -c "$core" "$@" 2>/dev/n
 for round in $(seq "$rounds"); do
     echo "round $round: before"
     ZELL_BENCH_BUNDLE="$before_bundle" run "$build_dir/bench/zell_host_bench" --benchmark_filter=hostedEditorCpu
-    run "$before_bench" --benchmark_filter='editor(Steady|First)Frame'
+    run "$before_bench" --benchmark_filter='editor(Steady|SteadyWindow|First)Frame'
     echo "round $round: after"
     run "$build_dir/bench/zell_host_bench"
-    run "$build_dir/bench/zell_bench" --benchmark_filter='editor(Steady|First)Frame'
+    run "$build_dir/bench/zell_bench" --benchmark_filter='editor(Steady|SteadyWindow|First)Frame'
 done
