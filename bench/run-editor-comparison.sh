@@ -3,6 +3,7 @@
 # of a core (zell_host_bench, the earlier bundle through ZELL_BENCH_BUNDLE) and the offscreen frames
 # (zell_bench of each build), pinned to one core (ZELL_BENCH_CORE), under a virtual display; once a
 # round, the host's window without an editor (the floor under the hosted figures).
+# An earlier zell_bench without the window's full frame (editorSteadyWindowFrame) gives the rest.
 #   bench/run-editor-comparison.sh <earlier bundle> <earlier zell_bench> [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
