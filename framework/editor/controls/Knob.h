@@ -119,8 +119,9 @@ private:
     juce::Rectangle<float> dialBounds;
     juce::Rectangle<int> labelBounds, valueBounds;
     std::unique_ptr<juce::TextEditor> textEntry;
-    // The parts that stay while the pointer turns, at the device pixels.
+    // The parts that stay while the pointer turns, and the face that turns with it, at the device pixels.
     CachedLayer still{ CachedLayer::Pixels::device };
+    CachedLayer face{ CachedLayer::Pixels::device };
     OutsideClickWatcher outsideClickWatcher;
     float wheelFallbackStep = 0.04f;
     gesture::WheelStep wheelStep;

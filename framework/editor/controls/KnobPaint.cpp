@@ -248,13 +248,13 @@ void Knob::paint (juce::Graphics& g)
     }
 
     // What the pointer and the hover leave as it is (side, name, value box) comes from a layer; the
-    // face, grip, rim and pointer are drawn over it. The tick dots and the soft shadow go under it,
-    // drawn in place: circles this small come out a hair different from a picture, and the stacked
-    // shadows would round once more in one.
+    // face, grip, rim and pointer from a second one over it, drawn again as the pointer turns or the
+    // hover fades. The tick dots and the soft shadow go under them, drawn in place: circles this small
+    // come out a hair different from a picture, and the stacked shadows would round once more in one.
     const auto k = knobShape (g, dialCentre(), dialRadius(), displayValue.current);
     paintTicks (g, k);
     paintShadow (g, k);
-    // The dial's place follows the knob's size, which the layer's area already tells.
+    // The dial's place follows the knob's size, which the layers' areas already tell.
     const auto key = LayerKey() << value << (textEntry != nullptr) << label;
     still.paint (g, *this, getLocalBounds(), key.value(),
                  [this] (juce::Graphics& layer)
@@ -264,9 +264,16 @@ void Knob::paint (juce::Graphics& g)
                      paintCaptions (layer);
                  });
 
-    paintFaceAndGrip (g, k);
-    paintGripEdgesAndRim (g, k, hoverAmount.current);
-    paintPointer (g, k);
+    // The rim's line and the grip's edges reach a little past the face.
+    const auto faceArea = k.face.expanded (2.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    const auto faceKey = LayerKey() << k.cx << k.cy << k.R << displayValue.current << hoverAmount.current;
+    face.paint (g, *this, faceArea, faceKey.value(),
+                [this, &k] (juce::Graphics& layer)
+                {
+                    paintFaceAndGrip (layer, k);
+                    paintGripEdgesAndRim (layer, k, hoverAmount.current);
+                    paintPointer (layer, k);
+                });
     paintFocusCircle (g);
 }
 

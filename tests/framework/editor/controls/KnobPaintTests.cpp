@@ -130,8 +130,18 @@ namespace zell::test
 {
 namespace
 {
-// A knob that has painted before shows what a knob painting for the first time shows: its layer of
-// still parts follows every change of value, size and scale.
+void hover (Knob& knob)
+{
+    const auto now = juce::Time::getCurrentTime();
+    knob.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                                       juce::MouseInputSource::defaultPressure,
+                                       juce::MouseInputSource::defaultOrientation,
+                                       juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                       juce::MouseInputSource::defaultTiltY, &knob, &knob, now, {}, now, 1, false));
+}
+
+// A knob that has painted before shows what a knob painting for the first time shows: its layers of
+// still parts and of the turning face follow every change of value, hover, size and scale.
 TEST (KnobLayer, AWarmKnobDrawsWhatAFreshOneDrawsAfterEveryChange)
 {
     EditorTestProcessor processor;
@@ -143,11 +153,14 @@ TEST (KnobLayer, AWarmKnobDrawsWhatAFreshOneDrawsAfterEveryChange)
         for (int i = 0; i < 60; ++i)
             knob.updateFrame (now += 0.1); // the glide arrives
     };
+    bool hovered = false;
     const auto compare = [&] (juce::Rectangle<int> bounds, float scale)
     {
         settle (warm);
         Knob fresh{ parameter, &processor.undoManager, "Threshold" };
         fresh.setBounds (bounds);
+        if (hovered)
+            hover (fresh);
         settle (fresh);
         EXPECT_TRUE (samePixels (Rendered (warm, scale).image, Rendered (fresh, scale).image));
     };
@@ -159,6 +172,12 @@ TEST (KnobLayer, AWarmKnobDrawsWhatAFreshOneDrawsAfterEveryChange)
     {
         SCOPED_TRACE ("a new value");
         parameter.setValueNotifyingHost (0.7f);
+        compare ({ 0, 0, 60, 86 }, 2.0f);
+    }
+    {
+        SCOPED_TRACE ("a hover");
+        hovered = true;
+        hover (warm);
         compare ({ 0, 0, 60, 86 }, 2.0f);
     }
     {
