@@ -1,8 +1,8 @@
-// What the controls cost the message thread: painting one knob (the control plate's 68 x 118 size)
-// and the de-esser's output strip (76 x 440 with its two knobs and a signal on the meter) at 100 %
-// and 200 %, with the plate and shadow caches warm; and a resting knob's display frame, which must
-// schedule no repaint at all; and one display frame of the strip with signal (the meter's region
-// only). Needs an X display for the resting knob: run under xvfb-run.
+// What the controls cost the message thread: painting one knob (the control plate's 68 x 118 size) at
+// rest and while it turns, and the de-esser's output strip (76 x 440 with its two knobs and a signal
+// on the meter) at 100 % and 200 %, with the plate and shadow caches warm; and a resting knob's
+// display frame, which must schedule no repaint at all; and one display frame of the strip with
+// signal (the meter's region only). Needs an X display for the resting knob: run under xvfb-run.
 //   paintsPerFrame  paints a resting knob causes per display frame (0 is the goal)
 #include <benchmark/benchmark.h>
 
@@ -95,6 +95,30 @@ void BM_KnobPaint (benchmark::State& state)
     paintInto (state, *rig().knob);
 }
 
+// A knob being turned: every frame another value, so its pointer, face and value box are drawn again.
+void BM_TurningKnobPaint (benchmark::State& state)
+{
+    auto& knob = *rig().knob;
+    auto& parameter = rig().processor->parameter ("gain");
+    const auto scale = (float) state.range (0) / 100.0f;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) knob.getWidth() * scale),
+                       juce::roundToInt ((float) knob.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    const auto resting = parameter.getValue();
+    double now = 100.0;
+    float value = 0.2f;
+    for (auto _ : state)
+    {
+        value = value > 0.8f ? 0.2f : value + 0.01f;
+        parameter.setValueNotifyingHost (value);
+        knob.updateFrame (now += 1.0 / 60.0);
+        knob.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+    parameter.setValueNotifyingHost (resting);
+}
+
 void BM_OutputStripPaint (benchmark::State& state)
 {
     paintInto (state, *rig().strip);
@@ -171,6 +195,7 @@ void BM_RestingKnobFrame (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_KnobPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TurningKnobPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OutputStripPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OutputStripFrame)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RestingKnobFrame)->Unit (benchmark::kMicrosecond);
