@@ -254,7 +254,7 @@ void Knob::paint (juce::Graphics& g)
     const auto k = knobShape (g, dialCentre(), dialRadius(), displayValue.current);
     paintTicks (g, k);
     paintShadow (g, k);
-    // The dial's place follows the knob's size, which the layers' areas already tell.
+    // The dial's place follows the knob's size, which the layer's area already tells.
     const auto key = LayerKey() << value << (textEntry != nullptr) << label;
     still.paint (g, *this, getLocalBounds(), key.value(),
                  [this] (juce::Graphics& layer)
@@ -264,7 +264,8 @@ void Knob::paint (juce::Graphics& g)
                      paintCaptions (layer);
                  });
 
-    // The rim's line and the grip's edges reach a little past the face.
+    // The rim's line and the grip's edges reach a little past the face. The dial can move by a device
+    // pixel inside the same area, so its place is part of the key.
     const auto faceArea = k.face.expanded (2.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds());
     const auto faceKey = LayerKey() << k.cx << k.cy << k.R << displayValue.current << hoverAmount.current;
     face.paint (g, *this, faceArea, faceKey.value(),
