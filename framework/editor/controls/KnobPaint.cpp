@@ -247,19 +247,19 @@ void Knob::paint (juce::Graphics& g)
         return;
     }
 
-    // What the pointer and the hover leave as it is (side, name, value box) comes from a layer; the
-    // face, grip, rim and pointer from a second one over it, drawn again as the pointer turns or the
-    // hover fades. The tick dots and the soft shadow go under them, drawn in place: circles this small
-    // come out a hair different from a picture, and the stacked shadows would round once more in one.
+    // What the pointer and the hover leave as it is (soft shadow, side, name, value box) comes from a
+    // layer; the face, grip, rim and pointer from a second one over it, drawn again as the pointer turns
+    // or the hover fades. The tick dots go under them, drawn in place: circles this small come out a
+    // hair different from a picture.
     const auto k = knobShape (g, dialCentre(), dialRadius(), displayValue.current);
     paintTicks (g, k);
-    paintShadow (g, k);
     // The dial's place follows the knob's size, which the layer's area already tells.
     const auto key = LayerKey() << value << (textEntry != nullptr) << label;
     still.paint (g, *this, getLocalBounds(), key.value(),
                  [this] (juce::Graphics& layer)
                  {
                      const auto k = knobShape (layer, dialCentre(), dialRadius(), displayValue.current);
+                     paintShadow (layer, k);
                      paintSide (layer, k);
                      paintCaptions (layer);
                  });
