@@ -256,9 +256,8 @@ void Knob::paint (juce::Graphics& g)
     // The dial's place follows the knob's size, which the layer's area already tells.
     const auto key = LayerKey() << value << (textEntry != nullptr) << label;
     still.paint (g, *this, getLocalBounds(), key.value(),
-                 [this] (juce::Graphics& layer)
+                 [this, &k] (juce::Graphics& layer)
                  {
-                     const auto k = knobShape (layer, dialCentre(), dialRadius(), displayValue.current);
                      paintShadow (layer, k);
                      paintSide (layer, k);
                      paintCaptions (layer);
