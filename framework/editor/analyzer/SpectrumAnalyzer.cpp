@@ -222,7 +222,9 @@ void SpectrumAnalyzer::repaintChanges()
         repaintedExtents.clearMoved();
     for (int i = 0; i < look.count; ++i)
     {
-        makePoints (*layers[i].values, getLocalBounds().toFloat(), look.levels, false, strokePoints);
+        // Closed, as the fills are: when the last bin moves, so does the fill's edge from it down to the
+        // floor, across the last column's rows below the curve.
+        makePoints (*layers[i].values, getLocalBounds().toFloat(), look.levels, true, strokePoints);
         // Of the same curve as the last repaint drew, only the segments that moved: a bin whose level
         // holds still leaves its part of the picture as it is.
         auto& before = repaintedPoints[i];
@@ -504,9 +506,10 @@ bool SpectrumAnalyzer::FramePlacement::operator== (const FramePlacement& other) 
 void SpectrumAnalyzer::resized()
 {
     numBins = std::max (1, (int) std::ceil ((float) getWidth() / pixelsPerBin));
-    // Room for every curve a frame may show (the peak trace comes with a hover), so frames never allocate.
+    // Room for every curve a frame may show (the peak trace comes with a hover), closed, so frames
+    // never allocate.
     for (auto& points : repaintedPoints)
-        points.reserve ((size_t) numBins + 1);
+        points.reserve ((size_t) numBins + 3);
 }
 
 juce::PopupMenu SpectrumAnalyzer::createSettingsMenu() const

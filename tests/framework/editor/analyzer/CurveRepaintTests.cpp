@@ -281,6 +281,58 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
     }
 }
 
+// Bursts of a tone at the top of the axis move the last bin from near the top down a long way and
+// back. The fill's edge from that bin down to the floor crosses the last column's rows below the
+// curve: what a frame asks to repaint takes them in, so a window shows the picture the analyzer would
+// draw afresh.
+TEST_F (CurveRepaint, TheLastColumnBelowTheCurveFollowsTheTopBin)
+{
+    zell::test::DesktopWindow window (owner);
+    constexpr double rate = zell::test::analyzerRate;
+    std::vector<float> signal ((size_t) (2.0 * rate));
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        const auto t = (double) i / rate;
+        const auto burst = std::fmod (t, 1.0) < 0.25 ? 1.0 : 0.0;
+        signal[i] = (float) (0.1 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t) +
+                             0.5 * burst * std::sin (juce::MathConstants<double>::twoPi * 19900.0 * t));
+    }
+    play (signal, signal);
+    runFrames (owner.analyzer, 60);
+
+    const auto lastBinY = [&]
+    {
+        const auto& shown = owner.analyzer.postChannel().engine.shown;
+        const auto levels = owner.analyzer.displayedLevels();
+        return (levels.getEnd() - shown.back()) * (float) owner.analyzer.getHeight() / levels.getLength();
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        float highest = 1.0e9f, lowest = -1.0e9f;
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            SCOPED_TRACE ("frame " + juce::String (frame) + " at " + juce::String (scale));
+            const auto shown = zell::test::renderComponent (owner, scale);
+            if (!runFrame (owner.analyzer))
+                continue;
+            highest = std::min (highest, lastBinY());
+            lowest = std::max (lowest, lastBinY());
+            auto composite = shown.createCopy();
+            {
+                juce::Graphics g (composite);
+                juce::RectangleList<int> devicePixels;
+                for (const auto& r : owner.analyzer.lastRepaintArea())
+                    devicePixels.add ((r.toFloat() * scale).getSmallestIntegerContainer());
+                g.reduceClipRegion (devicePixels);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                owner.paintEntireComponent (g, true);
+            }
+            EXPECT_EQ (zell::test::pixelDifference (composite, drawnAfresh (scale)).largest, 0);
+        }
+        EXPECT_GT (lowest - highest, 0.3f * (float) owner.analyzer.getHeight()) << "the last bin hardly moved";
+    }
+}
+
 // While a steady tone holds still and bursts swell and fade an octave above it, frames repaint only
 // around the bursts: the tone's part of the curves keeps the levels it shows.
 TEST_F (CurveRepaint, WhereOnlyPartOfTheSpectrumMovesOnlyThatPartRepaints)
