@@ -166,6 +166,22 @@ TEST (CurveExtents, OnlyTheBandsAMovedPointReachesRepaint)
     EXPECT_TRUE (changeArea (still, all, bounds).isEmpty());
 }
 
+// Two seconds of a steady 1 kHz tone at toneLevel with a second tone at burstHz, its level at time t
+// (in seconds) burstLevel (t).
+template <typename Level>
+std::vector<float> toneWithBursts (double toneLevel, double burstHz, Level&& burstLevel)
+{
+    constexpr double rate = zell::test::analyzerRate;
+    std::vector<float> signal ((size_t) (2.0 * rate));
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        const auto t = (double) i / rate;
+        signal[i] = (float) (toneLevel * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t) +
+                             burstLevel (t) * std::sin (juce::MathConstants<double>::twoPi * burstHz * t));
+    }
+    return signal;
+}
+
 // The analyzer over a plain screen, as the de-esser's: drawn as one frame over its owner's picture.
 class CurveRepaint : public zell::test::SpectrumAnalyzerFixture
 {
@@ -288,15 +304,7 @@ TEST_F (CurveRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
 TEST_F (CurveRepaint, TheLastColumnBelowTheCurveFollowsTheTopBin)
 {
     zell::test::DesktopWindow window (owner);
-    constexpr double rate = zell::test::analyzerRate;
-    std::vector<float> signal ((size_t) (2.0 * rate));
-    for (size_t i = 0; i < signal.size(); ++i)
-    {
-        const auto t = (double) i / rate;
-        const auto burst = std::fmod (t, 1.0) < 0.25 ? 1.0 : 0.0;
-        signal[i] = (float) (0.1 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t) +
-                             0.5 * burst * std::sin (juce::MathConstants<double>::twoPi * 19900.0 * t));
-    }
+    const auto signal = toneWithBursts (0.1, 19900.0, [] (double t) { return std::fmod (t, 1.0) < 0.25 ? 0.5 : 0.0; });
     play (signal, signal);
     runFrames (owner.analyzer, 60);
 
@@ -338,15 +346,8 @@ TEST_F (CurveRepaint, TheLastColumnBelowTheCurveFollowsTheTopBin)
 TEST_F (CurveRepaint, WhereOnlyPartOfTheSpectrumMovesOnlyThatPartRepaints)
 {
     zell::test::DesktopWindow window (owner);
-    constexpr double rate = zell::test::analyzerRate;
-    std::vector<float> signal ((size_t) (2.0 * rate));
-    for (size_t i = 0; i < signal.size(); ++i)
-    {
-        const auto t = (double) i / rate;
-        const auto swell = std::pow (std::sin (juce::MathConstants<double>::pi * 5.0 * t), 2.0);
-        signal[i] = (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t) +
-                             0.3 * swell * std::sin (juce::MathConstants<double>::twoPi * 8000.0 * t));
-    }
+    const auto signal = toneWithBursts (0.3, 8000.0, [] (double t)
+                                        { return 0.3 * std::pow (std::sin (juce::MathConstants<double>::pi * 5.0 * t), 2.0); });
     play (signal, signal);
     runFrames (owner.analyzer, 240);
 
