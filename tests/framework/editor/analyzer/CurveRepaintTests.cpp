@@ -312,7 +312,9 @@ TEST_F (CurveRepaint, TheLastColumnBelowTheCurveFollowsTheTopBin)
     {
         const auto& shown = owner.analyzer.postChannel().engine.shown;
         const auto levels = owner.analyzer.displayedLevels();
-        return (levels.getEnd() - shown.back()) * (float) owner.analyzer.getHeight() / levels.getLength();
+        const auto h = (float) owner.analyzer.getHeight();
+        // Silence is drawn on the floor line, just below the area.
+        return juce::jlimit (0.0f, h + 2.0f, (levels.getEnd() - shown.back()) * h / levels.getLength());
     };
     for (const auto scale : { 1.0f, 2.0f })
     {
