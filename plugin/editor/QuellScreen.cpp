@@ -202,9 +202,9 @@ void QuellScreen::renderBackground (float scale)
     const auto w = (float) getWidth(), h = (float) getHeight();
     background = juce::Image (juce::Image::RGB, std::max (1, (int) std::round (w * scale)),
                               std::max (1, (int) std::round (h * scale)), false);
+    zell::paintRingBackground (background, juce::AffineTransform::scale (scale), { 0.0f, 0.0f, w, h });
     juce::Graphics g (background);
     g.addTransform (juce::AffineTransform::scale (scale));
-    zell::paintRingBackground (g, { 0.0f, 0.0f, w, h });
 
     const auto geo = geometry();
     for (const auto& line : gridLines)

@@ -65,9 +65,10 @@ void forEachBackgroundRing (Visit&& visit)
     }
 }
 
-// The screen's dark background with faint, off-centre elliptic rings and a vignette. Costly:
-// callers cache it.
-void paintRingBackground (juce::Graphics& g, juce::Rectangle<float> area);
+// The screen's dark background with faint, off-centre elliptic rings and a vignette, painted over
+// area of target (an RGB image), which transform (a scale and a translation) maps onto its pixels.
+// Costly: callers cache it.
+void paintRingBackground (juce::Image& target, const juce::AffineTransform& transform, juce::Rectangle<float> area);
 
 // Every "-" becomes the typographic minus (U+2212), as numbers on screens and meters show it.
 juce::String withTypographicMinus (const juce::String& text);

@@ -237,13 +237,12 @@ TEST (RingBackground, HasNinetySixRingsFromThreeHundredOutAndStaysInsideItsArea)
         EXPECT_LE (r.thickness, 9.0f);
     }
 
-    juce::Image image (juce::Image::ARGB, 300, 200, true);
-    {
-        juce::Graphics g (image);
-        paintRingBackground (g, { 20.3f, 10.0f, 260.0f, 180.0f });
-    }
-    EXPECT_EQ (image.getPixelAt (10, 100).getAlpha(), 0) << "left of the area";
-    EXPECT_EQ (image.getPixelAt (150, 195).getAlpha(), 0) << "below the area";
+    const juce::Colour untouched (0xffff0000);
+    juce::Image image (juce::Image::RGB, 300, 200, false);
+    image.clear (image.getBounds(), untouched);
+    paintRingBackground (image, {}, { 20.3f, 10.0f, 260.0f, 180.0f });
+    EXPECT_EQ (image.getPixelAt (10, 100), untouched) << "left of the area";
+    EXPECT_EQ (image.getPixelAt (150, 195), untouched) << "below the area";
 
     // Near-black everywhere, the rings a few levels above the ink, the corner darkened further.
     int brightest = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/editor/look/Palette.h"
+#include "framework/editor/look/ImageCacheScale.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/ScreenLabels.h"
 #include "framework/editor/opal/GlassPrimitives.h"
@@ -58,7 +59,12 @@ struct ScreenScene : juce::Component
     void paint (juce::Graphics& g) override
     {
         const auto area = getLocalBounds().toFloat();
-        paintRingBackground (g, area);
+        // As the editor's screen draws it: rendered at the device's scale, then copied.
+        const auto scale = imageCacheScale (g, *this, 1.0f, 4.0f);
+        juce::Image background (juce::Image::RGB, juce::roundToInt (area.getWidth() * scale),
+                                juce::roundToInt (area.getHeight() * scale), false);
+        paintRingBackground (background, juce::AffineTransform::scale (scale), area);
+        drawCachedImage (g, *this, background, {}, scale);
 
         for (auto x : { 120.0f, 260.0f, 400.0f, 540.0f })
             drawDottedLine (g, { x, 16.0f, x, area.getBottom() - 28.0f }, 0.35f);
