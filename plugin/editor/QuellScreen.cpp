@@ -166,33 +166,60 @@ zell::SpectrumAnalyzer::Backdrop QuellScreen::backdropAt (float s)
         backgroundSize = getLocalBounds();
         backgroundScale = s;
         shadedBand = {};
+        underBandArea = {};
     }
 
-    // The band's shade goes into a copy of the background, made again only when an edge moves: a
-    // frame copies one image instead of shading the band on every repaint.
+    // The band's shade goes into the background itself, made again only when an edge moves: a frame
+    // copies one image instead of shading the band on every repaint.
     const auto geo = geometry();
     const juce::Range<float> band (geo.fromX(), geo.toEdgeX());
     if (band != shadedBand)
         shadeBackground (s, band);
-    return { shadedBackground, s, backgroundVersion };
+    return { background, s, backgroundVersion };
 }
+
+namespace
+{
+// area of from's pixels into to, its corner at at; both images of one format.
+void copyPixels (juce::Image& from, juce::Rectangle<int> area, juce::Image& to, juce::Point<int> at)
+{
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                          juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dest (to, at.x, at.y, area.getWidth(), area.getHeight(),
+                                        juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y),
+                     (size_t) (area.getWidth() * source.pixelStride));
+}
+} // namespace
 
 void QuellScreen::shadeBackground (float scale, juce::Range<float> band)
 {
-    if (shadedBackground.getBounds() != background.getBounds())
-        shadedBackground = juce::Image (juce::Image::RGB, background.getWidth(), background.getHeight(), false);
-    {
-        const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData to (shadedBackground, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < background.getHeight(); ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (background.getWidth() * from.pixelStride));
-    }
-    juce::Graphics g (shadedBackground);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    g.setColour (bandShade);
-    g.fillRect (juce::Rectangle<float> (band.getStart(), plotArea.getY(),
+    // The pixels under the last shade are put back as they were, then the ones the new shade will
+    // cover are kept before it goes on: the same picture as shading a fresh copy, with no copy of the
+    // whole background.
+    if (!underBandArea.isEmpty())
+        copyPixels (unshadedUnderBand, underBandArea.withZeroOrigin(), background, underBandArea.getPosition());
+
+    const juce::Rectangle<float> shade (band.getStart(), plotArea.getY(),
                                         std::min (plotArea.getRight(), band.getEnd()) - band.getStart(),
-                                        plotArea.getHeight()));
+                                        plotArea.getHeight());
+    underBandArea = shade.getWidth() > 0.0f ? (shade * scale).getSmallestIntegerContainer().getIntersection (
+                                                  background.getBounds())
+                                            : juce::Rectangle<int>();
+    if (!underBandArea.isEmpty())
+    {
+        if (unshadedUnderBand.getWidth() < underBandArea.getWidth()
+            || unshadedUnderBand.getHeight() < underBandArea.getHeight())
+            unshadedUnderBand = juce::Image (juce::Image::RGB, std::max (unshadedUnderBand.getWidth(), underBandArea.getWidth()),
+                                             std::max (unshadedUnderBand.getHeight(), underBandArea.getHeight()), false);
+        copyPixels (background, underBandArea, unshadedUnderBand, {});
+
+        juce::Graphics g (background);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setColour (bandShade);
+        g.fillRect (shade);
+    }
     shadedBand = band;
     ++backgroundVersion;
 }

@@ -87,12 +87,13 @@ private:
     int reductionTenths = 0; // the number reductionText shows, in tenths of a dB
     float wheelRemainder = 0.0f;
     ScreenOverlays overlays;
-    juce::Image background;
+    juce::Image background;              // with the band's shade
     juce::Rectangle<int> backgroundSize; // what the background was rendered for, at backgroundScale
     float backgroundScale = 0.0f;
-    juce::Image shadedBackground;   // the background with the band's shade
-    juce::Range<float> shadedBand;  // the band's edges in shadedBackground; empty: to be made
-    juce::uint64 backgroundVersion = 0; // counts the shaded background's drawings, for the analyzer
+    juce::Range<float> shadedBand;       // the band's edges in background; empty: to be shaded
+    juce::Image unshadedUnderBand;       // what the shade covers, as it was before, from its corner
+    juce::Rectangle<int> underBandArea;  // where in background that is, in its pixels
+    juce::uint64 backgroundVersion = 0;  // counts the shaded background's drawings, for the analyzer
     double lastFrameTime = 0.0;
     zell::VBlankAttachment vblank;
 
