@@ -35,6 +35,16 @@ std::vector<unsigned long> windowPixels (juce::Component& top)
     return pixels;
 }
 
+// Pixels as windowPixels gives them, as an image to look at.
+juce::Image pictureOf (const std::vector<unsigned long>& pixels, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | pixels[(size_t) (y * width + x)])));
+    return image;
+}
+
 // Paints the whole window and waits until the server shows it: a window's next paint waits for the
 // server to have put the one before, so the probe painted a second time means the first is on screen.
 bool paintWholeWindow (juce::Component& top, zell::test::WindowContextProbe& probe)
@@ -77,7 +87,9 @@ TEST (QuellWindowPicture, TheWindowShowsThePixelsOfJucesRenderer)
         // Nothing moves between the two pictures: every animated part runs on the editor's frame clock,
         // and the pointer is away from the window, so no hover changes the footer's help.
         dynamic_cast<zell::ZellEditor&> (*editor).frameClock.stop();
-        juce::Desktop::getInstance().setMousePosition ({ 2500, 1550 });
+        // Above and left of the window's corner (40, 40): a far corner is inside a 200 % window on a
+        // screen smaller than the tests' own.
+        juce::Desktop::getInstance().setMousePosition ({ 5, 5 });
 
         // A window's context comes from its top component's look-and-feel.
         EitherRenderer renderers;
@@ -107,6 +119,11 @@ TEST (QuellWindowPicture, TheWindowShowsThePixelsOfJucesRenderer)
                     first = (int) i;
             EXPECT_EQ (differing, 0) << "first at (" << first % wrapper.getWidth() << ", " << first / wrapper.getWidth()
                                      << ")";
+            if (differing != 0)
+                for (const auto& [pixels, name] : { std::pair (&juces, "juce"), std::pair (&ours, "ours") })
+                    zell::test::saveSnapshot (pictureOf (*pixels, wrapper.getWidth(), wrapper.getHeight()),
+                                              juce::String ("window-picture-") + name + "-"
+                                                  + juce::String (juce::roundToInt (scale * 100.0f)));
             EXPECT_GT (std::set<unsigned long> (ours.begin(), ours.end()).size(), 1000u) << "a whole editor shows";
         }
         wrapper.removeAllChildren();
