@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "framework/editor/look/RadialGradientFill.h"
 
@@ -41,25 +42,39 @@ void fillGrain (juce::Image& target, const FinishColours& colours, PlateRandomSt
     const auto mid = rgbOf (colours.textureMid);
     const auto end = rgbOf (colours.textureEnd);
 
+    // Everything that depends on the column alone, worked out once: the same arithmetic per pixel.
+    struct Column
+    {
+        GrainGrid::Step coarse, fine;
+        float t;
+    };
+    std::vector<Column> columns ((size_t) pw);
+    for (int x = 0; x < pw; ++x)
+        columns[(size_t) x] = { coarse.stepAt ((float) x), fine.stepAt ((float) x), 0.55f * (float) x / (float) pw };
+
     juce::Image::BitmapData pixels (target, juce::Image::BitmapData::writeOnly);
 
     for (int y = 0; y < ph; ++y)
     {
         auto* pixel = pixels.getLinePointer (y);
+        const auto coarseRow = coarse.stepAt ((float) y);
+        const auto fineRow = fine.stepAt ((float) y);
+        const auto rowT = 0.45f * (float) y / (float) ph;
 
-        for (int x = 0; x < pw; ++x, pixel += pixels.pixelStride)
+        for (const auto& column : columns)
         {
-            const auto t = 0.55f * (float) x / (float) pw + 0.45f * (float) y / (float) ph;
+            const auto t = column.t + rowT;
             const auto base = t < 0.6f ? mix (top, mid, t / 0.6f) : mix (mid, end, (t - 0.6f) / 0.4f);
 
-            const auto c = coarse.sample ((float) x, (float) y);
-            const auto f = fine.sample ((float) x, (float) y);
+            const auto c = coarse.sample (column.coarse, coarseRow);
+            const auto f = fine.sample (column.fine, fineRow);
             const auto r = nextPlateRandom (state);
             const auto n = (f - 0.5f) * 0.07f + (c - 0.5f) * 0.2f + (r - 0.5f) * 0.08f;
 
             reinterpret_cast<juce::PixelRGB*> (pixel)->setARGB (255, channel ((1.0f + n) * base.r),
                                                                 channel ((1.0f + n) * base.g),
                                                                 channel ((1.0f + 0.9f * n) * base.b));
+            pixel += pixels.pixelStride;
         }
     }
 }

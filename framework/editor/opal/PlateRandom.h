@@ -33,23 +33,32 @@ struct GrainGrid
     // row by row.
     static GrainGrid build (float cell, int width, int height, PlateRandomState& state);
 
-    // Called for every pixel of a texture, so it lives here to be inlined.
-    float sample (float x, float y) const noexcept
+    // Where a pixel coordinate falls along one axis: its cell and the smoothstep weight past it.
+    struct Step
     {
-        const auto gx = x / cell;
-        const auto gy = y / cell;
-        const auto i = (int) gx;
-        const auto j = (int) gy;
-        const auto fx = gx - (float) i;
-        const auto fy = gy - (float) j;
-        const auto sx = fx * fx * (3.0f - 2.0f * fx);
-        const auto sy = fy * fy * (3.0f - 2.0f * fy);
+        int cell;
+        float weight;
+    };
 
-        const auto* top = values.data() + (std::size_t) (j * columns + i);
-        const auto* bottom = top + columns;
-        const auto upper = top[0] + (top[1] - top[0]) * sx;
-        const auto lower = bottom[0] + (bottom[1] - bottom[0]) * sx;
-        return upper + (lower - upper) * sy;
+    Step stepAt (float v) const noexcept
+    {
+        const auto g = v / cell;
+        const auto i = (int) g;
+        const auto f = g - (float) i;
+        return { i, f * f * (3.0f - 2.0f * f) };
     }
+
+    // Called for every pixel of a texture, so it lives here to be inlined; a texture works out each
+    // column's and each row's step once.
+    float sample (Step column, Step row) const noexcept
+    {
+        const auto* top = values.data() + (std::size_t) (row.cell * columns + column.cell);
+        const auto* bottom = top + columns;
+        const auto upper = top[0] + (top[1] - top[0]) * column.weight;
+        const auto lower = bottom[0] + (bottom[1] - bottom[0]) * column.weight;
+        return upper + (lower - upper) * row.weight;
+    }
+
+    float sample (float x, float y) const noexcept { return sample (stepAt (x), stepAt (y)); }
 };
 } // namespace zell::opal
