@@ -105,8 +105,6 @@ private:
 void fillRadialGradientRect (juce::Image& target, const juce::AffineTransform& transform, juce::Rectangle<int> clip,
                              const juce::ColourGradient& gradient, juce::Rectangle<float> area)
 {
-    jassert (target.getFormat() == juce::Image::RGB);
-
     const auto device = area.getIntersection (clip.toFloat()).transformedBy (transform);
     const auto whole = juce::Rectangle<int>::leftTopRightBottom (
                            (int) std::ceil (device.getX()), (int) std::ceil (device.getY()),
@@ -115,7 +113,8 @@ void fillRadialGradientRect (juce::Image& target, const juce::AffineTransform& t
 
     // What the area covers in part, and anything the fast form cannot take, JUCE draws itself. Cut
     // out before the transform, the pixels taken here leave the clip's edges as they were.
-    const bool fast = gradient.isRadial && !whole.isEmpty() && transform.mat01 == 0.0f && transform.mat10 == 0.0f;
+    const bool fast = target.getFormat() == juce::Image::RGB && gradient.isRadial && !whole.isEmpty()
+                      && transform.mat01 == 0.0f && transform.mat10 == 0.0f;
     {
         juce::Graphics g (target);
         if (fast)

@@ -91,15 +91,31 @@ TEST (RadialGradientFill, WritesTheBytesJuceWritesAtEveryScaleAndPlacement)
     }
 }
 
-TEST (RadialGradientFill, LeavesATurnedOrLinearFillToJuce)
+TEST (RadialGradientFill, LeavesATurnedOrLinearFillOrAnArgbTargetToJuce)
 {
     const juce::Colour ink (0xff0c0b10);
     const auto turned = juce::AffineTransform::rotation (0.3f).scaled (1.5f);
     const juce::ColourGradient radial (ink.withAlpha (0.0f), 60, 40, ink, 0, 0, true);
     const juce::ColourGradient linear (ink.withAlpha (0.0f), 0, 0, ink, 100, 80, false);
-    for (const auto& [transform, gradient] : { std::pair (turned, radial), std::pair (juce::AffineTransform(), linear) })
+    struct Case
     {
-        auto expected = patterned (200, 150);
+        juce::AffineTransform transform;
+        juce::ColourGradient gradient;
+        juce::Image::PixelFormat format;
+    };
+    for (const auto& [transform, gradient, format] : { Case{ turned, radial, juce::Image::RGB },
+                                                       Case{ {}, linear, juce::Image::RGB },
+                                                       Case{ {}, radial, juce::Image::ARGB } })
+    {
+        // Half transparent, where an ARGB pixel blends unlike an RGB one.
+        const auto patternedAs = [format = format] (int w, int h)
+        {
+            auto image = patterned (w, h).convertedToFormat (format);
+            if (image.hasAlphaChannel())
+                image.multiplyAllAlphas (0.5f);
+            return image;
+        };
+        auto expected = patternedAs (200, 150);
         {
             juce::Graphics g (expected);
             g.addTransform (transform);
@@ -107,7 +123,7 @@ TEST (RadialGradientFill, LeavesATurnedOrLinearFillToJuce)
             g.setGradientFill (gradient);
             g.fillRect (juce::Rectangle<float> (0, 0, 120, 90));
         }
-        auto ours = patterned (200, 150);
+        auto ours = patternedAs (200, 150);
         fillRadialGradientRect (ours, transform, { 0, 0, 120, 90 }, gradient, { 0, 0, 120, 90 });
         EXPECT_EQ (compare (expected, ours).pixels, 0);
     }
