@@ -215,6 +215,9 @@ TEST_F (EditorOnProcessor, SnapshotsShowTheWholeEditorToScaleInTheChosenFinish)
 {
     open();
     ASSERT_NE (editor, nullptr);
+    // Above and left of the window: the server's pointer starts at the screen's centre, over a knob of
+    // the larger sizes, whose help would show in the footer.
+    juce::Desktop::getInstance().setMousePosition ({ 5, 5 });
     for (const bool purple : { true, false })
     {
         SCOPED_TRACE (purple ? "purple" : "black");
