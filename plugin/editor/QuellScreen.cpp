@@ -1,12 +1,12 @@
 #include "plugin/editor/QuellScreen.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
 #include "framework/editor/controls/FrameSmoother.h"
 #include "framework/editor/shell/HelpText.h"
 #include "framework/editor/look/ImageCacheScale.h"
+#include "framework/editor/look/PixelRows.h"
 #include "framework/editor/controls/KnobGestures.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/ScreenLabels.h"
@@ -180,7 +180,7 @@ zell::SpectrumAnalyzer::Backdrop QuellScreen::backdropAt (float s)
 
 namespace
 {
-// area of from's pixels into to, its corner at at; both images of one format.
+// area of from's pixels into to, its corner at at; both RGB images.
 void copyPixels (juce::Image& from, juce::Rectangle<int> area, juce::Image& to, juce::Point<int> at)
 {
     const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
@@ -188,8 +188,8 @@ void copyPixels (juce::Image& from, juce::Rectangle<int> area, juce::Image& to, 
     const juce::Image::BitmapData dest (to, at.x, at.y, area.getWidth(), area.getHeight(),
                                         juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < area.getHeight(); ++y)
-        std::memcpy (dest.getLinePointer (y), source.getLinePointer (y),
-                     (size_t) (area.getWidth() * source.pixelStride));
+        zell::pixelrows::copyRgbIntoRgb (dest.getLinePointer (y), dest.pixelStride, source.getLinePointer (y),
+                                         source.pixelStride, area.getWidth());
 }
 } // namespace
 
