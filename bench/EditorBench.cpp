@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "framework/editor/compat/VBlankAttachment.h"
+#include "framework/editor/common/VBlankAttachment.h"
 #include "plugin/editor/QuellEditor.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "tests/support/GuiTestSupport.h"

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "framework/editor/opal/FinishTexture.h"
-#include "framework/editor/opal/PlateCache.h"
-#include "framework/editor/opal/PlateRandom.h"
-#include "framework/editor/opal/PlateRenderer.h"
+#include "framework/editor/look/opal/FinishTexture.h"
+#include "framework/editor/look/opal/PlateCache.h"
+#include "framework/editor/look/opal/PlateRandom.h"
+#include "framework/editor/look/opal/PlateRenderer.h"
 
 namespace
 {

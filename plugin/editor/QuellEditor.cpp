@@ -1,7 +1,7 @@
 #include "plugin/editor/QuellEditor.h"
 
-#include "framework/editor/shell/HelpText.h"
-#include "framework/editor/opal/Finish.h"
+#include "framework/editor/common/HelpText.h"
+#include "framework/editor/look/opal/Finish.h"
 #include "framework/editor/opal/FinishMenu.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"

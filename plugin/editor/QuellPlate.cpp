@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/ScreenDrawing.h"
-#include "framework/editor/opal/GlassPrimitives.h"
-#include "framework/editor/opal/PlateRenderer.h"
+#include "framework/editor/look/opal/GlassPrimitives.h"
+#include "framework/editor/look/opal/PlateRenderer.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 

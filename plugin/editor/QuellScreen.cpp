@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
-#include "framework/editor/controls/FrameSmoother.h"
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/FrameSmoother.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/ImageCacheScale.h"
 #include "framework/editor/look/PixelRows.h"
 #include "framework/editor/controls/KnobGestures.h"

@@ -4,7 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/analyzer/SpectrumAnalyzer.h"
-#include "framework/editor/compat/VBlankAttachment.h"
+#include "framework/editor/common/VBlankAttachment.h"
 #include "plugin/editor/ReductionHold.h"
 #include "plugin/editor/ScreenGeometry.h"
 #include "plugin/editor/ScreenInteraction.h"

@@ -6,6 +6,8 @@
 #include "plugin/processor/dsp/filters/MatchedDesign.h"
 #include "plugin/processor/parameters/Choices.h"
 #include "plugin/processor/parameters/ParameterIds.h"
+#include "plugin/processor/parameters/ParameterLayout.h"
+#include "plugin/processor/presets/FactoryPresets.h"
 
 namespace quell
 {
@@ -36,6 +38,16 @@ float decibelsToGain (float decibels) noexcept
     return std::pow (10.0f, decibels * 0.05f);
 }
 } // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout QuellProcessor::createLayout()
+{
+    return parameterLayout();
+}
+
+std::vector<zell::FactoryPreset> QuellProcessor::makeFactoryPresets()
+{
+    return factoryPresets();
+}
 
 QuellProcessor::QuellProcessor()
     : ZellProcessor (createLayout(), "Quell", makeFactoryPresets(), Options().withSidechain())

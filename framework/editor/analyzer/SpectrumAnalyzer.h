@@ -9,10 +9,10 @@
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
 #include "framework/editor/analyzer/CurveRepaint.h"
-#include "framework/editor/controls/FrameSmoother.h"
+#include "framework/editor/common/FrameSmoother.h"
 #include "framework/editor/analyzer/SpectrumChannel.h"
 #include "framework/editor/analyzer/SpectrumRaster.h"
-#include "framework/editor/compat/VBlankAttachment.h"
+#include "framework/editor/common/VBlankAttachment.h"
 
 namespace zell
 {

@@ -8,21 +8,15 @@
 
 namespace zell
 {
-QueuedWindowEvents::QueuedWindowEvents (juce::Component& component)
-    : frame (&component,
-             [this] (double)
-             {
-                 // From the message loop, not inside the frame's callback: what the events do may
-                 // delete the component that is being called back.
-                 if (anyWaiting())
-                     triggerAsyncUpdate();
-             })
-{
-}
-
 QueuedWindowEvents::~QueuedWindowEvents()
 {
     cancelPendingUpdate();
+}
+
+void QueuedWindowEvents::check()
+{
+    if (anyWaiting())
+        triggerAsyncUpdate();
 }
 
 void QueuedWindowEvents::handleAsyncUpdate()

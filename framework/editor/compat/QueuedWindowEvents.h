@@ -2,21 +2,23 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/editor/compat/VBlankAttachment.h"
-
 namespace zell
 {
 // Inside a host, JUCE 7.0.5 on Linux reads the plug-in's X connection only when the host reports
 // data on its socket. JUCE's own round trips outside that read (the repaint waiting for its shared
 // memory images, pointer and focus queries) take events that have already arrived into Xlib's queue,
 // where nothing looks at them until the next event comes in: the expose that repaints what a closed
-// popup menu covered, a button release, a key. Once a frame this looks into that queue and, when
-// something waits there, has JUCE dispatch it from the message loop.
+// popup menu covered, a button release, a key. Its owner calls check once a frame; when something
+// waits there, JUCE dispatches it from the message loop.
 class QueuedWindowEvents : private juce::AsyncUpdater
 {
 public:
-    explicit QueuedWindowEvents (juce::Component& component);
+    QueuedWindowEvents() = default;
     ~QueuedWindowEvents() override;
+
+    // From the message loop, not inside the caller's frame: what the events do may delete the
+    // component that is being called back.
+    void check();
 
     // Whether events wait in the queue of the process's X connection.
     static bool anyWaiting();
@@ -25,8 +27,6 @@ public:
 
 private:
     void handleAsyncUpdate() override;
-
-    VBlankAttachment frame;
 
     JUCE_DECLARE_NON_COPYABLE (QueuedWindowEvents)
 };

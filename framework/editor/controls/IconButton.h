@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/editor/controls/PointerState.h"
+#include "framework/editor/common/PointerState.h"
 
 namespace zell
 {

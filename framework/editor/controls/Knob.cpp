@@ -4,7 +4,7 @@
 #include "framework/editor/controls/KnobLayout.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/controls/WheelSteps.h"
-#include "framework/editor/compat/VBlankAttachment.h"
+#include "framework/editor/common/VBlankAttachment.h"
 
 namespace zell
 {

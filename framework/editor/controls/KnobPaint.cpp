@@ -4,9 +4,9 @@
 
 #include "framework/editor/controls/KnobLayout.h"
 #include "framework/editor/look/Palette.h"
-#include "framework/editor/opal/Finish.h"
-#include "framework/editor/opal/GlassPrimitives.h"
-#include "framework/editor/opal/ShadowCache.h"
+#include "framework/editor/look/opal/Finish.h"
+#include "framework/editor/look/opal/GlassPrimitives.h"
+#include "framework/editor/look/opal/ShadowCache.h"
 
 namespace zell
 {

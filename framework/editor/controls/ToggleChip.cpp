@@ -2,7 +2,7 @@
 
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/controls/PressHandler.h"
+#include "framework/editor/common/PressHandler.h"
 #include "framework/editor/look/Theme.h"
 
 namespace zell

@@ -6,9 +6,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/editor/controls/FrameSmoother.h"
-#include "framework/editor/controls/PointerState.h"
-#include "framework/editor/compat/VBlankAttachment.h"
+#include "framework/editor/common/FrameSmoother.h"
+#include "framework/editor/common/PointerState.h"
+#include "framework/editor/common/VBlankAttachment.h"
 
 namespace zell
 {

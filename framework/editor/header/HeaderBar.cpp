@@ -6,11 +6,11 @@
 #include "framework/editor/look/EllipsizedText.h"
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/look/EmbeddedResources.h"
-#include "framework/editor/header/HeaderIcons.h"
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/look/Icons.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/header/PresetBrowser.h"
-#include "framework/editor/shell/ProductKind.h"
+#include "framework/editor/header/ProductKind.h"
 #include "framework/editor/look/Theme.h"
 
 namespace zell

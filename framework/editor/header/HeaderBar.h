@@ -8,7 +8,7 @@
 #include "framework/editor/controls/IconButton.h"
 #include "framework/editor/controls/ToggleChip.h"
 #include "framework/editor/look/CachedLayer.h"
-#include "framework/editor/shell/FramePoll.h"
+#include "framework/editor/common/FramePoll.h"
 #include "framework/processor/base/ZellProcessor.h"
 
 namespace zell

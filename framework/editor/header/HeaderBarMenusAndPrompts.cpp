@@ -3,8 +3,8 @@
 #include "framework/editor/header/HeaderBar.h"
 
 #include "framework/editor/header/PresetNameNotice.h"
-#include "framework/editor/shell/ProductKind.h"
-#include "framework/processor/base/Version.h"
+#include "framework/editor/header/ProductKind.h"
+#include "framework/processor/common/Version.h"
 
 namespace zell
 {

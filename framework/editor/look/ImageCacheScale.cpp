@@ -1,6 +1,6 @@
 #include "framework/editor/look/ImageCacheScale.h"
 
-#include "framework/editor/shell/LiveResizeState.h"
+#include "framework/editor/common/LiveResizeState.h"
 
 namespace zell
 {

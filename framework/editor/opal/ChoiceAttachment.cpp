@@ -1,6 +1,6 @@
 #include "framework/editor/opal/ChoiceAttachment.h"
 
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 
 namespace zell::opal
 {

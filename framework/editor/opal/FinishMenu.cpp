@@ -1,6 +1,6 @@
 #include "framework/editor/opal/FinishMenu.h"
 
-#include "framework/editor/opal/Finish.h"
+#include "framework/editor/look/opal/Finish.h"
 
 namespace zell::opal
 {

@@ -2,9 +2,9 @@
 
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/Palette.h"
-#include "framework/editor/opal/GlassPrimitives.h"
-#include "framework/editor/controls/PressHandler.h"
-#include "framework/editor/header/HeaderIcons.h"
+#include "framework/editor/look/opal/GlassPrimitives.h"
+#include "framework/editor/common/PressHandler.h"
+#include "framework/editor/look/Icons.h"
 #include "framework/editor/opal/TextValue.h"
 
 namespace zell::opal

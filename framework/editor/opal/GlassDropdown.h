@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "framework/editor/opal/Finish.h"
+#include "framework/editor/look/opal/Finish.h"
 
 namespace zell::opal
 {

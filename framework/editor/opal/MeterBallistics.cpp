@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/editor/controls/FrameSmoother.h"
+#include "framework/editor/common/FrameSmoother.h"
 
 namespace zell::opal
 {

@@ -4,11 +4,11 @@
 
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/look/ScreenDrawing.h"
-#include "framework/editor/compat/VBlankAttachment.h"
-#include "framework/editor/opal/GlassPrimitives.h"
+#include "framework/editor/common/VBlankAttachment.h"
+#include "framework/editor/look/opal/GlassPrimitives.h"
 #include "framework/editor/opal/MeterRepaint.h"
 #include "framework/editor/opal/OutputStripLayout.h"
 

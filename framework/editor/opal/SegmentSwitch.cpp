@@ -4,9 +4,9 @@
 
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/opal/GlassPrimitives.h"
-#include "framework/editor/controls/PressHandler.h"
-#include "framework/editor/opal/ShadowCache.h"
+#include "framework/editor/look/opal/GlassPrimitives.h"
+#include "framework/editor/common/PressHandler.h"
+#include "framework/editor/look/opal/ShadowCache.h"
 #include "framework/editor/opal/TextValue.h"
 
 namespace zell::opal

@@ -4,7 +4,7 @@
 
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/Theme.h"
 
 namespace zell

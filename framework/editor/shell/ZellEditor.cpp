@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/editor/look/DrawingPrimitives.h"
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/shell/MatchChipText.h"
 #include "framework/editor/shell/NoDefaultFocusTraverser.h"
 #include "framework/editor/look/Palette.h"

@@ -6,14 +6,15 @@
 
 #include "framework/editor/shell/FooterBar.h"
 #include "framework/editor/header/HeaderBar.h"
-#include "framework/editor/shell/LiveResizeState.h"
+#include "framework/editor/common/LiveResizeState.h"
 #include "framework/editor/look/LookAndFeel.h"
 #include "framework/editor/controls/ToggleChip.h"
 #include "framework/editor/compat/QueuedWindowEvents.h"
 #include "framework/editor/compat/TimedCallback.h"
 #include "framework/editor/shell/FocusRingRepaint.h"
-#include "framework/editor/shell/FrameClock.h"
-#include "framework/editor/shell/FramePoll.h"
+#include "framework/editor/common/FrameClock.h"
+#include "framework/editor/common/FramePoll.h"
+#include "framework/editor/common/VBlankAttachment.h"
 #include "framework/editor/shell/TabEntry.h"
 #include "framework/processor/base/ZellProcessor.h"
 
@@ -97,7 +98,8 @@ private:
     juce::Point<int> lastNudgedParentSize;
     FocusRingRepaint focusRings{ *this };
     TabEntry tabEntry{ *this };
-    QueuedWindowEvents queuedWindowEvents{ *this };
+    QueuedWindowEvents queuedWindowEvents;
+    VBlankAttachment queuedWindowEventsCheck{ this, [this] (double) { queuedWindowEvents.check(); } };
     // The window's one display-frame callback, which runs the clock; last, so it goes first.
     juce::VBlankAttachment frames{ this, [this] { frameClock.tick (VBlankAttachment::nowSeconds()); } };
 

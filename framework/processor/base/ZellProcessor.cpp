@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/dsp/SanitiseBuffer.h"
 #include "framework/processor/parameters/ParameterMakers.h"
 #include "framework/processor/state/HostState.h"

@@ -1,6 +1,6 @@
 #include "framework/processor/parameters/GestureUndo.h"
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/parameters/NamedTransactionScope.h"
 
 namespace zell

@@ -1,6 +1,6 @@
 #include "framework/processor/presets/PresetFile.h"
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/state/StateValues.h"
 #include "framework/processor/state/StrictUtf8.h"
 #include "framework/processor/state/UntrustedXml.h"

@@ -2,8 +2,8 @@
 
 #include "framework/platform/AtomicFileWrite.h"
 #include "framework/platform/Trash.h"
-#include "framework/processor/base/Identifiers.h"
-#include "framework/processor/base/Version.h"
+#include "framework/processor/common/Identifiers.h"
+#include "framework/processor/common/Version.h"
 #include "framework/processor/presets/PresetFile.h"
 #include "framework/processor/state/StateSnapshot.h"
 

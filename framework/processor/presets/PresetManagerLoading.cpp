@@ -1,5 +1,5 @@
 // Loading, stepping, the edited flag, favourites and the browser's rows of PresetManager.
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/parameters/NamedTransactionScope.h"
 #include "framework/processor/presets/PresetFile.h"
 #include "framework/processor/presets/PresetManager.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/parameters/NamedTransactionScope.h"
 #include "framework/processor/state/StateSnapshot.h"
 #include "framework/processor/state/StateValues.h"

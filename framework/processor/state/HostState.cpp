@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/processor/base/Identifiers.h"
-#include "framework/processor/base/Version.h"
+#include "framework/processor/common/Identifiers.h"
+#include "framework/processor/common/Version.h"
 #include "framework/processor/state/StateValues.h"
 #include "framework/processor/state/StrictUtf8.h"
 #include "framework/processor/state/UntrustedXml.h"

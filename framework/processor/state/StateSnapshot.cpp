@@ -1,6 +1,6 @@
 #include "framework/processor/state/StateSnapshot.h"
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/state/StateValues.h"
 
 #include <cmath>

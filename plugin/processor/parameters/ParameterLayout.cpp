@@ -1,6 +1,6 @@
 #include "framework/processor/parameters/ParameterMakers.h"
 #include "framework/processor/parameters/ValueText.h"
-#include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/parameters/ParameterLayout.h"
 #include "plugin/processor/parameters/Choices.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 
@@ -22,7 +22,7 @@ std::unique_ptr<juce::AudioParameterFloat> makeLookahead()
 }
 } // namespace
 
-juce::AudioProcessorValueTreeState::ParameterLayout QuellProcessor::createLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout parameterLayout()
 {
     namespace p = zell::params;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

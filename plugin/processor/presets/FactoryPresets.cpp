@@ -1,4 +1,4 @@
-#include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/presets/FactoryPresets.h"
 #include "plugin/processor/parameters/Choices.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 
@@ -109,7 +109,7 @@ constexpr PresetRecord presetTable[] = {
 };
 } // namespace
 
-std::vector<zell::FactoryPreset> QuellProcessor::makeFactoryPresets()
+std::vector<zell::FactoryPreset> factoryPresets()
 {
     std::vector<zell::FactoryPreset> presets;
     for (const auto& record : presetTable)

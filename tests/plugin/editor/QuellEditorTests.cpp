@@ -4,7 +4,7 @@
 #include <map>
 
 #include "framework/editor/look/Theme.h"
-#include "framework/editor/opal/Finish.h"
+#include "framework/editor/look/opal/Finish.h"
 #include "plugin/editor/QuellEditor.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"

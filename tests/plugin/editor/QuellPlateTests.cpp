@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "plugin/editor/QuellPlate.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"

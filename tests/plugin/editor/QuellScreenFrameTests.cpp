@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
-#include "framework/editor/compat/VBlankAttachment.h"
+#include "framework/editor/common/VBlankAttachment.h"
 #include "plugin/editor/QuellScreen.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"

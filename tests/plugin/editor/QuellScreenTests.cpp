@@ -4,7 +4,7 @@
 
 #include "bench/SibilantSignal.h"
 #include "framework/editor/compat/WheelNotch.h"
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "plugin/editor/QuellScreen.h"
 #include "plugin/editor/ScreenTexts.h"
 #include "plugin/processor/parameters/ParameterIds.h"

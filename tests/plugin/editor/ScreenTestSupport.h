@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "tests/support/GestureCounter.h"
 #include "tests/support/GuiTestSupport.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/processor/PlainReferenceProcessor.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/processor/ScriptedQuellProcessor.h"
 

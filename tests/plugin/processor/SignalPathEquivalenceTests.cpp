@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/processor/PlainReferenceProcessor.h"
 

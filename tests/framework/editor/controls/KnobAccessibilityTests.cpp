@@ -1,4 +1,4 @@
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "tests/framework/editor/controls/KnobTestFixture.h"
 #include "tests/support/PopupMenuTestSupport.h"
 

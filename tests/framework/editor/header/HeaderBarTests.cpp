@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "tests/framework/editor/shell/ShellTestSupport.h"
 
 namespace zell::test

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/platform/Trash.h"
 #include "tests/framework/editor/shell/ShellTestSupport.h"
 

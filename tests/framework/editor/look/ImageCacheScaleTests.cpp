@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/editor/look/ImageCacheScale.h"
-#include "framework/editor/shell/LiveResizeState.h"
+#include "framework/editor/common/LiveResizeState.h"
 
 namespace zell
 {

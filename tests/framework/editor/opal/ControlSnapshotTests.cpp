@@ -7,7 +7,7 @@
 #include "framework/editor/opal/GlassDropdown.h"
 #include "framework/editor/opal/OutputStrip.h"
 #include "framework/editor/opal/PearlKey.h"
-#include "framework/editor/opal/PlateCache.h"
+#include "framework/editor/look/opal/PlateCache.h"
 #include "framework/editor/opal/SegmentSwitch.h"
 #include "framework/editor/opal/SwitchAttachment.h"
 #include "tests/support/EditorTestProcessor.h"

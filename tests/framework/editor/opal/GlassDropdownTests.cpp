@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/opal/ChoiceAttachment.h"
 #include "framework/editor/opal/GlassDropdown.h"
 #include "tests/support/EditorTestProcessor.h"

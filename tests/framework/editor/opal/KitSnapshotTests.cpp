@@ -7,8 +7,8 @@
 #include "framework/editor/look/ImageCacheScale.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/ScreenLabels.h"
-#include "framework/editor/opal/GlassPrimitives.h"
-#include "framework/editor/opal/PlateCache.h"
+#include "framework/editor/look/opal/GlassPrimitives.h"
+#include "framework/editor/look/opal/PlateCache.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace zell::opal

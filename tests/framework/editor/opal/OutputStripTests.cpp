@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/opal/MeterBallistics.h"
 #include "framework/editor/opal/MeterRepaint.h"

@@ -4,7 +4,7 @@
 
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/shell/FooterBar.h"
-#include "framework/editor/shell/HelpText.h"
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/controls/ToggleChip.h"
 #include "tests/support/GuiTestSupport.h"
 

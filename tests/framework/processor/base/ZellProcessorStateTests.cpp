@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "tests/framework/processor/base/ProbeProcessor.h"
 
 namespace

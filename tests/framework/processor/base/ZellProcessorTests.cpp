@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/parameters/NamedTransactionScope.h"
 #include "tests/framework/processor/base/ProbeProcessor.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/state/ABCompare.h"
 #include "framework/processor/state/StateSnapshot.h"
 #include "tests/support/SettingsTestProcessor.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/state/HostState.h"
 #include "tests/support/SettingsTestProcessor.h"
 

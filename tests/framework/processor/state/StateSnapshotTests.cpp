@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/parameters/ParameterMakers.h"
 #include "framework/processor/state/StateSnapshot.h"
 #include "tests/support/TestProcessor.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plugin/processor/dsp/FastMath.h"
-#include "plugin/processor/dsp/GainComputer.h"
+#include "plugin/processor/dsp/detector/GainComputer.h"
 #include "plugin/processor/dsp/detector/DetectorLevels.h"
 #include "plugin/processor/dsp/detector/RelativeThreshold.h"
 #include "plugin/processor/dsp/detector/StereoDetector.h"
