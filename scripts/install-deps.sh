@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth
     fonts-inter fonts-roboto-unhinted woff2
+    clang-format
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/processor/base/Identifiers.h"
+#include "framework/processor/common/Identifiers.h"
 #include "framework/processor/state/ABCompare.h"
 #include "tests/support/TestProcessor.h"
 
