@@ -142,8 +142,7 @@ void deesserRampRedesign (benchmark::State& state)
     {
         from = from < 8000.0 ? from * 1.0001 : 3000.0;
         to = to < 19000.0 ? to * 1.0001 : 12000.0;
-        benchmark::DoNotOptimize (
-            quell::designCrossovers (from, to, 48000.0));
+        benchmark::DoNotOptimize (quell::designCrossovers (from, to, 48000.0));
         filter.setBand ((float) from, (float) to, true);
         benchmark::DoNotOptimize (filter.cosW0);
     }

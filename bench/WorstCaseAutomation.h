@@ -15,7 +15,8 @@ class WorstCaseAutomation
 {
 public:
     explicit WorstCaseAutomation (juce::AudioProcessorValueTreeState& state)
-        : from (state.getParameter (quell::ids::frequency)), to (state.getParameter (quell::ids::frequencyHigh))
+        : from (state.getParameter (quell::ids::frequency))
+        , to (state.getParameter (quell::ids::frequencyHigh))
     {
         auto* mix = state.getParameter (quell::ids::mix);
         mix->setValue (mix->convertTo0to1 (60.0f));

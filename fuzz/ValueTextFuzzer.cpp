@@ -17,8 +17,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "framework/processor/parameters/ParameterMakers.h"
-#include "framework/processor/state/StrictUtf8.h"
 #include "framework/processor/parameters/ValueText.h"
+#include "framework/processor/state/StrictUtf8.h"
 
 namespace
 {

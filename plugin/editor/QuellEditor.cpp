@@ -3,8 +3,8 @@
 #include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/opal/Finish.h"
 #include "framework/editor/opal/FinishMenu.h"
-#include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace quell
 {

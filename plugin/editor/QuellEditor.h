@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/editor/controls/Knob.h"
-#include "framework/editor/shell/ZellEditor.h"
 #include "framework/editor/opal/OutputStrip.h"
+#include "framework/editor/shell/ZellEditor.h"
 #include "plugin/editor/QuellPlate.h"
 #include "plugin/editor/QuellScreen.h"
 

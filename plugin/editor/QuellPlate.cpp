@@ -6,8 +6,8 @@
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/opal/GlassPrimitives.h"
 #include "framework/editor/look/opal/PlateRenderer.h"
-#include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace quell
 {
@@ -125,7 +125,8 @@ void QuellPlate::paint (juce::Graphics& g)
     // Nothing on the plate moves: its controls are children of their own. The layer reaches as far
     // as the plate's shadow.
     const auto f = finish();
-    const auto area = bandFor (getWidth(), getHeight()).expanded (zell::opal::plateShadowMargin).getIntersection (getLocalBounds());
+    const auto area =
+        bandFor (getWidth(), getHeight()).expanded (zell::opal::plateShadowMargin).getIntersection (getLocalBounds());
     stillLayer.paint (g, *this, area, (juce::int64) f, [this, f] (juce::Graphics& layer) { paintStill (layer, f); });
 }
 

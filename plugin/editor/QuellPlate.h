@@ -7,11 +7,11 @@
 
 #include "framework/editor/controls/Knob.h"
 #include "framework/editor/look/CachedLayer.h"
-#include "framework/editor/opal/ChoiceAttachment.h"
 #include "framework/editor/look/opal/Finish.h"
+#include "framework/editor/look/opal/PlateCache.h"
+#include "framework/editor/opal/ChoiceAttachment.h"
 #include "framework/editor/opal/GlassDropdown.h"
 #include "framework/editor/opal/PearlKey.h"
-#include "framework/editor/look/opal/PlateCache.h"
 #include "framework/editor/opal/SegmentSwitch.h"
 #include "framework/editor/opal/SwitchAttachment.h"
 

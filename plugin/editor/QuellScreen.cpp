@@ -5,17 +5,17 @@
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
 #include "framework/editor/common/FrameSmoother.h"
 #include "framework/editor/common/HelpText.h"
+#include "framework/editor/controls/KnobGestures.h"
+#include "framework/editor/controls/WheelSteps.h"
 #include "framework/editor/look/ImageCacheScale.h"
 #include "framework/editor/look/PixelRows.h"
-#include "framework/editor/controls/KnobGestures.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/ScreenLabels.h"
-#include "framework/editor/controls/WheelSteps.h"
 #include "plugin/editor/GainReductionFeed.h"
 #include "plugin/editor/ScreenTexts.h"
-#include "plugin/processor/parameters/ParameterIds.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "plugin/processor/dsp/detector/RelativeThreshold.h"
+#include "plugin/processor/parameters/ParameterIds.h"
 
 namespace quell
 {
@@ -204,15 +204,16 @@ void QuellScreen::shadeBackground (float scale, juce::Range<float> band)
     const juce::Rectangle<float> shade (band.getStart(), plotArea.getY(),
                                         std::min (plotArea.getRight(), band.getEnd()) - band.getStart(),
                                         plotArea.getHeight());
-    underBandArea = shade.getWidth() > 0.0f ? (shade * scale).getSmallestIntegerContainer().getIntersection (
-                                                  background.getBounds())
-                                            : juce::Rectangle<int>();
+    underBandArea = shade.getWidth() > 0.0f
+                        ? (shade * scale).getSmallestIntegerContainer().getIntersection (background.getBounds())
+                        : juce::Rectangle<int>();
     if (!underBandArea.isEmpty())
     {
-        if (unshadedUnderBand.getWidth() < underBandArea.getWidth()
-            || unshadedUnderBand.getHeight() < underBandArea.getHeight())
-            unshadedUnderBand = juce::Image (juce::Image::RGB, std::max (unshadedUnderBand.getWidth(), underBandArea.getWidth()),
-                                             std::max (unshadedUnderBand.getHeight(), underBandArea.getHeight()), false);
+        if (unshadedUnderBand.getWidth() < underBandArea.getWidth() ||
+            unshadedUnderBand.getHeight() < underBandArea.getHeight())
+            unshadedUnderBand =
+                juce::Image (juce::Image::RGB, std::max (unshadedUnderBand.getWidth(), underBandArea.getWidth()),
+                             std::max (unshadedUnderBand.getHeight(), underBandArea.getHeight()), false);
         copyPixels (background, underBandArea, unshadedUnderBand, {});
 
         juce::Graphics g (background);

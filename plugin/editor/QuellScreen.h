@@ -53,6 +53,7 @@ public:
     juce::Rectangle<float> getPlotArea() const noexcept { return plotArea; }
     // The screen's placement of the band and the threshold, from the cached parameter values.
     ScreenGeometry geometry() const;
+
 private:
     // What paintOverChildren draws over the spectrum, as it stands.
     OverlayScene overlayScene();
@@ -90,10 +91,10 @@ private:
     juce::Image background;              // with the band's shade
     juce::Rectangle<int> backgroundSize; // what the background was rendered for, at backgroundScale
     float backgroundScale = 0.0f;
-    juce::Range<float> shadedBand;       // the band's edges in background; empty: to be shaded
-    juce::Image unshadedUnderBand;       // what the shade covers, as it was before, from its corner
-    juce::Rectangle<int> underBandArea;  // where in background that is, in its pixels
-    juce::uint64 backgroundVersion = 0;  // counts the shaded background's drawings, for the analyzer
+    juce::Range<float> shadedBand;      // the band's edges in background; empty: to be shaded
+    juce::Image unshadedUnderBand;      // what the shade covers, as it was before, from its corner
+    juce::Rectangle<int> underBandArea; // where in background that is, in its pixels
+    juce::uint64 backgroundVersion = 0; // counts the shaded background's drawings, for the analyzer
     double lastFrameTime = 0.0;
     zell::VBlankAttachment vblank;
 

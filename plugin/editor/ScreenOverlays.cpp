@@ -138,7 +138,8 @@ void ScreenOverlays::paint (juce::Graphics& g, const juce::Component& screen, co
     edge (fromLine, fromBead, false);
     edge (toLine, toBead, true);
 
-    thresholdLine.paint (g, screen, lineBounds (s), (Key() << s.fromX << s.toX << s.thresholdY << s.thresholdHot).value(),
+    thresholdLine.paint (g, screen, lineBounds (s),
+                         (Key() << s.fromX << s.toX << s.thresholdY << s.thresholdHot).value(),
                          [scene] (juce::Graphics& l) { paintThresholdLine (l, *scene); });
 
     const auto area = captionArea (s);
@@ -153,7 +154,7 @@ void ScreenOverlays::paint (juce::Graphics& g, const juce::Component& screen, co
 
 int ScreenOverlays::renders() const noexcept
 {
-    return fromLine.renders() + fromBead.renders() + toLine.renders() + toBead.renders() + thresholdLine.renders()
-           + caption.renders() + readout.renders();
+    return fromLine.renders() + fromBead.renders() + toLine.renders() + toBead.renders() + thresholdLine.renders() +
+           caption.renders() + readout.renders();
 }
 } // namespace quell

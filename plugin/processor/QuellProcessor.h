@@ -12,8 +12,8 @@
 #include "plugin/processor/BandShapeFade.h"
 #include "plugin/processor/HistoryInterval.h"
 #include "plugin/processor/OutputBlend.h"
-#include "plugin/processor/dsp/detector/GainComputer.h"
 #include "plugin/processor/dsp/detector/Detector.h"
+#include "plugin/processor/dsp/detector/GainComputer.h"
 #include "plugin/processor/dsp/filters/Biquad.h"
 #include "plugin/processor/dsp/filters/DynamicFilter.h"
 

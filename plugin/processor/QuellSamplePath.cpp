@@ -282,8 +282,8 @@ forcedinline void QuellProcessor::gainChunk (Chunk& chunk, const ChunkDesigns& d
     {
         // Stretch by stretch in order: an odd stretch's one sample past its end is the next one's first.
         for (int k = 0; k < designs.count; ++k)
-            chunk.sections[c].forRoots (Ramping ? designs.designs[k].band : dynamicFilter, chunk.root + c,
-                                        NumChannels, designs.start[k], designs.start[k + 1]);
+            chunk.sections[c].forRoots (Ramping ? designs.designs[k].band : dynamicFilter, chunk.root + c, NumChannels,
+                                        designs.start[k], designs.start[k + 1]);
         if (fading)
             chunk.fadingSections[c].forRoots (fadingFilter, chunk.root + c, NumChannels, 0, chunk.count);
     }

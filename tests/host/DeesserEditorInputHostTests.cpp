@@ -27,7 +27,7 @@ const juce::Point<int> modeDropdown{ 88, 408 };
 const juce::Point<int> settingsButton{ 793, 24 };
 // The plate's knobs, left to right.
 constexpr int plateKnobs = 7;
-const char* const plateKnobNames[plateKnobs] = { "Frequency From", "Frequency To", "Threshold", "Range",
+const char* const plateKnobNames[plateKnobs] = { "Frequency From", "Frequency To", "Threshold",  "Range",
                                                  "Release",        "Lookahead",    "Stereo Link" };
 
 juce::Point<float> dialCentre (int knobIndex)
@@ -113,17 +113,29 @@ TEST_F (DeesserEditorInput, AMenuLeavesNoPixelsBehindAfterAChoiceWithoutFurtherI
         const char* name;
         juce::Point<int> opener;
         int button;
-        juce::Point<int> item;      // the item chosen (it may lie outside the window)
-        juce::Rectangle<int> area;  // where the menu covers the window
+        juce::Point<int> item;       // the item chosen (it may lie outside the window)
+        juce::Rectangle<int> area;   // where the menu covers the window
         std::function<bool()> chose; // the choice had its effect
     };
     const Case cases[] = {
-        { "the Mode drop-down, Wide Band", modeDropdown, 1, { 88, 473 }, { 34, 423, 124, 80 },
+        { "the Mode drop-down, Wide Band",
+          modeDropdown,
+          1,
+          { 88, 473 },
+          { 34, 423, 124, 80 },
           [&] { return parameter ("Mode").getValue() > 0.5f; } },
-        { "the knob menu, Reset to default", rangeDial, 3, { 426, 562 }, { 361, 497, 150, 63 },
+        { "the knob menu, Reset to default",
+          rangeDial,
+          3,
+          { 426, 562 },
+          { 361, 497, 150, 63 },
           [&] { return std::abs (real ("Range") - 10.0f) < 0.01f; } },
         // Wide Band, chosen above, goes back to the default's Split Band.
-        { "the settings menu, Load Default preset", settingsButton, 1, { 853, 198 }, { 780, 43, 40, 175 },
+        { "the settings menu, Load Default preset",
+          settingsButton,
+          1,
+          { 853, 198 },
+          { 780, 43, 40, 175 },
           [&] { return parameter ("Mode").getValue() < 0.5f; } },
     };
 

@@ -214,7 +214,8 @@ juce::Image imageOfWindow (void* display, unsigned long window, int width, int h
 {
     auto* d = asDisplay (display);
     XSync (d, False);
-    auto* ximage = XGetImage (d, (Window) window, 0, 0, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+    auto* ximage =
+        XGetImage (d, (Window) window, 0, 0, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
     if (ximage == nullptr)
         return {};
 

@@ -177,8 +177,7 @@ TEST_F (TestPluginEditorHost, ViewConstraintsGiveTheFixedAspectAndTheLimits)
         editor.setSize (c.asked.x, c.asked.y);
         waitFor ([&] { return hostSize() == c.given; });
         EXPECT_EQ (hostSize(), c.given);
-        EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == c.given; }))
-            << pluginWindow().size().toString();
+        EXPECT_TRUE (waitFor ([&] { return pluginWindow().size() == c.given; })) << pluginWindow().size().toString();
         EXPECT_NEAR (storedScale(), (float) c.given.x / 820.0f, 0.002f) << "every size is in the state the host saves";
     }
 }
@@ -208,8 +207,8 @@ TEST_F (TestPluginEditorHost, AWrongAspectFromTheHostIsSnappedAndANearOneIsKeptC
     // Within 0.4 % of the design aspect the host's size stays, the content centred in it:
     // 1230 x 840 at 150 %, one pixel of background at either side.
     resizeEmbeddingWindow ({ 1232, 840 });
-    ASSERT_TRUE (waitFor ([&]
-                          { return pluginWindow().size() == Size (1232, 840) && juce::approximatelyEqual (storedScale(), 1.5f); }));
+    ASSERT_TRUE (waitFor (
+        [&] { return pluginWindow().size() == Size (1232, 840) && juce::approximatelyEqual (storedScale(), 1.5f); }));
     // What it would ask for it asks once the resize has settled (180 ms after the last): nothing may
     // come in three times that.
     const auto settled = juce::Time::getMillisecondCounterHiRes() + 540.0;

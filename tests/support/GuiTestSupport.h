@@ -122,7 +122,8 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
 // size, the reference resampled to the image's: small when both show the same design to scale.
 inline float meanDifferenceToScale (const juce::Image& image, const juce::Image& reference)
 {
-    const auto resized = reference.rescaled (image.getWidth(), image.getHeight(), juce::Graphics::highResamplingQuality);
+    const auto resized =
+        reference.rescaled (image.getWidth(), image.getHeight(), juce::Graphics::highResamplingQuality);
     double sum = 0.0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)

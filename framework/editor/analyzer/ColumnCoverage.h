@@ -51,7 +51,8 @@ public:
     // Blends the tile's pixels in dest's rows `rows` (all of them by default) and clears its cells.
     template <typename Pixel>
     void blendInto (const juce::Image::BitmapData& dest, const juce::PixelARGB* colours,
-                    juce::Range<int> rows = { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() }) noexcept;
+                    juce::Range<int> rows = { std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max() }) noexcept;
 
 private:
     void addPiece (int column, float signedWidth, float y0, float y1) noexcept;

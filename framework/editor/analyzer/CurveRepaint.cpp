@@ -57,8 +57,8 @@ void CurveExtents::forEachSegment (const juce::Point<float>* points, int count, 
             const auto& p = points[i];
             const auto& q = points[std::min (i + 1, count - 1)];
             const auto y1 = finiteY (p.y), y2 = finiteY (q.y);
-            take (bandOf (std::min (p.x, q.x) - reach), bandOf (std::max (p.x, q.x) + reach),
-                  std::min (y1, y2) - reach, std::max (y1, y2) + reach);
+            take (bandOf (std::min (p.x, q.x) - reach), bandOf (std::max (p.x, q.x) + reach), std::min (y1, y2) - reach,
+                  std::max (y1, y2) + reach);
         }
         differs[0] = differs[1];
         differs[1] = differs[2];
@@ -115,8 +115,9 @@ void curveChangeArea (const CurveExtents& before, const CurveExtents& after, juc
         const auto x2 = b == n - 1 ? bounds.getRight() : (int) std::floor ((float) (b + 1) * after.bandWidth());
         // A band no moved segment reaches in either frame has an empty range.
         const auto band = !(high < low) ? juce::Rectangle<int>()
-                              : juce::Rectangle<int>::leftTopRightBottom (x1, (int) std::floor (high), x2, (int) std::ceil (low))
-                                    .getIntersection (bounds);
+                                        : juce::Rectangle<int>::leftTopRightBottom (x1, (int) std::floor (high), x2,
+                                                                                    (int) std::ceil (low))
+                                              .getIntersection (bounds);
         if (band.isEmpty())
         {
             flush();
@@ -124,7 +125,8 @@ void curveChangeArea (const CurveExtents& before, const CurveExtents& after, juc
         }
         // Joined unless the joint rectangle repaints much more than the two.
         const auto joint = pending.isEmpty() ? band : pending.getUnion (band);
-        const auto separate = (juce::int64) pending.getWidth() * pending.getHeight() + (juce::int64) band.getWidth() * band.getHeight();
+        const auto separate =
+            (juce::int64) pending.getWidth() * pending.getHeight() + (juce::int64) band.getWidth() * band.getHeight();
         if (!pending.isEmpty() && (juce::int64) joint.getWidth() * joint.getHeight() > separate + joinedAreaMore)
             flush();
         pending = pending.isEmpty() ? band : joint;

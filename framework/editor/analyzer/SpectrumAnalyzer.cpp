@@ -387,8 +387,7 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g)
 
 void SpectrumAnalyzer::paintLayersInto (const juce::Image::BitmapData& to, const juce::Image::BitmapData& under,
                                         const juce::AffineTransform& toFrame, float scale,
-                                        const juce::RectangleList<int>& areas, const CurveLayer* layers,
-                                        int numLayers)
+                                        const juce::RectangleList<int>& areas, const CurveLayer* layers, int numLayers)
 {
     const auto area = getLocalBounds().toFloat();
     const auto levels = displayedLevels();
@@ -469,8 +468,9 @@ bool SpectrumAnalyzer::paintFrame (juce::Graphics& g, const Backdrop& backdrop)
     // Only what this paint shows of where the frame went stale is drawn afresh: the rest of what it
     // shows is as the analyzer would draw it now.
     CurveLayer layers[maxCurveLayers];
-    const FramePlacement placed{ backdrop.image.getPixelData(), backdrop.version, { imageX, imageY, width, height },
-                                 phase, s, curveLook (layers) };
+    const FramePlacement placed{
+        backdrop.image.getPixelData(), backdrop.version, { imageX, imageY, width, height }, phase, s, curveLook (layers)
+    };
     // Drawn in parts only where the analyzer's units fall on whole pixels: elsewhere the parts'
     // pixels would overlap, and a stroke blended twice.
     const auto wholePixels = s == std::round (s) && phase.isOrigin();
@@ -481,15 +481,14 @@ bool SpectrumAnalyzer::paintFrame (juce::Graphics& g, const Backdrop& backdrop)
     const auto toFrame = juce::AffineTransform::scale (s).translated (phase);
     frameAreas.clear();
     for (const auto& r : staleArea)
-        frameAreas.addWithoutMerging (r.getIntersection (shown).toFloat().transformedBy (toFrame)
-                                          .getSmallestIntegerContainer()
-                                          .getIntersection ({ width, height }));
+        frameAreas.addWithoutMerging (
+            r.getIntersection (shown).toFloat().transformedBy (toFrame).getSmallestIntegerContainer().getIntersection (
+                { width, height }));
     staleArea.subtract (shown);
     if (!frameAreas.isEmpty())
     {
         auto picture = backdrop.image;
-        const juce::Image::BitmapData under (picture, imageX, imageY, width, height,
-                                             juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData under (picture, imageX, imageY, width, height, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
         paintLayersInto (to, under, toFrame, s, frameAreas, layers, placed.look.count);
     }

@@ -9,9 +9,9 @@
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
 #include "framework/editor/analyzer/CurveRepaint.h"
-#include "framework/editor/common/FrameSmoother.h"
 #include "framework/editor/analyzer/SpectrumChannel.h"
 #include "framework/editor/analyzer/SpectrumRaster.h"
+#include "framework/editor/common/FrameSmoother.h"
 #include "framework/editor/common/VBlankAttachment.h"
 
 namespace zell

@@ -293,8 +293,9 @@ void SpectrumEngine::updateBinSpans (float sampleRate, float bandwidthOct) noexc
         const auto fc = at ((float) i + 0.5f);
         const auto f1 = at ((float) i + 1.0f);
         // At least half the bandwidth either side of the centre, and at least the bin's own span.
-        binSpans[(size_t) i] = { std::min (f0, fc / halfBandwidth) / hzPerBin, std::max (f1, fc * halfBandwidth) / hzPerBin,
-                                 fc / hzPerBin, std::log2 (fc / tiltPivotHz) };
+        binSpans[(size_t) i] = { std::min (f0, fc / halfBandwidth) / hzPerBin,
+                                 std::max (f1, fc * halfBandwidth) / hzPerBin, fc / hzPerBin,
+                                 std::log2 (fc / tiltPivotHz) };
     }
 }
 
@@ -309,7 +310,8 @@ void SpectrumEngine::updateDisplayBins (float dt, float sampleRate, const Spectr
     for (int i = 0; i < n; ++i)
     {
         const auto& span = binSpans[(size_t) i];
-        const auto m = (span.hi - span.lo < narrowBandBins) ? interpolatedPower (span.centre) : meanPower (span.lo, span.hi);
+        const auto m =
+            (span.hi - span.lo < narrowBandBins) ? interpolatedPower (span.centre) : meanPower (span.lo, span.hi);
         // The tilt is added after the floor, so silence tilts too.
         const auto v = std::max (floorDb, 10.0f * std::log10 (std::max (m, smallestPower))) +
                        span.octavesFromPivot * settings.slopeDbPerOct;

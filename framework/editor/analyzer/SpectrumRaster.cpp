@@ -36,7 +36,9 @@ class FillCoverage
 public:
     // firstSegment is the index of the first segment that may reach into the column.
     FillCoverage (const SpectrumRaster::Fill& f, int firstSegment, int column, int height) noexcept
-        : fill (f), first (firstSegment), left ((double) column)
+        : fill (f)
+        , first (firstSegment)
+        , left ((double) column)
     {
         double top = 1.0e30, bottom = -1.0e30, covered = 0.0;
         forEachClippedPiece (
@@ -281,7 +283,8 @@ void SpectrumRaster::paint (const juce::Image::BitmapData& frame, const juce::Im
     // A fill not drawn blends nothing: its bits never show in the mask.
     for (auto y = rows.getStart(); y < rows.getEnd(); ++y)
         for (int k = 0; k < maxFills; ++k)
-            rowBlends[(size_t) (y * maxFills + k)].setColour (k < numFills ? fills[k].rowColours[y] : juce::PixelARGB());
+            rowBlends[(size_t) (y * maxFills + k)].setColour (k < numFills ? fills[k].rowColours[y]
+                                                                           : juce::PixelARGB());
 
     int segment[maxFills] = {};
     int walkedTo = 0;

@@ -73,12 +73,13 @@ private:
     void paintRows (const juce::Image::BitmapData& frame, const juce::Image::BitmapData& backdrop);
 
     juce::Rectangle<int> region;
-    std::vector<Column> columns;              // per frame column
-    std::vector<int> edgeLevels;              // every column's edge levels, 0 ... 256, fill by fill
+    std::vector<Column> columns; // per frame column
+    std::vector<int> edgeLevels; // every column's edge levels, 0 ... 256, fill by fill
     int levelsUsed = 0;
-    std::vector<juce::uint8> rowMask;         // per byte of the row at hand, the fills wholly over its pixel
-    std::vector<WholeBlend> rowBlends;        // per frame row, each fill's
-    std::vector<int> rowStarts, columnsByRow; // region's columns (x * maxFills + fill) by the row a fill covers them from
+    std::vector<juce::uint8> rowMask;  // per byte of the row at hand, the fills wholly over its pixel
+    std::vector<WholeBlend> rowBlends; // per frame row, each fill's
+    std::vector<int> rowStarts,
+        columnsByRow; // region's columns (x * maxFills + fill) by the row a fill covers them from
     pixelrows::Simd simd;
 };
 

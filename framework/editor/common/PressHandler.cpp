@@ -2,14 +2,14 @@
 
 namespace zell
 {
-std::unique_ptr<juce::AccessibilityHandler>
-    pressHandler (juce::Component& component, juce::AccessibilityRole role, std::function<void()> onPress,
-                  std::function<juce::AccessibleState()> getState, juce::AccessibilityHandler::Interfaces interfaces)
+std::unique_ptr<juce::AccessibilityHandler> pressHandler (juce::Component& component, juce::AccessibilityRole role,
+                                                          std::function<void()> onPress,
+                                                          std::function<juce::AccessibleState()> getState,
+                                                          juce::AccessibilityHandler::Interfaces interfaces)
 {
     struct Handler : juce::AccessibilityHandler
     {
-        Handler (juce::Component& c, juce::AccessibilityRole r, juce::AccessibilityActions actions,
-                 Interfaces i)
+        Handler (juce::Component& c, juce::AccessibilityRole r, juce::AccessibilityActions actions, Interfaces i)
             : juce::AccessibilityHandler (c, r, std::move (actions), std::move (i))
         {
         }

@@ -3,7 +3,7 @@
 #include "framework/editor/compat/QueuedWindowEvents.h"
 
 #if JUCE_LINUX || JUCE_BSD
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
+    #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
 namespace zell

@@ -1,8 +1,8 @@
 #include "framework/editor/controls/IconButton.h"
 
-#include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/common/HelpText.h"
 #include "framework/editor/common/PressHandler.h"
+#include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/Theme.h"
 
 namespace zell

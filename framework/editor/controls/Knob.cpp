@@ -1,10 +1,10 @@
 #include "framework/editor/controls/Knob.h"
 
-#include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/controls/KnobLayout.h"
-#include "framework/editor/look/Palette.h"
-#include "framework/editor/controls/WheelSteps.h"
 #include "framework/editor/common/VBlankAttachment.h"
+#include "framework/editor/controls/KnobLayout.h"
+#include "framework/editor/controls/WheelSteps.h"
+#include "framework/editor/look/EmbeddedFonts.h"
+#include "framework/editor/look/Palette.h"
 
 namespace zell
 {

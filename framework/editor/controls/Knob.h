@@ -7,8 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/common/FrameSmoother.h"
-#include "framework/editor/controls/KnobGestures.h"
 #include "framework/editor/common/VBlankAttachment.h"
+#include "framework/editor/controls/KnobGestures.h"
 #include "framework/editor/look/CachedLayer.h"
 
 namespace zell

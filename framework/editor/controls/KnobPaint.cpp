@@ -226,7 +226,8 @@ void paintPointer (juce::Graphics& g, const KnobShape& k)
 
 juce::Point<float> Knob::dialCentre() const noexcept
 {
-    return { dialBounds.getX() + dialBounds.getWidth() * 0.5f, dialBounds.getY() + dialBounds.getHeight() * 0.5f - 1.0f };
+    return { dialBounds.getX() + dialBounds.getWidth() * 0.5f,
+             dialBounds.getY() + dialBounds.getHeight() * 0.5f - 1.0f };
 }
 
 float Knob::dialRadius() const noexcept

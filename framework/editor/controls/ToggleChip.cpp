@@ -1,8 +1,8 @@
 #include "framework/editor/controls/ToggleChip.h"
 
+#include "framework/editor/common/PressHandler.h"
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/common/PressHandler.h"
 #include "framework/editor/look/Theme.h"
 
 namespace zell

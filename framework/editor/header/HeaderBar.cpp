@@ -2,15 +2,15 @@
 
 #include <cmath>
 
+#include "framework/editor/common/HelpText.h"
+#include "framework/editor/header/PresetBrowser.h"
+#include "framework/editor/header/ProductKind.h"
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EllipsizedText.h"
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/look/EmbeddedResources.h"
 #include "framework/editor/look/Icons.h"
-#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/Palette.h"
-#include "framework/editor/header/PresetBrowser.h"
-#include "framework/editor/header/ProductKind.h"
 #include "framework/editor/look/Theme.h"
 
 namespace zell
@@ -178,9 +178,11 @@ void HeaderBar::paint (juce::Graphics& g)
     g.fillRect (0, getHeight() - 1, getWidth(), 1);
 
     // The lettering reaches a little past its box (its tilt, the script's swashes).
-    brandLayer.paint (g, *this, brandArea.expanded (8).getIntersection (getLocalBounds()),
-                      (LayerKey() << title << (juce::uint64) theme.text.getARGB() << (juce::uint64) theme.textMuted.getARGB()).value(),
-                      [this] (juce::Graphics& layer) { paintBrand (layer); });
+    brandLayer.paint (
+        g, *this, brandArea.expanded (8).getIntersection (getLocalBounds()),
+        (LayerKey() << title << (juce::uint64) theme.text.getARGB() << (juce::uint64) theme.textMuted.getARGB())
+            .value(),
+        [this] (juce::Graphics& layer) { paintBrand (layer); });
 
     juce::Rectangle<int> capsule;
     for (auto* c : std::initializer_list<juce::Component*>{ presetField.get(), &previousButton, &saveButton })

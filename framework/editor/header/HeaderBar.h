@@ -5,10 +5,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "framework/editor/common/FramePoll.h"
 #include "framework/editor/controls/IconButton.h"
 #include "framework/editor/controls/ToggleChip.h"
 #include "framework/editor/look/CachedLayer.h"
-#include "framework/editor/common/FramePoll.h"
 #include "framework/processor/base/ZellProcessor.h"
 
 namespace zell

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/header/BrowserSelection.h"
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EllipsizedText.h"
 #include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/Theme.h"
 
 namespace zell
@@ -36,8 +36,7 @@ juce::String quoted (const juce::String& name, const juce::Font& font)
 }
 
 // A row's favourite star: filled for a favourite, else an outline that brightens under the pointer.
-void paintFavouriteStar (juce::Graphics& g, const Theme& theme, juce::Point<float> centre, bool favourite,
-                         bool hovered)
+void paintFavouriteStar (juce::Graphics& g, const Theme& theme, juce::Point<float> centre, bool favourite, bool hovered)
 {
     constexpr float starScale = 7.0f / 7.2f;
     juce::Path star;

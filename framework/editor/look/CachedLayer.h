@@ -25,7 +25,10 @@ public:
         device
     };
 
-    explicit CachedLayer (Pixels pixelsToUse = Pixels::cache) noexcept : pixels (pixelsToUse) {}
+    explicit CachedLayer (Pixels pixelsToUse = Pixels::cache) noexcept
+        : pixels (pixelsToUse)
+    {
+    }
 
     // Paints area (in the component's coordinates) from the layer; draw paints it with the
     // component's coordinates when the layer is stale. key stands for everything else the picture

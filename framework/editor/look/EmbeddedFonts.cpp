@@ -1,7 +1,7 @@
 #include "framework/editor/look/EmbeddedFonts.h"
 
-#include "framework/editor/look/EmbeddedResources.h"
 #include "framework/editor/compat/FontOptions.h"
+#include "framework/editor/look/EmbeddedResources.h"
 
 namespace zell
 {

@@ -46,9 +46,9 @@ public:
 
     // The context a window paints with: JUCE's renderer with a faster blit of the editor's cached
     // images (see WindowRenderer).
-    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& imageToRenderOn,
-                                                                          juce::Point<int> origin,
-                                                                          const juce::RectangleList<int>& initialClip) override;
+    std::unique_ptr<juce::LowLevelGraphicsContext>
+    createGraphicsContext (const juce::Image& imageToRenderOn, juce::Point<int> origin,
+                           const juce::RectangleList<int>& initialClip) override;
 
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;

@@ -113,8 +113,8 @@ void fillRadialGradientRect (juce::Image& target, const juce::AffineTransform& t
 
     // What the area covers in part, and anything the fast form cannot take, JUCE draws itself. Cut
     // out before the transform, the pixels taken here leave the clip's edges as they were.
-    const bool fast = target.getFormat() == juce::Image::RGB && gradient.isRadial && !whole.isEmpty()
-                      && transform.mat01 == 0.0f && transform.mat10 == 0.0f;
+    const bool fast = target.getFormat() == juce::Image::RGB && gradient.isRadial && !whole.isEmpty() &&
+                      transform.mat01 == 0.0f && transform.mat10 == 0.0f;
     {
         juce::Graphics g (target);
         if (fast)

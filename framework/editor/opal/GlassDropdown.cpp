@@ -1,10 +1,10 @@
 #include "framework/editor/opal/GlassDropdown.h"
 
+#include "framework/editor/common/PressHandler.h"
 #include "framework/editor/look/DrawingPrimitives.h"
+#include "framework/editor/look/Icons.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/look/opal/GlassPrimitives.h"
-#include "framework/editor/common/PressHandler.h"
-#include "framework/editor/look/Icons.h"
 #include "framework/editor/opal/TextValue.h"
 
 namespace zell::opal

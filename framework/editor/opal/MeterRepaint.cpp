@@ -17,7 +17,8 @@ float shownDb (float db)
 void addRows (juce::RectangleList<int>& area, float x, float width, float y1, float y2)
 {
     const auto top = juce::jmin (y1, y2) - margin, bottom = juce::jmax (y1, y2) + margin;
-    area.add (juce::Rectangle<float> (x - margin, top, width + 2.0f * margin, bottom - top).getSmallestIntegerContainer());
+    area.add (
+        juce::Rectangle<float> (x - margin, top, width + 2.0f * margin, bottom - top).getSmallestIntegerContainer());
 }
 
 void addChannel (juce::RectangleList<int>& area, juce::Rectangle<float> meterArea, float x,
@@ -41,8 +42,8 @@ void addChannel (juce::RectangleList<int>& area, juce::Rectangle<float> meterAre
 }
 } // namespace
 
-void meterChangedArea (juce::Rectangle<float> meterArea, juce::Rectangle<float> readoutArea, const MeterBallistics& before,
-                       const MeterBallistics& after, juce::RectangleList<int>& area)
+void meterChangedArea (juce::Rectangle<float> meterArea, juce::Rectangle<float> readoutArea,
+                       const MeterBallistics& before, const MeterBallistics& after, juce::RectangleList<int>& area)
 {
     area.clear();
     for (int c = 0; c < 2; ++c)

@@ -11,6 +11,6 @@ namespace zell::opal
 // lamp that lit or went out, the readout when the peak moved. Empty when nothing shown changed.
 // Everything else on the strip stays as it was, so a running meter repaints a few small rectangles.
 // Into `area`, whose storage is reused: a frame allocates nothing.
-void meterChangedArea (juce::Rectangle<float> meterArea, juce::Rectangle<float> readoutArea, const MeterBallistics& before,
-                       const MeterBallistics& after, juce::RectangleList<int>& area);
+void meterChangedArea (juce::Rectangle<float> meterArea, juce::Rectangle<float> readoutArea,
+                       const MeterBallistics& before, const MeterBallistics& after, juce::RectangleList<int>& area);
 } // namespace zell::opal

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "framework/editor/common/HelpText.h"
+#include "framework/editor/common/VBlankAttachment.h"
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/look/ScreenDrawing.h"
-#include "framework/editor/common/VBlankAttachment.h"
 #include "framework/editor/look/opal/GlassPrimitives.h"
 #include "framework/editor/opal/MeterRepaint.h"
 #include "framework/editor/opal/OutputStripLayout.h"
@@ -155,8 +155,8 @@ juce::Colour OutputStrip::readoutColour() const
 void OutputStrip::paint (juce::Graphics& g)
 {
     const auto finish = getFinish ? getFinish() : Finish::purple;
-    stillLayer.paint (g, *this, getLocalBounds(), (juce::int64) finish, [this, finish] (juce::Graphics& layer)
-                      { paintStill (layer, finish); });
+    stillLayer.paint (g, *this, getLocalBounds(), (juce::int64) finish,
+                      [this, finish] (juce::Graphics& layer) { paintStill (layer, finish); });
 
     // The live parts, each only where this paint reaches: a running meter repaints its bars alone.
     // The text is made again only when the peak moved. The lamps are live too: on the plate's edge
@@ -172,7 +172,8 @@ void OutputStrip::paint (juce::Graphics& g)
         }
         drawValueText (g, readoutArea, readout, 13.5f, {}, 1.0f, juce::Justification::centred, readoutColour());
     }
-    const auto reaches = [clip] (int c) { return clip.intersects (clipLampBounds (c).expanded (1.0f).getSmallestIntegerContainer()); };
+    const auto reaches = [clip] (int c)
+    { return clip.intersects (clipLampBounds (c).expanded (1.0f).getSmallestIntegerContainer()); };
     for (int c = 0; c < 2; ++c)
         if (reaches (c))
             paintLamp (g, clipLampX[c], clipLampY, clipLampRadius, false);

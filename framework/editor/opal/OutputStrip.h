@@ -8,8 +8,8 @@
 #include "framework/editor/controls/Knob.h"
 #include "framework/editor/look/CachedLayer.h"
 #include "framework/editor/look/opal/Finish.h"
-#include "framework/editor/opal/MeterBallistics.h"
 #include "framework/editor/look/opal/PlateCache.h"
+#include "framework/editor/opal/MeterBallistics.h"
 #include "framework/processor/metering/LevelMeterSource.h"
 
 namespace zell::opal

@@ -1,8 +1,8 @@
 #include "framework/editor/opal/PearlKey.h"
 
+#include "framework/editor/common/PressHandler.h"
 #include "framework/editor/look/opal/GlassPrimitives.h"
 #include "framework/editor/look/opal/KeyCap.h"
-#include "framework/editor/common/PressHandler.h"
 
 namespace zell::opal
 {

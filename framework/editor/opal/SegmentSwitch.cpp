@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "framework/editor/common/PressHandler.h"
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/look/opal/GlassPrimitives.h"
-#include "framework/editor/common/PressHandler.h"
 #include "framework/editor/look/opal/ShadowCache.h"
 #include "framework/editor/opal/TextValue.h"
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/common/HelpText.h"
 #include "framework/editor/look/Theme.h"
 
 namespace zell

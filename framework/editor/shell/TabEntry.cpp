@@ -34,7 +34,8 @@ bool TabEntry::keyPressed (const juce::KeyPress& key, juce::Component*)
     const auto mods = key.getModifiers();
     if (!key.isKeyCode (juce::KeyPress::tabKey) || mods.isCommandDown() || mods.isAltDown())
         return false;
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && editor.isParentOf (focused))
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && editor.isParentOf (focused))
         return false;
 
     const auto controls = editor.createKeyboardFocusTraverser()->getAllComponents (&editor);

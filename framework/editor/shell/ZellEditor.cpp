@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/common/HelpText.h"
+#include "framework/editor/compat/PinGraphicsLibraries.h"
+#include "framework/editor/look/DrawingPrimitives.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/look/Theme.h"
 #include "framework/editor/shell/MatchChipText.h"
 #include "framework/editor/shell/NoDefaultFocusTraverser.h"
-#include "framework/editor/look/Palette.h"
 #include "framework/editor/shell/ShellSizing.h"
-#include "framework/editor/look/Theme.h"
-#include "framework/editor/compat/PinGraphicsLibraries.h"
 
 namespace zell
 {

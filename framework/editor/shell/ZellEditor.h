@@ -4,17 +4,17 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "framework/editor/shell/FooterBar.h"
-#include "framework/editor/header/HeaderBar.h"
-#include "framework/editor/common/LiveResizeState.h"
-#include "framework/editor/look/LookAndFeel.h"
-#include "framework/editor/controls/ToggleChip.h"
-#include "framework/editor/compat/QueuedWindowEvents.h"
-#include "framework/editor/compat/TimedCallback.h"
-#include "framework/editor/shell/FocusRingRepaint.h"
 #include "framework/editor/common/FrameClock.h"
 #include "framework/editor/common/FramePoll.h"
+#include "framework/editor/common/LiveResizeState.h"
 #include "framework/editor/common/VBlankAttachment.h"
+#include "framework/editor/compat/QueuedWindowEvents.h"
+#include "framework/editor/compat/TimedCallback.h"
+#include "framework/editor/controls/ToggleChip.h"
+#include "framework/editor/header/HeaderBar.h"
+#include "framework/editor/look/LookAndFeel.h"
+#include "framework/editor/shell/FocusRingRepaint.h"
+#include "framework/editor/shell/FooterBar.h"
 #include "framework/editor/shell/TabEntry.h"
 #include "framework/processor/base/ZellProcessor.h"
 

@@ -1,6 +1,6 @@
+#include "plugin/processor/parameters/ParameterLayout.h"
 #include "framework/processor/parameters/ParameterMakers.h"
 #include "framework/processor/parameters/ValueText.h"
-#include "plugin/processor/parameters/ParameterLayout.h"
 #include "plugin/processor/parameters/Choices.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 

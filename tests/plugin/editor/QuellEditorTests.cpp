@@ -244,7 +244,8 @@ TEST_F (EditorOnProcessor, SnapshotsShowTheWholeEditorToScaleInTheChosenFinish)
             }
             if (percent != 100)
             {
-                EXPECT_LT (zell::test::meanDifferenceToScale (image, shots[100]), 0.045f) << "not the 100 % editor drawn to scale";
+                EXPECT_LT (zell::test::meanDifferenceToScale (image, shots[100]), 0.045f)
+                    << "not the 100 % editor drawn to scale";
             }
         }
     }

@@ -60,10 +60,13 @@ TEST_F (ScreenFrame, EveryChangeAUserCanMakeShowsInTheNextFrame)
         std::function<void (int round)> apply;
     };
     const Change changes[] = {
-        { "From edge", [this] (int round) { setRealValue (processor, ids::frequency, round == 0 ? 3000.0f : 4000.0f); } },
-        { "To edge", [this] (int round) { setRealValue (processor, ids::frequencyHigh, round == 0 ? 9000.0f : 12000.0f); } },
+        { "From edge",
+          [this] (int round) { setRealValue (processor, ids::frequency, round == 0 ? 3000.0f : 4000.0f); } },
+        { "To edge",
+          [this] (int round) { setRealValue (processor, ids::frequencyHigh, round == 0 ? 9000.0f : 12000.0f); } },
         { "threshold", [this] (int round) { setRealValue (processor, ids::threshold, round == 0 ? -50.0f : -40.0f); } },
-        { "view mode", [] (int round) { zell::analyzerViewMode = round == 0 ? zell::analyzerPostOnly : zell::analyzerPreOnly; } },
+        { "view mode",
+          [] (int round) { zell::analyzerViewMode = round == 0 ? zell::analyzerPostOnly : zell::analyzerPreOnly; } },
         { "range", [] (int round) { zell::analyzerRange = round == 0 ? 60.0f : 90.0f; } },
         { "size", [this] (int round) { part->setSize (round == 0 ? 760 : 800, round == 0 ? 440 : 460); } },
     };

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "bench/SibilantSignal.h"
-#include "framework/editor/compat/WheelNotch.h"
 #include "framework/editor/common/HelpText.h"
+#include "framework/editor/compat/WheelNotch.h"
 #include "plugin/editor/QuellScreen.h"
 #include "plugin/editor/ScreenTexts.h"
 #include "plugin/processor/parameters/ParameterIds.h"
@@ -168,7 +168,7 @@ TEST_F (ScreenOnProcessor, WheelAnywhereOnTheScreenStepsTheThreshold)
         float expected;
     };
     const Case cases[] = {
-        { -30.0f, notch, false, -29.0f },        { -30.5f, notch, false, -30.0f }, { -30.0f, notch, true, -29.8f },
+        { -30.0f, notch, false, -29.0f },         { -30.5f, notch, false, -30.0f }, { -30.0f, notch, true, -29.8f },
         { -30.0f, -2.0f * notch, false, -32.0f }, { 0.0f, notch, false, 0.0f }, // at the top already
     };
     // Away from the band and the line, over the plot's left end.

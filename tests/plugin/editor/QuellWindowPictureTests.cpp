@@ -122,8 +122,8 @@ TEST (QuellWindowPicture, TheWindowShowsThePixelsOfJucesRenderer)
             if (differing != 0)
                 for (const auto& [pixels, name] : { std::pair (&juces, "juce"), std::pair (&ours, "ours") })
                     zell::test::saveSnapshot (pictureOf (*pixels, wrapper.getWidth(), wrapper.getHeight()),
-                                              juce::String ("window-picture-") + name + "-"
-                                                  + juce::String (juce::roundToInt (scale * 100.0f)));
+                                              juce::String ("window-picture-") + name + "-" +
+                                                  juce::String (juce::roundToInt (scale * 100.0f)));
             EXPECT_GT (std::set<unsigned long> (ours.begin(), ours.end()).size(), 1000u) << "a whole editor shows";
         }
         wrapper.removeAllChildren();

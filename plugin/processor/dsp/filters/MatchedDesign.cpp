@@ -39,7 +39,8 @@ forcedinline void matchedPoles (T w0, T zeta, T& a1, T& a2) noexcept
 
 // The design over the lane type: one filter (double), or two side by side (DoubleLanes).
 template <typename T>
-forcedinline Coefficients<T> design (const Coefficients<T>& prototype, T frequency, double sampleRate, T matchFrequency) noexcept
+forcedinline Coefficients<T> design (const Coefficients<T>& prototype, T frequency, double sampleRate,
+                                     T matchFrequency) noexcept
 {
     constexpr double pi = juce::MathConstants<double>::pi;
     const auto magnitudeSquared = [&prototype] (T x)

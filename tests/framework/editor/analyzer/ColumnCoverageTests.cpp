@@ -20,7 +20,7 @@ struct Tile
 
 // Every edge of a closed outline into one tile, blended over a fresh image as the stroke does.
 juce::Image drawTile (zell::ColumnCoverage& coverage, const Tile& tile, const Outline& outline,
-                          juce::Image::PixelFormat format)
+                      juce::Image::PixelFormat format)
 {
     juce::Image image (format, 32, 24, false, juce::SoftwareImageType());
     image.clear (image.getBounds(), ground);
@@ -38,8 +38,7 @@ juce::Image drawTile (zell::ColumnCoverage& coverage, const Tile& tile, const Ou
 
 bool sameBytes (const juce::Image& a, const juce::Image& b)
 {
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly),
-        db (b, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < a.getHeight(); ++y)
         if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
             return false;
@@ -47,9 +46,9 @@ bool sameBytes (const juce::Image& a, const juce::Image& b)
 }
 
 // A wedge whose lower edges run down through the tile's last row and on below it.
-const Outline wedge { { 0.5f, 2.0f }, { 15.5f, 7.7f }, { 15.5f, 30.0f }, { 0.5f, 30.0f } };
+const Outline wedge{ { 0.5f, 2.0f }, { 15.5f, 7.7f }, { 15.5f, 30.0f }, { 0.5f, 30.0f } };
 // A bar across the top rows, left to right over every group of four columns.
-const Outline bar { { 2.25f, 0.5f }, { 14.75f, 0.5f }, { 14.75f, 2.5f }, { 2.25f, 2.5f } };
+const Outline bar{ { 2.25f, 0.5f }, { 14.75f, 0.5f }, { 14.75f, 2.5f }, { 2.25f, 2.5f } };
 
 struct Format
 {
@@ -57,8 +56,8 @@ struct Format
     juce::Image::PixelFormat format;
 };
 
-const Format formats[] { { "RGB, four columns at a time", juce::Image::RGB },
-                         { "ARGB, a column at a time", juce::Image::ARGB } };
+const Format formats[]{ { "RGB, four columns at a time", juce::Image::RGB },
+                        { "ARGB, a column at a time", juce::Image::ARGB } };
 } // namespace
 
 // A tile's cells, the row below its last included, are clear for the next tile, whatever shape the
@@ -70,7 +69,7 @@ TEST (ColumnCoverage, LeavesNothingForTheNextTile)
         const char* name;
         Tile first, second;
     };
-    const Case cases[] {
+    const Case cases[]{
         { "fewer rows", { 0, 16, 0, 8 }, { 0, 16, 0, 3 } },
         { "more rows", { 0, 16, 0, 3 }, { 0, 16, 0, 9 } },
     };
@@ -91,8 +90,8 @@ TEST (ColumnCoverage, LeavesNothingForTheNextTile)
 // tile's last row, and nothing outside the tile is touched.
 TEST (ColumnCoverage, AnOutlineClosingBelowTheTileCoversItsColumnsToTheEnd)
 {
-    const Outline tall { { 4.0f, 2.5f }, { 12.0f, 2.5f }, { 12.0f, 40.0f }, { 4.0f, 40.0f } };
-    const Tile tile { 2, 12, 0, 10 };
+    const Outline tall{ { 4.0f, 2.5f }, { 12.0f, 2.5f }, { 12.0f, 40.0f }, { 4.0f, 40.0f } };
+    const Tile tile{ 2, 12, 0, 10 };
     for (const auto& f : formats)
     {
         SCOPED_TRACE (f.name);

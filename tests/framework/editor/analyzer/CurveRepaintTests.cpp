@@ -75,7 +75,8 @@ TEST (CurveExtents, ABandTakesTheStrokesThatReachIntoItAndTheAreaSpansBothFrames
     EXPECT_TRUE (covers (area, { 500, 97, 40, 506 })) << "the spike from its tip to the old line";
     EXPECT_TRUE (covers (area, { 0, 593, 768, 10 })) << "both lines everywhere";
     EXPECT_FALSE (touches (area, { 0, 0, 480, 590 }));
-    EXPECT_FALSE (touches (area, { 560, 0, 208, 590 })) << "the rows above the lines, away from the spike, are left alone";
+    EXPECT_FALSE (touches (area, { 560, 0, 208, 590 }))
+        << "the rows above the lines, away from the spike, are left alone";
     EXPECT_FALSE (touches (area, { 0, 604, 768, 396 })) << "and those below them";
     EXPECT_LE (area.getNumRectangles(), 3) << "the bands along the line are one rectangle each side";
     for (const auto& r : area)
@@ -91,7 +92,9 @@ TEST (CurveExtents, ABandTakesTheStrokesThatReachIntoItAndTheAreaSpansBothFrames
 
     // Bad points stay inside the picture's bands and rows.
     const auto nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const juce::Point<float> bad[] = { { nan, 5 }, { 1.0e30f, inf }, { -1.0e30f, 20 }, { 100, 1.0e30f }, { 120, -1.0e30f } };
+    const juce::Point<float> bad[] = {
+        { nan, 5 }, { 1.0e30f, inf }, { -1.0e30f, 20 }, { 100, 1.0e30f }, { 120, -1.0e30f }
+    };
     none.add (bad, 5);
     for (const auto& r : changeArea (none, after, bounds))
         EXPECT_TRUE (bounds.contains (r));
@@ -348,8 +351,9 @@ TEST_F (CurveRepaint, TheLastColumnBelowTheCurveFollowsTheTopBin)
 TEST_F (CurveRepaint, WhereOnlyPartOfTheSpectrumMovesOnlyThatPartRepaints)
 {
     zell::test::DesktopWindow window (owner);
-    const auto signal = toneWithBursts (0.3, 8000.0, [] (double t)
-                                        { return 0.3 * std::pow (std::sin (juce::MathConstants<double>::pi * 5.0 * t), 2.0); });
+    const auto signal = toneWithBursts (
+        0.3, 8000.0,
+        [] (double t) { return 0.3 * std::pow (std::sin (juce::MathConstants<double>::pi * 5.0 * t), 2.0); });
     play (signal, signal);
     runFrames (owner.analyzer, 240);
 
@@ -466,8 +470,9 @@ TEST_F (CurveRepaint, AViewChangeOrAFadeRepaintsTheWholeAnalyzer)
     for (const auto& [name, change] : changes)
     {
         SCOPED_TRACE (name);
-        ASSERT_TRUE (runFramesUntil (owner.analyzer, [&]
-                                     { return owner.analyzer.peakTraceVisibility() == 0.0f || owner.analyzer.peakTraceVisibility() == 1.0f; }));
+        ASSERT_TRUE (runFramesUntil (
+            owner.analyzer, [&]
+            { return owner.analyzer.peakTraceVisibility() == 0.0f || owner.analyzer.peakTraceVisibility() == 1.0f; }));
         runFrames (owner.analyzer, 2);
         change();
         ASSERT_TRUE (runFrame (owner.analyzer));

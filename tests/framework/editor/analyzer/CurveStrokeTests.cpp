@@ -319,11 +319,15 @@ TEST (CurveStroke, ClipsGiveTheSamePixelsAndGuardTheRest)
     };
     const auto wrongPixels = [&] (const juce::Image& image, const juce::Image& full, const std::vector<char>& drawn)
     {
-        const juce::Image::BitmapData a (image, juce::Image::BitmapData::readOnly), b (full, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData a (image, juce::Image::BitmapData::readOnly),
+            b (full, juce::Image::BitmapData::readOnly);
         int wrong = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                wrong += a.getPixelColour (x, y) != (drawn[(size_t) (y * 400 + x)] ? b.getPixelColour (x, y) : screenInk) ? 1 : 0;
+                wrong +=
+                    a.getPixelColour (x, y) != (drawn[(size_t) (y * 400 + x)] ? b.getPixelColour (x, y) : screenInk)
+                        ? 1
+                        : 0;
         return wrong;
     };
     const auto voice = zell::test::makeCurve (CurveShape::voice, { 0.0f, 0.0f, 300.0f, 140.0f }, 1.5f, 5);
@@ -368,8 +372,8 @@ TEST (CurveStroke, ClipsGiveTheSamePixelsAndGuardTheRest)
                                    (int) points.size(), width, colours.data());
                 const juce::Image::BitmapData inBands (image, frame.getX(), frame.getY(), frame.getWidth(),
                                                        frame.getHeight(), juce::Image::BitmapData::readWrite);
-                zell::strokeCurve (inBands, bands.data(), (int) bands.size(), points.data(), (int) points.size(),
-                                   width, colours.data());
+                zell::strokeCurve (inBands, bands.data(), (int) bands.size(), points.data(), (int) points.size(), width,
+                                   colours.data());
                 EXPECT_EQ (wrongPixels (image, full, inBandsDrawn), 0);
             }
 }
@@ -500,8 +504,15 @@ TEST (CurveStroke, PicturesKeepTheirExactBytes)
         { "peaks 1.4 @2", peaks, 2.0f, 2.8f, { 0.3f, 0.7f }, rgb, true, {}, 0x64792bf7f5902e17ull },
         { "flat 1.0 @1.5", flat, 1.5f, 1.5f, { 0.75f, 0.33f }, rgb, true, {}, 0x5f0b0c3f7994a41full },
         { "clamped 1.4 @1", wild, 1.0f, 1.4f, {}, rgb, true, { 37, 21, 190, 60 }, 0x1117b2c6d7823418ull },
-        { "clamped 1.4 @2", wild, 2.0f, 2.8f, { 0.5f, 0.5f }, rgb, false,
-          { 301, -10, 200, 400 }, 0x52838489fcd4b97dull },
+        { "clamped 1.4 @2",
+          wild,
+          2.0f,
+          2.8f,
+          { 0.5f, 0.5f },
+          rgb,
+          false,
+          { 301, -10, 200, 400 },
+          0x52838489fcd4b97dull },
         { "random ARGB", noisy, 1.5f, 2.1f, {}, argb, true, {}, 0x92a2264e0aa71e20ull },
         { "voice ARGB", voice, 1.0f, 1.0f, {}, argb, false, { 0, 30, 150, 60 }, 0xe163c03dc4023dcaull },
         { "random alpha", noisy, 2.0f, 2.8f, { 0.5f, 0.13f }, alpha, true, {}, 0x22f981d9e40d0ca2ull },

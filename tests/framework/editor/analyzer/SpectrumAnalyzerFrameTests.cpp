@@ -29,7 +29,10 @@ struct Owner : juce::Component
     void useBackdrop (bool use)
     {
         if (use)
-            analyzer.setBackdrop ([this] (float scale) { return SpectrumAnalyzer::Backdrop{ pictureAt (scale), scale, version }; });
+            analyzer.setBackdrop (
+                [this] (float scale) {
+                    return SpectrumAnalyzer::Backdrop{ pictureAt (scale), scale, version };
+                });
         else
             analyzer.setBackdrop (nullptr);
     }
@@ -74,8 +77,9 @@ protected:
     void runUntilBothCurvesAreUp (SpectrumAnalyzer& analyzer)
     {
         playPinkNoise();
-        EXPECT_TRUE (runFramesUntil (analyzer, [&]
-                                     { return analyzer.preChannel().engine.alive > 0.0f && analyzer.postChannel().engine.alive > 0.0f; }));
+        EXPECT_TRUE (runFramesUntil (
+            analyzer,
+            [&] { return analyzer.preChannel().engine.alive > 0.0f && analyzer.postChannel().engine.alive > 0.0f; }));
         analyzer.setHover (300.0f);
         runFrames (analyzer, 30); // the curves settle and the peak trace fades in
     }
@@ -157,7 +161,6 @@ TEST_F (SpectrumAnalyzerFrame, PaintingFramesAllocatesNothingOnceRunning)
         {
             runFrame (owner.analyzer);
             owner.analyzer.paint (g); // the frame, drawn into a context of its own
-
         };
         frame(); // the caches at this scale
         frame();

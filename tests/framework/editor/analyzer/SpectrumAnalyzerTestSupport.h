@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/editor/look/Palette.h"
 #include "framework/editor/analyzer/SpectrumAnalyzer.h"
+#include "framework/editor/look/Palette.h"
 #include "tests/support/AnalyzerSignals.h"
 #include "tests/support/GuiTestSupport.h"
 

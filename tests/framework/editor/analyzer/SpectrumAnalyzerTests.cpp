@@ -154,7 +154,8 @@ TEST_F (SpectrumAnalyzerTest, OffStopsBothFeedsOnTheNextFrameAndPaintsNothing)
     Backdrop backdrop (preFifo.get(), postFifo.get());
     zell::test::DesktopWindow window (backdrop);
     playPinkNoise();
-    ASSERT_TRUE (runFramesUntil (backdrop.analyzer, [&] { return backdrop.analyzer.postChannel().engine.alive > 0.0f; }));
+    ASSERT_TRUE (
+        runFramesUntil (backdrop.analyzer, [&] { return backdrop.analyzer.postChannel().engine.alive > 0.0f; }));
 
     zell::analyzerViewMode = zell::analyzerOff;
     runFrame (backdrop.analyzer);
@@ -288,7 +289,8 @@ TEST_F (SpectrumAnalyzerTest, OnePixelWideGivesOneBinAndZeroWidthUpdatesNothing)
         Backdrop narrow (nullptr, postFifo.get(), 1, plotHeight);
         zell::test::DesktopWindow window (narrow);
         EXPECT_EQ (narrow.analyzer.displayBins(), 1);
-        EXPECT_TRUE (runFramesUntil (narrow.analyzer, [&] { return narrow.analyzer.postChannel().engine.alive > 0.0f; }));
+        EXPECT_TRUE (
+            runFramesUntil (narrow.analyzer, [&] { return narrow.analyzer.postChannel().engine.alive > 0.0f; }));
         EXPECT_EQ (narrow.analyzer.postChannel().engine.display.size(), 1u);
         EXPECT_GT (narrow.analyzer.postChannel().engine.display[0], zell::SpectrumEngine::floorDb);
         zell::test::renderComponent (narrow);

@@ -21,8 +21,9 @@ juce::Image backdropOf (int width, int height, juce::uint8 tint = 0)
     juce::Image image (juce::Image::RGB, width, height, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (20 + (x * 7) % 60), (juce::uint8) (tint + (y * 3) % 50),
-                                                  (juce::uint8) (40 + ((x + y) % 30)), (juce::uint8) 255));
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8) (20 + (x * 7) % 60), (juce::uint8) (tint + (y * 3) % 50),
+                                            (juce::uint8) (40 + ((x + y) % 30)), (juce::uint8) 255));
     return image;
 }
 
@@ -125,9 +126,15 @@ TEST (SpectrumRaster, FillsMatchJucesPathRasteriserAtEveryScaleAndOffset)
         int fills;
     };
     const Case cases[] = {
-        { 680, 284, 1.0f, {}, 2 },          { 680, 284, 2.0f, {}, 2 },   { 680, 284, 1.5f, {}, 2 },
-        { 681, 284, 1.0f, {}, 1 },          { 101, 57, 2.0f, {}, 1 },    { 101, 57, 1.0f, { 0.3f, 0.6f }, 2 },
-        { 64, 40, 1.5f, { 0.5f, 0.25f }, 2 }, { 7, 9, 1.0f, {}, 2 },       { 1, 12, 2.0f, {}, 1 },
+        { 680, 284, 1.0f, {}, 2 },
+        { 680, 284, 2.0f, {}, 2 },
+        { 680, 284, 1.5f, {}, 2 },
+        { 681, 284, 1.0f, {}, 1 },
+        { 101, 57, 2.0f, {}, 1 },
+        { 101, 57, 1.0f, { 0.3f, 0.6f }, 2 },
+        { 64, 40, 1.5f, { 0.5f, 0.25f }, 2 },
+        { 7, 9, 1.0f, {}, 2 },
+        { 1, 12, 2.0f, {}, 1 },
     };
     for (const auto& c : cases)
     {
@@ -265,7 +272,8 @@ TEST (SpectrumRaster, AreasGetTheWholeFramesBytesAndNothingElse)
         int fills;
         bool strong;
     };
-    const Case scenes[] = { { 680, 284, 1.0f, {}, 2, false }, { 301, 157, 1.5f, { 0.75f, 0.5f }, 2, true },
+    const Case scenes[] = { { 680, 284, 1.0f, {}, 2, false },
+                            { 301, 157, 1.5f, { 0.75f, 0.5f }, 2, true },
                             { 681, 284, 2.0f, { 0.5f, 0.25f }, 1, false } };
     std::vector<zell::pixelrows::Simd> forms{ zell::pixelrows::Simd::sse };
     if (zell::pixelrows::widestSimd() == zell::pixelrows::Simd::avx2)
@@ -279,8 +287,9 @@ TEST (SpectrumRaster, AreasGetTheWholeFramesBytesAndNothingElse)
             if (c.strong)
                 for (int k = 0; k < c.fills; ++k)
                     for (int y = 0; y < scene.height; ++y)
-                        scene.rows[k][(size_t) y] = juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
-                                                                     (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
+                        scene.rows[k][(size_t) y] =
+                            juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
+                                             (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
             SpectrumRaster raster (simd);
             const auto whole = scene.paintWith (raster);
             const int w = scene.width, h = scene.height;
@@ -293,7 +302,11 @@ TEST (SpectrumRaster, AreasGetTheWholeFramesBytesAndNothingElse)
                 { { -20, -20, 90, 90 } },
                 { { w - 40, h - 30, 99, 99 } },
                 { { 13, h / 3, w - 26, h / 3 } },
-                { { 0, 0, 40, h }, { 40, 20, 7, 30 }, { 47, 0, 100, h / 2 }, { 47, h / 2, 100, h / 2 }, { 200, 5, 64, h - 5 } },
+                { { 0, 0, 40, h },
+                  { 40, 20, 7, 30 },
+                  { 47, 0, 100, h / 2 },
+                  { 47, h / 2, 100, h / 2 },
+                  { 200, 5, 64, h - 5 } },
                 { { 200, 0, 30, h }, { 20, 10, 30, 40 }, { 20, 60, 30, 40 }, { 230, 5, 16, h - 5 } },
                 { { w + 1, 0, 10, h } },
             };
@@ -302,8 +315,9 @@ TEST (SpectrumRaster, AreasGetTheWholeFramesBytesAndNothingElse)
                 juce::String text;
                 for (const auto& r : areas)
                     text << "[" << r.toString() << "] ";
-                SCOPED_TRACE (juce::String (simd == zell::pixelrows::Simd::avx2 ? "32-byte steps, " : "16-byte steps, ") +
-                              juce::String (w) + " x " + juce::String (h) + ", areas " + text);
+                SCOPED_TRACE (
+                    juce::String (simd == zell::pixelrows::Simd::avx2 ? "32-byte steps, " : "16-byte steps, ") +
+                    juce::String (w) + " x " + juce::String (h) + ", areas " + text);
                 juce::Image frame (juce::Image::RGB, w, h, false);
                 frame.clear (frame.getBounds(), marker);
                 scene.paintInto (raster, frame, areas);
@@ -328,11 +342,12 @@ TEST (SpectrumRaster, GradientRowsAreTheRenderersOwnColours)
         for (const auto scale : { 1.0f, 1.5f, 2.0f, 3.0f })
             for (const auto offset : { juce::Point<float>(), juce::Point<float> (0.4f, 0.4f) })
             {
-                SCOPED_TRACE (juce::String (vertical ? "rows" : "columns") + " at " + juce::String (scale) + " offset " +
-                              offset.toString());
+                SCOPED_TRACE (juce::String (vertical ? "rows" : "columns") + " at " + juce::String (scale) +
+                              " offset " + offset.toString());
                 const int length = (int) std::ceil (284.0f * scale + offset.y);
                 const auto transform = juce::AffineTransform::scale (scale).translated (offset);
-                const auto from = juce::Colour (0xffedeaf2).withAlpha (0.255f), to = juce::Colour (0xffc9c4dc).withAlpha (0.02f);
+                const auto from = juce::Colour (0xffedeaf2).withAlpha (0.255f),
+                           to = juce::Colour (0xffc9c4dc).withAlpha (0.02f);
                 const auto gradient = vertical ? juce::ColourGradient (from, 10.0f, 71.0f, to, 10.0f, 284.0f, false)
                                                : juce::ColourGradient (from, 71.0f, 10.0f, to, 284.0f, 10.0f, false);
                 juce::Image strip (juce::Image::ARGB, vertical ? 4 : length, vertical ? length : 4, true);
@@ -392,8 +407,10 @@ TEST (SpectrumRaster, FramesAllocateNothingOnceTheSizeIsSet)
     {
         const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
         const juce::Image::BitmapData from (scene.backdrop, juce::Image::BitmapData::readOnly);
-        const SpectrumRaster::Fill fills[2] = { { scene.points[0].data(), (int) scene.points[0].size(), scene.rows[0].data() },
-                                                { scene.points[1].data(), (int) scene.points[1].size(), scene.rows[1].data() } };
+        const SpectrumRaster::Fill fills[2] = {
+            { scene.points[0].data(), (int) scene.points[0].size(), scene.rows[0].data() },
+            { scene.points[1].data(), (int) scene.points[1].size(), scene.rows[1].data() }
+        };
         raster.paint (to, from, fills, 2);
     };
     for (int i = 0; i < 3; ++i)
@@ -413,7 +430,7 @@ TEST (SpectrumRaster, BadPointsDrawNoFillAndNeverWriteOutsideTheFrame)
     FillScene scene (50, 40, 1.0f, {}, 1);
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const juce::Point<float> wild[] = { { -100.0f, 1.0e9f }, { -5.0f, -1.0e9f }, { 20.0f, 10.0f }, { 20.0f, 30.0f },
-                                        { 25.0f, nan },      { 30.0f, 12.0f },  { 1.0e6f, 5.0f } };
+                                        { 25.0f, nan },      { 30.0f, 12.0f },   { 1.0e6f, 5.0f } };
     scene.points[0].assign (std::begin (wild), std::end (wild));
     SpectrumRaster raster;
     for (int i = 0; i < 3; ++i)

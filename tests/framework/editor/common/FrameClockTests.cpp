@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/editor/common/VBlankAttachment.h"
 #include "framework/editor/common/FrameClock.h"
+#include "framework/editor/common/VBlankAttachment.h"
 #include "tests/support/AllocationGuard.h"
 
 namespace zell::test

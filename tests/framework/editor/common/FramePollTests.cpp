@@ -27,8 +27,7 @@ TEST (FramePoll, ChecksOnTheFirstFrameThenOnceAnIntervalHasPassed)
         { 103.0, true },     // after a stall: once, not once per missed interval
         { 103.1, false },    //
         { 50.0, true },      // time went backwards: the schedule starts again
-        { 50.2, false },
-        { 50.3, true },
+        { 50.2, false },     { 50.3, true },
     };
     double last = 0.0;
     for (const auto& f : frames)

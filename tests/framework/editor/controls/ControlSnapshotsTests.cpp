@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/controls/IconButton.h"
+#include "framework/editor/controls/ToggleChip.h"
+#include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/look/Theme.h"
-#include "framework/editor/controls/ToggleChip.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace zell

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/controls/IconButton.h"
+#include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/Theme.h"
 #include "tests/support/GuiTestSupport.h"
 

@@ -246,8 +246,7 @@ TEST_F (KnobClipboardTest, CopyValuePutsTheValueTextOnTheClipboardForOtherApplic
     dismissMenus(); // the choice runs once the menu has closed
 
     auto reading = other.readAsync();
-    ASSERT_TRUE (
-        pumpUntil ([&] { return reading.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }));
+    ASSERT_TRUE (pumpUntil ([&] { return reading.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }));
     EXPECT_EQ (reading.get(), parameter().getText (normalised(), 32));
     EXPECT_EQ (gestures->begins.load(), 0) << "copying changes nothing";
 }

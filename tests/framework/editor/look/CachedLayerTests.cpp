@@ -23,8 +23,8 @@ struct Panel : juce::Component
 
     void drawStill (juce::Graphics& g) const
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff402060), 0.0f, 0.0f, juce::Colour (0xff106080),
-                                                 0.0f, (float) getHeight(), false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff402060), 0.0f, 0.0f, juce::Colour (0xff106080), 0.0f,
+                                                 (float) getHeight(), false));
         g.fillRect (getLocalBounds());
         g.setColour (juce::Colours::white.withAlpha (0.6f));
         g.drawRoundedRectangle (3.3f, 2.7f, 40.2f, 20.6f, 4.0f, 1.2f);

@@ -26,7 +26,6 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, int alphaAbove = 0)
     return bounds;
 }
 
-
 juce::String textOf (juce::GlyphArrangement glyphs)
 {
     juce::String s;
@@ -86,7 +85,8 @@ TEST (DrawingPrimitives, DrawingSnapsAtTheContextsPixelScale)
     // At a pixel scale of 2 the grid is half a unit: 10.3 lands on 10.5, not on 10.
     EXPECT_TRUE (zell::test::samePixels (draw (10.3f, true), draw (10.5f, false)));
     EXPECT_FALSE (zell::test::samePixels (draw (10.3f, true), draw (10.0f, false)));
-    EXPECT_FALSE (zell::test::samePixels (draw (10.3f, false), draw (10.5f, false))) << "the probe must see a 0.2 shift";
+    EXPECT_FALSE (zell::test::samePixels (draw (10.3f, false), draw (10.5f, false)))
+        << "the probe must see a 0.2 shift";
 }
 
 TEST (DrawingPrimitives, TooWideTextDropsSpacingThenShrinksThenIsCut)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/editor/look/ImageCacheScale.h"
 #include "framework/editor/common/LiveResizeState.h"
+#include "framework/editor/look/ImageCacheScale.h"
 
 namespace zell
 {

@@ -292,8 +292,8 @@ TEST (LookAndFeel, MenusGrowWithTheEditorButNeverShrinkBelowTheDesignSize)
     test::DesktopWindow window (holder, 500, 100);
     ASSERT_TRUE (window.activate()) << "a menu closes at once while no window of the process has the focus";
 
-    for (const auto& [editorScale, menuScale] : { std::pair{ 0.6f, 1.0f }, { 0.75f, 1.0f }, { 1.0f, 1.0f },
-                                                 { 2.0f, 2.0f } })
+    for (const auto& [editorScale, menuScale] :
+         { std::pair{ 0.6f, 1.0f }, { 0.75f, 1.0f }, { 1.0f, 1.0f }, { 2.0f, 2.0f } })
     {
         SCOPED_TRACE (editorScale);
         anchor.setTransform (juce::AffineTransform::scale (editorScale));

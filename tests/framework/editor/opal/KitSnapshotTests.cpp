@@ -3,8 +3,8 @@
 // display screen with its guide lines, beads and readout, each at 100 % and 200 %.
 #include <gtest/gtest.h>
 
-#include "framework/editor/look/Palette.h"
 #include "framework/editor/look/ImageCacheScale.h"
+#include "framework/editor/look/Palette.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/ScreenLabels.h"
 #include "framework/editor/look/opal/GlassPrimitives.h"

@@ -245,12 +245,9 @@ TEST (OutputStripRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
         int frames;
     };
     const Step steps[] = {
-        { "a block raises both bars", 0.5f, 0.25f, 1 },
-        { "the bars fall", 0.0f, 0.0f, 12 },
-        { "a louder block in one channel", 0.1f, 0.9f, 1 },
-        { "the holds drop to the bars", 0.0f, 0.0f, 100 },
-        { "clipping lights a lamp", 1.0f, 0.2f, 1 },
-        { "the bars fall below the scale", 0.0f, 0.0f, 260 },
+        { "a block raises both bars", 0.5f, 0.25f, 1 },     { "the bars fall", 0.0f, 0.0f, 12 },
+        { "a louder block in one channel", 0.1f, 0.9f, 1 }, { "the holds drop to the bars", 0.0f, 0.0f, 100 },
+        { "clipping lights a lamp", 1.0f, 0.2f, 1 },        { "the bars fall below the scale", 0.0f, 0.0f, 260 },
     };
     for (const auto scale : { 1.0f, 2.0f })
     {
@@ -264,14 +261,16 @@ TEST (OutputStripRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
         for (const auto& step : steps)
             for (int frame = 0; frame < step.frames; ++frame)
             {
-                SCOPED_TRACE (juce::String (step.name) + ", frame " + juce::String (frame) + " at " + juce::String (scale));
+                SCOPED_TRACE (juce::String (step.name) + ", frame " + juce::String (frame) + " at " +
+                              juce::String (scale));
                 if (frame == 0 && step.left > 0.0f)
                     pushFromAudioThread (meter, step.left, step.right);
                 const auto shown = renderComponent (strip, scale);
                 const auto before = strip.getBallistics();
                 strip.updateFrame (t += 1.0 / 60.0);
                 juce::RectangleList<int> area;
-                zell::opal::meterChangedArea (strip.getMeterArea(), strip.getReadoutArea(), before, strip.getBallistics(), area);
+                zell::opal::meterChangedArea (strip.getMeterArea(), strip.getReadoutArea(), before,
+                                              strip.getBallistics(), area);
                 const auto next = renderComponent (strip, scale);
 
                 // What a window shows after the frame: the last picture, cleared and painted afresh where
@@ -297,8 +296,10 @@ TEST (OutputStripRepaint, AFrameChangesNothingOutsideTheAreaItRepaints)
                     {
                         const auto a = composite.getPixelAt (x, y), b = next.getPixelAt (x, y);
                         changedOutside += devicePixels.containsPoint ({ x, y }) || b == shown.getPixelAt (x, y) ? 0 : 1;
-                        differing += std::abs (a.getRed() - b.getRed()) > 1 || std::abs (a.getGreen() - b.getGreen()) > 1 ||
-                                             std::abs (a.getBlue() - b.getBlue()) > 1 || std::abs (a.getAlpha() - b.getAlpha()) > 1
+                        differing += std::abs (a.getRed() - b.getRed()) > 1 ||
+                                             std::abs (a.getGreen() - b.getGreen()) > 1 ||
+                                             std::abs (a.getBlue() - b.getBlue()) > 1 ||
+                                             std::abs (a.getAlpha() - b.getAlpha()) > 1
                                          ? 1
                                          : 0;
                     }

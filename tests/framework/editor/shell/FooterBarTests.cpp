@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/editor/look/EmbeddedFonts.h"
-#include "framework/editor/shell/FooterBar.h"
 #include "framework/editor/common/HelpText.h"
 #include "framework/editor/controls/ToggleChip.h"
+#include "framework/editor/look/EmbeddedFonts.h"
+#include "framework/editor/shell/FooterBar.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace zell

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "framework/editor/header/PresetBrowser.h"
 #include "framework/editor/look/ImageCacheScale.h"
 #include "framework/editor/look/Palette.h"
-#include "framework/editor/header/PresetBrowser.h"
 #include "framework/editor/look/Theme.h"
 #include "framework/editor/shell/ZellEditor.h"
 #include "tests/support/GuiTestSupport.h"

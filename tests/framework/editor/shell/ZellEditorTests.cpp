@@ -288,7 +288,7 @@ TEST_F (ZellEditorTest, AHostWindowOfAnotherSizeGetsOneNudgePerDistinctSize)
     e.addComponentListener (&counter);
 
     hostWindow.setSize (822, 561); // within 2 px: nothing to tell the host
-    pumpPastTimer (350); // past the host size check
+    pumpPastTimer (350);           // past the host size check
     EXPECT_EQ (counter.resizes, 0);
 
     hostWindow.setSize (900, 560);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "plugin/processor/dsp/FastMath.h"
-#include "plugin/processor/dsp/detector/GainComputer.h"
 #include "plugin/processor/dsp/detector/DetectorLevels.h"
+#include "plugin/processor/dsp/detector/GainComputer.h"
 #include "plugin/processor/dsp/detector/RelativeThreshold.h"
 #include "plugin/processor/dsp/detector/StereoDetector.h"
 #include "plugin/processor/dsp/filters/CrossoverBand.h"

@@ -210,7 +210,8 @@ TEST_F (ShadowCacheTest, AtAWholeDeviceScaleDrawsTheOneTimesShadowScaledUp)
                     g.drawImageAt (flat, 0, 0);
                 else
                     // The top half as the shadow is made, the bottom half from the cache.
-                    for (const auto half : { juce::Rectangle<int> (0, 0, 130, 35), juce::Rectangle<int> (0, 35, 130, 95) })
+                    for (const auto half :
+                         { juce::Rectangle<int> (0, 0, 130, 35), juce::Rectangle<int> (0, 35, 130, 95) })
                     {
                         juce::Graphics::ScopedSaveState state (g);
                         g.reduceClipRegion (half);
@@ -223,8 +224,9 @@ TEST_F (ShadowCacheTest, AtAWholeDeviceScaleDrawsTheOneTimesShadowScaledUp)
             for (int y = 0; y < size; ++y)
                 differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (3 * size)) != 0;
             EXPECT_EQ (differing, 0) << "rows that differ";
-            EXPECT_NE (drawn.getPixelAt (juce::roundToInt (scale * (c.x + 33.0f)), juce::roundToInt (scale * (c.y + 27.0f))),
-                       juce::Colour (0xff8890a0))
+            EXPECT_NE (
+                drawn.getPixelAt (juce::roundToInt (scale * (c.x + 33.0f)), juce::roundToInt (scale * (c.y + 27.0f))),
+                juce::Colour (0xff8890a0))
                 << "the shadow is there";
         }
 }

@@ -1,0 +1,46 @@
+# Every C++ file of the tree is as the tree's own .clang-format lays it out.
+#   cmake -DSOURCE_DIR=<tree> [-DCLANG_FORMAT=<program>] -P tests/structure/Formatting.cmake
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "SOURCE_DIR not set")
+endif()
+if(NOT CLANG_FORMAT)
+    find_program(CLANG_FORMAT NAMES clang-format clang-format-14 REQUIRED)
+endif()
+
+set(folders framework plugin tests bench fuzz)
+set(sources "")
+foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+endforeach()
+# The checks' own fixtures are wrong on purpose.
+list(FILTER sources EXCLUDE REGEX "^${SOURCE_DIR}/tests/structure/fixtures/")
+if(NOT sources)
+    message(FATAL_ERROR "no C++ files under ${SOURCE_DIR}")
+endif()
+
+# --dry-run names each place that differs; the list is cut in chunks to keep command lines short.
+set(faults "")
+list(LENGTH sources count)
+set(start 0)
+while(start LESS count)
+    list(SUBLIST sources ${start} 60 chunk)
+    execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror --style=file ${chunk}
+                    WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
+    if(NOT result EQUAL 0)
+        string(REGEX MATCHALL "[^\n]*: error: [^\n]*" lines "${errors}")
+        foreach(line IN LISTS lines)
+            string(REPLACE "${SOURCE_DIR}/" "" line "${line}")
+            string(APPEND faults "\n  ${line}")
+        endforeach()
+        if(NOT lines)
+            string(APPEND faults "\n  ${CLANG_FORMAT} failed: ${errors}")
+        endif()
+    endif()
+    math(EXPR start "${start} + 60")
+endwhile()
+
+if(faults)
+    message(FATAL_ERROR "files that differ from .clang-format (clang-format -i mends them):${faults}")
+endif()
+message(STATUS "${count} files as .clang-format lays them out")
