@@ -4,6 +4,9 @@
 //   editorSteadyWindowFrame/<scale %>  the same frame as a window's repaint of the whole editor draws it:
 //                                 its ARGB image cleared, the context the window's look and feel makes
 //   editorFirstFrame/<scale %>    the first frame of a new editor, every cache cold
+//   editorLiveResizeFrame/<scale %>  one step of a live resize around the scale: the new size laid out and
+//                                 the whole editor drawn as a window's repaint draws it, the caches held at
+//                                 the pixel scale they had when the drag began
 //   editorCpu/<scale %>/<audio>   the editor's share of a core over 10 s in a real window at the
 //                                 display rate: the voice playing (2), silence playing (1), or the
 //                                 transport stopped, no blocks at all (0)
@@ -134,6 +137,35 @@ void editorFirstFrame (benchmark::State& state)
     }
 }
 
+void editorLiveResizeFrame (benchmark::State& state)
+{
+    const ShownEditor shown (Audio::voice, (int) state.range (0));
+    auto& editor = *shown.editor;
+    zell::test::pumpFrames (editor, 90);
+    const int baseWidth = editor.getWidth(), baseHeight = editor.getHeight();
+    // A drag a few percent either side of the size, one step a frame.
+    constexpr int steps = 16;
+    int step = 0;
+    juce::Image frame (juce::Image::ARGB, baseWidth * 11 / 10 + 1, baseHeight * 11 / 10 + 1, true);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        zell::bench::runHostLoop (1.0 / 60.0);
+        const int k = step < steps ? step : 2 * steps - step;
+        step = (step + 1) % (2 * steps);
+        const float grow = 1.0f + 0.1f * ((float) k / steps - 0.5f);
+        state.ResumeTiming();
+        editor.setSize (juce::roundToInt ((float) baseWidth * grow), juce::roundToInt ((float) baseHeight * grow));
+        const juce::Rectangle<int> area (editor.getWidth(), editor.getHeight());
+        const juce::RectangleList<int> whole (area);
+        frame.clear (area);
+        const auto context = editor.getLookAndFeel().createGraphicsContext (frame, {}, whole);
+        juce::Graphics g (*context);
+        editor.paintEntireComponent (g, true);
+    }
+    state.counters["liveResize"] = editor.liveResize ? 1.0 : 0.0;
+}
+
 void editorCpu (benchmark::State& state)
 {
     const ShownEditor shown ((Audio) state.range (1), (int) state.range (0));
@@ -228,6 +260,7 @@ void scales (benchmark::internal::Benchmark* b)
 BENCHMARK (editorSteadyFrame)->Apply (scales)->MinTime (2.0);
 BENCHMARK (editorSteadyWindowFrame)->Apply (scales)->MinTime (2.0);
 BENCHMARK (editorFirstFrame)->Apply (scales)->Iterations (20);
+BENCHMARK (editorLiveResizeFrame)->Apply (scales)->MinTime (2.0);
 BENCHMARK (editorCpu)->Apply (zell::bench::cpuCases);
 BENCHMARK (editorPicture)->Apply (scales)->MinTime (1.0);
 BENCHMARK (editorRestingFrame)->Apply (scales)->Unit (benchmark::kMicrosecond);
