@@ -1,13 +1,15 @@
 // Text a user or a host types into a parameter: reading it never crashes, never gives a value that
-// is not a finite float, and where the number it starts with is short enough to be read exactly it
-// gives that number, read here independently with std::from_chars. The parameters the makers build
-// turn every text into a legal normalised value.
-#include <cctype>
+// is not a finite float, refuses every text that is not one number in a unit the reader takes, and
+// where the number is short enough to be read exactly gives that number, read here independently
+// with std::from_chars. The parameters the makers build turn every text into a legal normalised
+// value, their current one for a refused text.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -43,81 +45,170 @@ juce::String textFrom (const std::uint8_t* data, std::size_t size)
     return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (wide.c_str())));
 }
 
-// The number at the start of the characters a reader keeps, as the value-text rules describe it.
-struct LeadingNumber
+// A typed value as the value-text rules describe it, read here independently over the UTF-8 bytes:
+// blanks, a sign, a mantissa with "." or "," before its fraction, an exponent, blanks, one word (the
+// unit), blanks. A text of any other shape names no value.
+struct Typed
 {
-    std::string text; // without a "+", which from_chars does not take
+    std::string number; // for from_chars: no "+", "." for the decimal mark
+    std::string unit;   // ASCII letters lower-cased
     int mantissaDigits = 0;
     int exponentDigits = 0; // leading zeros aside
+    bool zero = true;
 };
 
-LeadingNumber leadingNumber (const juce::String& typed)
+// The length of the blank at the start of text + at, or 0.
+std::size_t blankAt (const std::string& text, std::size_t at)
 {
-    const auto kept = typed.trim()
-                          .replaceCharacter ((juce::juce_wchar) 0x2212, '-')
-                          .retainCharacters ("0123456789.,-+eE")
-                          .replaceCharacter (',', '.')
-                          .toStdString();
-    LeadingNumber n;
-    std::size_t i = 0;
-    if (i < kept.size() && (kept[i] == '-' || kept[i] == '+'))
-    {
-        if (kept[i] == '-')
-            n.text += '-';
-        ++i;
-    }
-    for (; i < kept.size() && std::isdigit ((unsigned char) kept[i]); ++i, ++n.mantissaDigits)
-        n.text += kept[i];
-    if (i < kept.size() && kept[i] == '.')
-    {
-        n.text += kept[i++];
-        for (; i < kept.size() && std::isdigit ((unsigned char) kept[i]); ++i, ++n.mantissaDigits)
-            n.text += kept[i];
-    }
-    if (n.mantissaDigits > 0 && i < kept.size() && (kept[i] == 'e' || kept[i] == 'E'))
-    {
-        auto j = i + 1;
-        std::string exponent = "e";
-        if (j < kept.size() && (kept[j] == '-' || kept[j] == '+'))
-            exponent += kept[j++];
-        if (j < kept.size() && std::isdigit ((unsigned char) kept[j]))
-        {
-            for (; j < kept.size() && kept[j] == '0'; ++j)
-                ;
-            for (; j < kept.size() && std::isdigit ((unsigned char) kept[j]); ++j, ++n.exponentDigits)
-                if (n.exponentDigits < 8)
-                    exponent += kept[j];
-            if (n.exponentDigits == 0)
-                exponent += '0';
-            n.text += exponent;
-        }
-    }
-    return n;
+    for (const auto* b : { " ", "\t", "\n", "\r", "\v", "\f", "\xc2\xa0", "\xe2\x80\x89", "\xe2\x80\xaf" })
+        if (text.compare (at, std::strlen (b), b) == 0)
+            return std::strlen (b);
+    return 0;
 }
 
-// What a parse must give for a text whose number reads as number, times factor: nothing when the
-// number is no finite float, else the float.
-void expectReading (const std::optional<float>& got, const LeadingNumber& n, double factor, const juce::String& text)
+std::string withoutBlanksAround (const std::string& text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size() && blankAt (text, begin) > 0)
+        begin += blankAt (text, begin);
+    auto end = text.size();
+    for (auto found = true; found && end > begin;)
+    {
+        found = false;
+        for (std::size_t length = 1; length <= 3 && length <= end - begin; ++length)
+            if (blankAt (text, end - length) == length)
+            {
+                end -= length;
+                found = true;
+                break;
+            }
+    }
+    return text.substr (begin, end - begin);
+}
+
+std::string asciiLower (std::string text)
+{
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = (char) (c - 'A' + 'a');
+    return text;
+}
+
+bool digitAt (const std::string& text, std::size_t at)
+{
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+// The sign and the blanks after it; i is left on what follows.
+bool minusAt (const std::string& text, std::size_t& i)
+{
+    auto negative = false;
+    if (text.compare (i, 1, "-") == 0 || text.compare (i, 3, "\xe2\x88\x92") == 0)
+    {
+        negative = true;
+        i += text[i] == '-' ? 1 : 3;
+    }
+    else if (text.compare (i, 1, "+") == 0)
+        ++i;
+    while (blankAt (text, i) > 0)
+        i += blankAt (text, i);
+    return negative;
+}
+
+std::optional<Typed> typedFrom (const std::string& raw)
+{
+    const auto text = withoutBlanksAround (raw);
+    std::size_t i = 0;
+    Typed typed;
+    if (minusAt (text, i))
+        typed.number = "-";
+
+    const auto digits = [&]
+    {
+        for (; digitAt (text, i); ++i, ++typed.mantissaDigits)
+        {
+            typed.number += text[i];
+            typed.zero = typed.zero && text[i] == '0';
+        }
+    };
+    typed.number += "0";
+    digits();
+    if (i < text.size() && (text[i] == '.' || text[i] == ','))
+    {
+        typed.number += '.';
+        ++i;
+        digits();
+    }
+    if (typed.mantissaDigits == 0)
+        return std::nullopt;
+
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        std::string exponent = "e";
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            exponent += text[i++];
+        if (!digitAt (text, i))
+            return std::nullopt;
+        for (; i < text.size() && text[i] == '0'; ++i)
+            ;
+        for (; digitAt (text, i); ++i, ++typed.exponentDigits)
+            if (typed.exponentDigits < 8)
+                exponent += text[i];
+        typed.number += typed.exponentDigits == 0 ? exponent + "0" : exponent;
+    }
+
+    typed.unit = asciiLower (withoutBlanksAround (text.substr (i)));
+    return typed;
+}
+
+struct Unit
+{
+    const char* name;
+    double factor;
+};
+
+// What a parse must give: nothing for a text of another shape or unit, or for a number that is no
+// finite float; else the float.
+void expectReading (const std::optional<float>& got, const std::optional<Typed>& typed,
+                    std::initializer_list<Unit> units, const juce::String& text)
 {
     check (!got.has_value() || std::isfinite (*got), "a value is finite", text);
 
-    if (n.exponentDigits > 5)
+    const Unit* unit = nullptr;
+    if (typed.has_value())
+        for (const auto& u : units)
+            if (typed->unit == u.name)
+                unit = &u;
+
+    if (unit == nullptr)
+    {
+        check (!got.has_value(), "a text of another shape or unit is refused", text);
+        return;
+    }
+    if (typed->exponentDigits > 5)
     {
         check (!got.has_value(), "an exponent of more than five digits is rejected", text);
         return;
     }
+    if (typed->zero)
+    {
+        check (got == 0.0f, "zero is zero whatever its exponent", text);
+        return;
+    }
 
     // Up to 17 digits the reader is exact; longer mantissas it may round.
-    if (n.mantissaDigits == 0 || n.mantissaDigits > 17)
+    if (typed->mantissaDigits > 17)
         return;
 
     double reference = 0.0;
-    const auto result = std::from_chars (n.text.data(), n.text.data() + n.text.size(), reference);
+    const auto& n = typed->number;
+    const auto result = std::from_chars (n.data(), n.data() + n.size(), reference);
     if (result.ec == std::errc::result_out_of_range)
         return; // under- or overflow: the reader may give 0 or reject; finiteness is checked above
-    check (result.ec == std::errc(), "the reference reads the number", text);
+    check (result.ec == std::errc() && result.ptr == n.data() + n.size(), "the reference reads the number", text);
 
-    reference *= factor;
+    reference *= unit->factor;
     if (!std::isfinite (reference) || std::abs (reference) > (double) std::numeric_limits<float>::max())
     {
         check (!got.has_value(), "a number beyond a float is rejected", text);
@@ -141,40 +232,52 @@ struct Parameters
         all.push_back (frequency ("from", "From", 20.0f, 20000.0f, 5500.0f));
         all.push_back (timeMs ("release", "Release", 1.0f, 1000.0f, 60.0f));
         all.push_back (percent ("mix", "Mix", 0.0f, 100.0f, 100.0f));
+        all.push_back (choice ("mode", "Mode", { "Split Band", "Wide Band" }, 1));
+        all.push_back (toggle ("listen", "Listen", true));
     }
 };
 } // namespace
 
-// A text naming infinity is refused by every reader; only decibels read minus infinity, as the
-// lowest float.
-bool namesInfinity (const juce::String& text)
+// Minus infinity, alone or before "dB", is the lowest decibel value; no other reader takes it.
+bool namesMinusInfinity (const std::string& raw)
 {
-    return text.toLowerCase().contains ("inf") || text.containsChar ((juce::juce_wchar) 0x221e);
+    const auto text = withoutBlanksAround (raw);
+    std::size_t i = 0;
+    if (!minusAt (text, i))
+        return false;
+    auto word = asciiLower (text.substr (i));
+    if (word.size() >= 2 && word.compare (word.size() - 2, 2, "db") == 0)
+        word = withoutBlanksAround (word.substr (0, word.size() - 2));
+    return word == "inf" || word == "infinity" || word == "\xe2\x88\x9e";
 }
 
-void expectDecibels (const juce::String& text)
+void expectReadings (const juce::String& text)
 {
-    const auto compact = text.trim().replaceCharacter ((juce::juce_wchar) 0x2212, '-').removeCharacters (" \t");
-    const auto minusInfinity =
-        compact.toLowerCase().startsWith ("-inf") || compact.startsWith (juce::String::fromUTF8 ("-\xe2\x88\x9e"));
-    const auto got = zell::params::parseDecibels (text);
-    if (minusInfinity)
-        check (got == std::numeric_limits<float>::lowest(), "minus infinity is the lowest decibel value", text);
+    const auto utf8 = text.toStdString();
+    const auto typed = typedFrom (utf8);
+
+    if (namesMinusInfinity (utf8))
+        check (zell::params::parseDecibels (text) == std::numeric_limits<float>::lowest(),
+               "minus infinity is the lowest decibel value", text);
     else
-        check (got == zell::params::parseNumber (text), "other decibel texts read as numbers", text);
-}
+        expectReading (zell::params::parseDecibels (text), typed, { { "", 1.0 }, { "db", 1.0 } }, text);
 
-void expectNumbers (const juce::String& text)
-{
-    expectReading (zell::params::parseNumber (text), leadingNumber (text), 1.0, text);
-
-    const auto lower = text.toLowerCase();
-    expectReading (zell::params::parseFrequency (text), leadingNumber (lower), lower.containsChar ('k') ? 1000.0 : 1.0,
+    expectReading (zell::params::parseNumber (text), typed, { { "", 1.0 } }, text);
+    expectReading (zell::params::parsePercent (text), typed, { { "", 1.0 }, { "%", 1.0 } }, text);
+    expectReading (zell::params::parseFrequency (text), typed,
+                   { { "", 1.0 }, { "hz", 1.0 }, { "k", 1000.0 }, { "khz", 1000.0 } }, text);
+    expectReading (zell::params::parseTime (text), typed,
+                   { { "", 1.0 },
+                     { "ms", 1.0 },
+                     { "msec", 1.0 },
+                     { "millisecond", 1.0 },
+                     { "milliseconds", 1.0 },
+                     { "s", 1000.0 },
+                     { "sec", 1000.0 },
+                     { "secs", 1000.0 },
+                     { "second", 1000.0 },
+                     { "seconds", 1000.0 } },
                    text);
-
-    const auto lowerTrimmed = lower.trim();
-    const auto seconds = lowerTrimmed.endsWith ("s") && !lowerTrimmed.endsWith ("ms");
-    expectReading (zell::params::parseTime (text), leadingNumber (lowerTrimmed), seconds ? 1000.0 : 1.0, text);
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -182,20 +285,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static Parameters parameters;
 
     const auto text = textFrom (data, size);
-    expectDecibels (text);
+    expectReadings (text);
 
-    if (namesInfinity (text))
-        check (!zell::params::parseNumber (text) && !zell::params::parseFrequency (text) &&
-                   !zell::params::parseTime (text),
-               "a text naming infinity is refused", text);
-    else
-        expectNumbers (text);
-
+    // A text without a value leaves each parameter where it is, for a host; a knob sees no value.
     for (auto& parameter : parameters.all)
     {
         const auto normalised = parameter->getValueForText (text);
         check (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f,
                "a typed text gives a legal normalised value", text);
+        const auto read = zell::params::normalisedValueForText (*parameter, text);
+        check (read.value_or (parameter->getValue()) == normalised, "host and knob read a text alike", text);
     }
 
     return 0;

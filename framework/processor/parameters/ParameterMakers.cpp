@@ -19,6 +19,104 @@ juce::NormalisableRange<float> linearRange (float minValue, float maxValue, floa
 {
     return { minValue, maxValue, interval, 1.0f };
 }
+
+// What the makers' parameters add to JUCE's: a reading of typed text that can say it names no value.
+// JUCE's getValueForText cannot say so (a host's text field takes whatever it returns), so there a
+// text without a value gives the parameter's current value.
+class ReadsTypedText
+{
+public:
+    virtual ~ReadsTypedText() = default;
+    virtual std::optional<float> normalisedValueFor (const juce::String& text) const = 0;
+};
+
+class FloatParameter final : public juce::AudioParameterFloat, public ReadsTypedText
+{
+public:
+    FloatParameter (const juce::ParameterID& id, const juce::String& name, juce::NormalisableRange<float> range,
+                    float defaultValue, ValueToText valueToText, TextToValue textToValue,
+                    const juce::AudioParameterFloatAttributes& attributes)
+        : juce::AudioParameterFloat (id, name, range, defaultValue,
+                                     attributes
+                                         .withStringFromValueFunction ([toText = std::move (valueToText)] (
+                                                                           float value, int) { return toText (value); })
+                                         .withValueFromStringFunction ([this] (const juce::String& text)
+                                                                       { return parse (text).value_or (get()); }))
+        , parse (std::move (textToValue))
+    {
+    }
+
+    std::optional<float> normalisedValueFor (const juce::String& text) const override
+    {
+        if (const auto value = parse (text))
+            return convertTo0to1 (*value);
+        return std::nullopt;
+    }
+
+private:
+    TextToValue parse;
+};
+
+// JUCE's own readers turn a text they do not know into the first choice or "off"; a typed text
+// that names no value leaves these where they are, as it does the float parameters.
+class ChoiceParameter final : public juce::AudioParameterChoice, public ReadsTypedText
+{
+public:
+    ChoiceParameter (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& choicesToUse,
+                     int defaultIndex)
+        : juce::AudioParameterChoice (id, name, choicesToUse, defaultIndex,
+                                      juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
+                                          [this] (const juce::String& text)
+                                          { return indexFor (text).value_or (getIndex()); }))
+    {
+    }
+
+    std::optional<float> normalisedValueFor (const juce::String& text) const override
+    {
+        if (const auto index = indexFor (text))
+            return convertTo0to1 ((float) *index);
+        return std::nullopt;
+    }
+
+private:
+    std::optional<int> indexFor (const juce::String& text) const
+    {
+        if (const auto index = choices.indexOf (text.trim(), true); index >= 0)
+            return index;
+        return std::nullopt;
+    }
+};
+
+class ToggleParameter final : public juce::AudioParameterBool, public ReadsTypedText
+{
+public:
+    ToggleParameter (const juce::ParameterID& id, const juce::String& name, bool defaultValue)
+        : juce::AudioParameterBool (id, name, defaultValue,
+                                    juce::AudioParameterBoolAttributes().withValueFromStringFunction (
+                                        [this] (const juce::String& text) { return stateFor (text).value_or (get()); }))
+    {
+    }
+
+    std::optional<float> normalisedValueFor (const juce::String& text) const override
+    {
+        if (const auto state = stateFor (text))
+            return *state ? 1.0f : 0.0f;
+        return std::nullopt;
+    }
+
+private:
+    static std::optional<bool> stateFor (const juce::String& text)
+    {
+        const auto word = text.trim().toLowerCase();
+        if (juce::StringArray ({ "on", "yes", "true" }).contains (word))
+            return true;
+        if (juce::StringArray ({ "off", "no", "false" }).contains (word))
+            return false;
+        if (word.containsOnly ("0123456789") && word.isNotEmpty())
+            return word.getIntValue() != 0;
+        return std::nullopt;
+    }
+};
 } // namespace
 
 juce::NormalisableRange<float> logRange (float minValue, float maxValue)
@@ -45,25 +143,15 @@ std::unique_ptr<juce::AudioParameterFloat> floatParameter (const juce::Parameter
                                                            ValueToText valueToText, TextToValue textToValue,
                                                            juce::AudioParameterFloatAttributes attributes)
 {
-    // JUCE's text-to-value function cannot see its parameter, yet a rejected text must give the
-    // current value. The function reaches the parameter through this cell, filled once the
-    // parameter exists; the parameter owns the function, so the pointer never dangles.
-    auto owner = std::make_shared<const juce::AudioParameterFloat*> (nullptr);
+    return std::make_unique<FloatParameter> (id, name, range, defaultValue, std::move (valueToText),
+                                             std::move (textToValue), attributes);
+}
 
-    attributes = attributes
-                     .withStringFromValueFunction ([toText = std::move (valueToText)] (float value, int)
-                                                   { return toText (value); })
-                     .withValueFromStringFunction (
-                         [owner, parse = std::move (textToValue), defaultValue] (const juce::String& text)
-                         {
-                             if (const auto value = parse (text))
-                                 return *value;
-                             return *owner != nullptr ? (*owner)->get() : defaultValue;
-                         });
-
-    auto parameter = std::make_unique<juce::AudioParameterFloat> (id, name, range, defaultValue, attributes);
-    *owner = parameter.get();
-    return parameter;
+std::optional<float> normalisedValueForText (const juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    if (const auto* reader = dynamic_cast<const ReadsTypedText*> (&parameter))
+        return reader->normalisedValueFor (text);
+    return parameter.getValueForText (text);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> decibels (const juce::String& id, const juce::String& name, float minValue,
@@ -99,47 +187,17 @@ std::unique_ptr<juce::AudioParameterFloat> percent (const juce::String& id, cons
                                                     float maxValue, float defaultValue)
 {
     return floatParameter (versioned (id), name, linearRange (minValue, maxValue, 0.0f), defaultValue, percentText,
-                           parseNumber);
+                           parsePercent);
 }
 
-// JUCE's own readers turn a text they do not know into the first choice or "off"; a typed text
-// that names no value leaves these where they are, as it does the float parameters.
 std::unique_ptr<juce::AudioParameterChoice> choice (const juce::String& id, const juce::String& name,
                                                     const juce::StringArray& choices, int defaultIndex)
 {
-    auto owner = std::make_shared<const juce::AudioParameterChoice*> (nullptr);
-    auto attributes = juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
-        [owner, choices, defaultIndex] (const juce::String& text)
-        {
-            if (const auto index = choices.indexOf (text.trim(), true); index >= 0)
-                return index;
-            return *owner != nullptr ? (*owner)->getIndex() : defaultIndex;
-        });
-
-    auto parameter =
-        std::make_unique<juce::AudioParameterChoice> (versioned (id), name, choices, defaultIndex, attributes);
-    *owner = parameter.get();
-    return parameter;
+    return std::make_unique<ChoiceParameter> (versioned (id), name, choices, defaultIndex);
 }
 
 std::unique_ptr<juce::AudioParameterBool> toggle (const juce::String& id, const juce::String& name, bool defaultValue)
 {
-    auto owner = std::make_shared<const juce::AudioParameterBool*> (nullptr);
-    auto attributes = juce::AudioParameterBoolAttributes().withValueFromStringFunction (
-        [owner, defaultValue] (const juce::String& text)
-        {
-            const auto word = text.trim().toLowerCase();
-            if (juce::StringArray ({ "on", "yes", "true" }).contains (word))
-                return true;
-            if (juce::StringArray ({ "off", "no", "false" }).contains (word))
-                return false;
-            if (word.containsOnly ("0123456789") && word.isNotEmpty())
-                return word.getIntValue() != 0;
-            return *owner != nullptr ? (*owner)->get() : defaultValue;
-        });
-
-    auto parameter = std::make_unique<juce::AudioParameterBool> (versioned (id), name, defaultValue, attributes);
-    *owner = parameter.get();
-    return parameter;
+    return std::make_unique<ToggleParameter> (versioned (id), name, defaultValue);
 }
 } // namespace zell::params

@@ -18,12 +18,18 @@ using TextToValue = std::function<std::optional<float> (const juce::String& text
 juce::NormalisableRange<float> logRange (float minValue, float maxValue);
 
 // A float parameter with the given texts. A text that textToValue rejects leaves the parameter at the
-// value it has, so a typed "1e99" never reaches the host as infinity. The makers build on it; a
-// parameter with its own range or attributes (not automatable, say) can use it directly.
+// value it has, so a typed "1e99" never reaches the host as infinity and "--5" never as 0. The
+// makers build on it; a parameter with its own range or attributes (not automatable, say) can use it
+// directly.
 std::unique_ptr<juce::AudioParameterFloat> floatParameter (const juce::ParameterID& id, const juce::String& name,
                                                            juce::NormalisableRange<float> range, float defaultValue,
                                                            ValueToText valueToText, TextToValue textToValue,
                                                            juce::AudioParameterFloatAttributes attributes = {});
+
+// The normalised value a typed or pasted text names for the parameter, or no value when it names
+// none, where getValueForText (all a host can ask) gives the current value. A parameter the makers
+// did not build says what its getValueForText says.
+std::optional<float> normalisedValueForText (const juce::RangedAudioParameter& parameter, const juce::String& text);
 
 std::unique_ptr<juce::AudioParameterFloat> decibels (const juce::String& id, const juce::String& name, float minValue,
                                                      float maxValue, float defaultValue, float interval);

@@ -1,10 +1,12 @@
 #include "framework/processor/parameters/ValueText.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <iomanip>
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string>
 
 namespace zell::params
 {
@@ -41,99 +43,177 @@ juce::String rounded (double value)
 }
 
 constexpr juce::juce_wchar typographicMinus = 0x2212;
-
 constexpr juce::juce_wchar infinitySign = 0x221e;
 
-bool namesInfinity (const juce::String& text)
+// Blanks a user may type or paste around a number and its unit: ASCII white space and the
+// no-break and thin spaces that texts copied from elsewhere carry.
+bool isBlank (juce::juce_wchar c)
 {
-    return text.containsIgnoreCase ("inf") || text.containsChar (infinitySign);
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0x00a0 || c == 0x2009 ||
+           c == 0x202f;
 }
 
-bool namesMinusInfinity (const juce::String& text)
+void skipBlanks (juce::String::CharPointerType& p)
 {
-    const auto compact = text.replaceCharacter (typographicMinus, '-').removeCharacters (" \t").toLowerCase();
-    const auto p = compact.getCharPointer();
-    return compact.startsWith ("-inf") || (p[0] == '-' && p[1] == infinitySign);
+    while (isBlank (*p))
+        ++p;
+}
+
+juce::String withoutBlanksAround (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    skipBlanks (p);
+    auto end = p.findTerminatingNull();
+    while (end > p && isBlank (*(end - 1)))
+        --end;
+    return juce::String (p, end);
+}
+
+// Units are ASCII; folding only ASCII letters keeps a host's locale from turning other letters into them.
+juce::String asciiLowerCase (const juce::String& text)
+{
+    juce::String lower;
+    lower.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        lower += (*p >= 'A' && *p <= 'Z') ? (juce::juce_wchar) (*p - 'A' + 'a') : *p;
+    return lower;
+}
+
+// What follows the number, lower-cased, without the blanks around it.
+juce::String unitFrom (juce::String::CharPointerType p)
+{
+    return asciiLowerCase (withoutBlanksAround (juce::String (p)));
+}
+
+bool isDigit (juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A sign ("-", "+" or the typographic minus) and the blanks after it; true for a minus.
+bool takeSign (juce::String::CharPointerType& p)
+{
+    skipBlanks (p);
+    const auto negative = *p == '-' || *p == typographicMinus;
+    if (negative || *p == '+')
+        ++p;
+    skipBlanks (p);
+    return negative;
 }
 
 // JUCE's reader keeps the exponent in an int that wraps ("1e4294967297" would read as 10). An
 // exponent with more significant digits than this means 0 or infinity anyway, and is rejected.
 constexpr int maxExponentDigits = 5;
 
-// The shape of the number at the start of the kept text: sign, digits, fraction, exponent.
-struct NumberShape
+struct Quantity
 {
-    int mantissaDigits = 0;
-    bool nonZeroMantissa = false;
-    int exponentDigits = 0; // leading zeros aside
+    double number = 0.0;
+    juce::String unit; // lower-case; empty when none was typed
 };
 
-NumberShape shapeOf (juce::String::CharPointerType p)
+// The whole text as one number and at most one word after it, blanks allowed around both: a sign,
+// digits with "." or "," before the fraction, an exponent. Anything else ("--5", "1/2", "abc", a
+// blank text) names no number. So does an exponent too long to read, or a number beyond a double.
+std::optional<Quantity> readQuantity (const juce::String& text)
 {
-    NumberShape shape;
+    auto p = text.getCharPointer();
+    std::string number (takeSign (p) ? "-" : "");
 
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    const auto mantissaDigit = [&shape] (juce::juce_wchar c)
+    auto mantissaDigits = 0;
+    auto nonZero = false;
+    const auto takeDigits = [&]
     {
-        ++shape.mantissaDigits;
-        shape.nonZeroMantissa = shape.nonZeroMantissa || c != '0';
+        for (; isDigit (*p); ++p, ++mantissaDigits)
+        {
+            number += (char) *p;
+            nonZero = nonZero || *p != '0';
+        }
     };
-    for (; p.isDigit(); ++p)
-        mantissaDigit (*p);
-    if (*p == '.')
-        for (++p; p.isDigit(); ++p)
-            mantissaDigit (*p);
-
-    // Without a mantissa there is no number, and an "e" is not an exponent.
-    if (shape.mantissaDigits == 0 || (*p != 'e' && *p != 'E'))
-        return shape;
-
-    ++p;
-    if (*p == '-' || *p == '+')
+    takeDigits();
+    if (*p == '.' || *p == ',')
+    {
         ++p;
-    while (*p == '0')
-        ++p;
-    for (; p.isDigit() && shape.exponentDigits <= maxExponentDigits; ++p)
-        ++shape.exponentDigits;
-
-    return shape;
-}
-
-std::optional<double> readNumber (const juce::String& text)
-{
-    if (namesInfinity (text))
+        number += '.';
+        takeDigits();
+    }
+    if (mantissaDigits == 0)
         return std::nullopt;
 
-    const auto kept = text.trim()
-                          .replaceCharacter (typographicMinus, '-')
-                          .retainCharacters ("0123456789.,-+eE")
-                          .replaceCharacter (',', '.');
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        number += 'e';
+        if (*p == '-' || *p == '+')
+        {
+            number += (char) *p;
+            ++p;
+        }
+        if (!isDigit (*p))
+            return std::nullopt;
+        while (*p == '0')
+            ++p;
+        auto exponentDigits = 0;
+        for (; isDigit (*p); ++p)
+        {
+            if (++exponentDigits > maxExponentDigits)
+                return std::nullopt;
+            number += (char) *p;
+        }
+        if (exponentDigits == 0)
+            number += '0';
+    }
 
-    const auto shape = shapeOf (kept.getCharPointer());
-
-    if (shape.exponentDigits > maxExponentDigits)
-        return std::nullopt;
+    Quantity quantity;
+    quantity.unit = unitFrom (p);
 
     // JUCE's reader makes "0e400" infinite; zero times any power of ten is zero.
-    if (!shape.nonZeroMantissa)
-        return 0.0;
+    if (nonZero)
+        quantity.number = juce::String (number).getDoubleValue();
 
-    const auto number = kept.getDoubleValue();
-
-    if (!std::isfinite (number))
+    if (!std::isfinite (quantity.number))
         return std::nullopt;
 
-    return number;
+    return quantity;
 }
 
-std::optional<float> toFiniteFloat (std::optional<double> number)
+// A unit a parameter accepts, and what its number is multiplied by.
+struct Unit
 {
-    if (!number.has_value() || std::abs (*number) > (double) std::numeric_limits<float>::max())
+    const char* name;
+    double factor;
+};
+
+// The number of a text whose unit is one of units, in the parameter's own unit; no value for any
+// other text, or for a number a float cannot hold, so a parameter never takes infinity.
+std::optional<float> readIn (const juce::String& text, std::initializer_list<Unit> units)
+{
+    const auto quantity = readQuantity (text);
+    if (!quantity.has_value())
         return std::nullopt;
 
-    return (float) *number;
+    for (const auto& unit : units)
+    {
+        if (quantity->unit != unit.name)
+            continue;
+        const auto value = quantity->number * unit.factor;
+        if (std::abs (value) > (double) std::numeric_limits<float>::max())
+            return std::nullopt;
+        return (float) value;
+    }
+    return std::nullopt;
+}
+
+// "-inf", "- Infinity dB", "−∞": a minus before an infinity, nothing after it but the unit.
+bool namesMinusInfinity (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    if (!takeSign (p))
+        return false;
+
+    auto rest = unitFrom (p);
+    if (rest.endsWith ("db"))
+        rest = withoutBlanksAround (rest.dropLastCharacters (2));
+    return rest == "inf" || rest == "infinity" || rest == juce::String::charToString (infinitySign);
 }
 } // namespace
 
@@ -187,35 +267,37 @@ juce::String percentText (float valuePercent)
 
 std::optional<float> parseNumber (const juce::String& text)
 {
-    return toFiniteFloat (readNumber (text));
+    return readIn (text, { { "", 1.0 } });
 }
 
 std::optional<float> parseDecibels (const juce::String& text)
 {
-    if (namesMinusInfinity (text.trim()))
+    if (namesMinusInfinity (text))
         return std::numeric_limits<float>::lowest();
-    return parseNumber (text);
+    return readIn (text, { { "", 1.0 }, { "db", 1.0 } });
 }
 
 std::optional<float> parseFrequency (const juce::String& text)
 {
-    const auto lower = text.toLowerCase();
-    auto number = readNumber (lower);
-
-    if (number.has_value() && lower.containsChar ('k'))
-        *number *= 1000.0;
-
-    return toFiniteFloat (number);
+    return readIn (text, { { "", 1.0 }, { "hz", 1.0 }, { "k", 1000.0 }, { "khz", 1000.0 } });
 }
 
 std::optional<float> parseTime (const juce::String& text)
 {
-    const auto lower = text.toLowerCase().trim();
-    auto number = readNumber (lower);
+    return readIn (text, { { "", 1.0 },
+                           { "ms", 1.0 },
+                           { "msec", 1.0 },
+                           { "millisecond", 1.0 },
+                           { "milliseconds", 1.0 },
+                           { "s", 1000.0 },
+                           { "sec", 1000.0 },
+                           { "secs", 1000.0 },
+                           { "second", 1000.0 },
+                           { "seconds", 1000.0 } });
+}
 
-    if (number.has_value() && lower.endsWith ("s") && !lower.endsWith ("ms"))
-        *number *= 1000.0;
-
-    return toFiniteFloat (number);
+std::optional<float> parsePercent (const juce::String& text)
+{
+    return readIn (text, { { "", 1.0 }, { "%", 1.0 } });
 }
 } // namespace zell::params

@@ -14,17 +14,23 @@ juce::String frequencyText (float valueHz);
 juce::String timeText (float valueMs);
 juce::String percentText (float valuePercent);
 
-// Read the number at the start of what a user typed, ignoring units and other letters; a text with
-// no number gives 0. A typographic minus (U+2212) reads as "-". No value (a rejected text) when the
-// number is too large to be a finite 32-bit float, so a parameter never takes infinity, when its
-// exponent has more than five digits (leading zeros aside), or when the text names infinity
-// ("inf" in any letter case, or the infinity sign): reading its letters away would give 0, the wrong end.
+// Readers of what a user types or pastes: the whole text must be one number, in the parameter's
+// own unit or one it converts, or nothing else; any other text has no value, and the parameter keeps
+// the one it has. Letter case and blanks around the number and the unit do not matter; the number may
+// carry "+", "-" or the typographic minus (U+2212), "." or "," before its fraction, and an exponent of
+// at most five digits (leading zeros aside). "--5", "1/2", "abc", "5 ms" for a level and an empty
+// text name no value. Nor does a number too large for a finite 32-bit float, so a parameter never
+// takes infinity.
+
+// A bare number: "-6.5", "+3,5", "1e3".
 std::optional<float> parseNumber (const juce::String& text);
-// As parseNumber; minus infinity ("-inf", "-INF dB", a minus before the infinity sign) is the lowest float, which a
-// decibel range snaps to its bottom.
+// A number with or without "dB"; minus infinity ("-inf", "-INF dB", "−∞") is the lowest float, which
+// a decibel range snaps to its bottom.
 std::optional<float> parseDecibels (const juce::String& text);
-// As parseNumber; a "k" anywhere means kHz ("5.5k", "5,5 kHz" and "5500 Hz" all give 5500).
+// Hz, or kHz after "k" or "kHz": "5.5k", "5,5 kHz" and "5500 Hz" all give 5500.
 std::optional<float> parseFrequency (const juce::String& text);
-// As parseNumber; a text ending in "s" but not "ms" means seconds ("1.5 s" gives 1500).
+// Milliseconds ("150", "150 ms"), or seconds ("1.5 s", "2 sec", "2 seconds").
 std::optional<float> parseTime (const juce::String& text);
+// A number with or without "%".
+std::optional<float> parsePercent (const juce::String& text);
 } // namespace zell::params

@@ -2,6 +2,7 @@
 
 #include "framework/processor/parameters/ParameterMakers.h"
 #include "framework/processor/parameters/ValueText.h"
+#include "tests/support/ShownTextReadBack.h"
 
 #include <functional>
 #include <memory>
@@ -73,7 +74,7 @@ const std::vector<MakerCase>& makerCases()
           0.0f,
           0.0f,
           { { 6.0f, "+6.0 dB" }, { 0.5f, "+0.5 dB" }, { -24.0f, "-24.0 dB" } },
-          { { "+3,5", 3.5f }, { "abc", 0.0f }, { "-inf dB", -24.0f } } },
+          { { "+3,5", 3.5f }, { "-inf dB", -24.0f }, { "+30 dB", 24.0f } } },
         { "decibels on a step",
           [] { return decibels ("trim", "Trim", -12.0f, 12.0f, 0.0f, 0.5f); },
           -12.0f,
@@ -100,7 +101,7 @@ const std::vector<MakerCase>& makerCases()
           { { "5.5k", 5500.0f },
             { "8 KHZ", 8000.0f },
             { "5500 Hz", 5500.0f },
-            { "k", 2000.0f },
+            { "1 kHz", 2000.0f },
             { "100k", 16000.0f } } },
         { "timeMs",
           [] { return timeMs ("release", "Release", 10.0f, 500.0f, 60.0f); },
@@ -109,7 +110,7 @@ const std::vector<MakerCase>& makerCases()
           60.0f,
           70.71068f, // 10 × 50^0.5
           { { 60.0f, "60.0 ms" }, { 500.0f, "500 ms" }, { 10.0f, "10.0 ms" } },
-          { { "150 ms", 150.0f }, { "0.2 s", 200.0f }, { "2 sec", 10.0f }, { "5 s", 500.0f } } },
+          { { "150 ms", 150.0f }, { "0.2 s", 200.0f }, { "2 sec", 500.0f }, { "5 s", 500.0f }, { "2", 10.0f } } },
         { "percent",
           [] { return percent ("mix", "Mix", 0.0f, 100.0f, 100.0f); },
           0.0f,
@@ -149,8 +150,35 @@ TEST (ParameterMakers, FloatMakersApplyTheFrameworkConventions)
                 << "for a value of " << s.value;
 
         for (const auto& t : c.typed)
+        {
             EXPECT_NEAR (typedValue (*p, utf8 (t.text)), t.value, std::abs (t.value) * 1.0e-5f + 1.0e-5f)
                 << "for typed \"" << t.text << "\"";
+            EXPECT_EQ (normalisedValueForText (*p, utf8 (t.text)), p->getValueForText (utf8 (t.text)))
+                << "the knobs read \"" << t.text << "\" as the host does";
+        }
+    }
+}
+
+// Each maker over ranges that reach every band of its texts: whatever a parameter shows, typed back
+// in, is the value it shows.
+TEST (ParameterMakers, EveryShownTextReadsBackToItself)
+{
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+    parameters.push_back (decibels ("wide", "Wide", -150.0f, 150.0f, 0.0f, 0.0f)); // past 100: six digits
+    parameters.push_back (decibels ("trim", "Trim", -12.0f, 12.0f, 0.0f, 0.5f));
+    parameters.push_back (decibelAmount ("range", "Range", 0.0f, 24.0f, 10.0f));
+    parameters.push_back (frequency ("f", "F", 5.0f, 20000.0f, 1000.0f));
+    parameters.push_back (timeMs ("t", "T", 1.0f, 5000.0f, 60.0f));
+    parameters.push_back (
+        floatParameter ({ "lookahead", 1 }, "Lookahead", { 0.0f, 10.0f, 0.0f, 0.5f }, 2.0f, timeText, parseTime));
+    parameters.push_back (percent ("mix", "Mix", 0.0f, 100.0f, 100.0f));
+    parameters.push_back (choice ("mode", "Mode", { "Split Band", "Wide Band" }, 0));
+    parameters.push_back (toggle ("listen", "Listen", false));
+
+    for (const auto& p : parameters)
+    {
+        SCOPED_TRACE (p->getName (32).toStdString());
+        EXPECT_EQ (zell::test::textsThatDoNotReadBack (*p, 20000), "");
     }
 }
 
@@ -183,6 +211,24 @@ TEST (ParameterMakers, RejectedTextKeepsTheCurrentValue)
         { "frequency, minus infinity", [] { return frequency ("f", "F", 2000.0f, 16000.0f, 5500.0f); }, 7000.0f,
           "-INF Hz" },
         { "timeMs, infinity", [] { return timeMs ("t", "T", 10.0f, 500.0f, 60.0f); }, 123.0f, "inf ms" },
+        // Text that is no number, or a number in a unit that is not the parameter's, means no value:
+        // never the 0 or the number that reading round its letters would leave.
+        { "decibels, two minus signs", [] { return decibels ("threshold", "Threshold", -60.0f, 0.0f, -30.0f, 0.0f); },
+          -42.0f, "--5" },
+        { "decibels, a fraction", [] { return decibels ("threshold", "Threshold", -60.0f, 0.0f, -30.0f, 0.0f); },
+          -42.0f, "1/2" },
+        { "decibels, a time", [] { return decibels ("threshold", "Threshold", -60.0f, 0.0f, -30.0f, 0.0f); }, -42.0f,
+          "-12 ms" },
+        { "decibels, letters", [] { return decibels ("output", "Output", -24.0f, 24.0f, 0.0f, 0.0f); }, 6.0f, "abc" },
+        { "decibels, nothing", [] { return decibels ("output", "Output", -24.0f, 24.0f, 0.0f, 0.0f); }, 6.0f, "  " },
+        { "decibelAmount, a percentage", [] { return decibelAmount ("range", "Range", 0.0f, 24.0f, 10.0f); }, 3.0f,
+          "50%" },
+        { "frequency, a unit alone", [] { return frequency ("f", "F", 2000.0f, 16000.0f, 5500.0f); }, 7000.0f, "k" },
+        { "frequency, a level", [] { return frequency ("f", "F", 2000.0f, 16000.0f, 5500.0f); }, 7000.0f, "5.0 dB" },
+        { "timeMs, a level", [] { return timeMs ("t", "T", 10.0f, 500.0f, 60.0f); }, 123.0f, "5.0 dB" },
+        { "timeMs, minutes", [] { return timeMs ("t", "T", 10.0f, 500.0f, 60.0f); }, 123.0f, "2 min" },
+        { "timeMs, trailing text", [] { return timeMs ("t", "T", 10.0f, 500.0f, 60.0f); }, 123.0f, "150 ms or so" },
+        { "percent, a level", [] { return percent ("mix", "Mix", 0.0f, 100.0f, 100.0f); }, 40.0f, "5 dB" },
     };
 
     for (const auto& c : cases)
@@ -193,6 +239,7 @@ TEST (ParameterMakers, RejectedTextKeepsTheCurrentValue)
         p->setValueNotifyingHost (p->convertTo0to1 (c.current));
         const auto before = p->getValue();
 
+        EXPECT_FALSE (normalisedValueForText (*p, c.text).has_value()) << "the knobs refuse it";
         const auto normalised = p->getValueForText (c.text);
         EXPECT_TRUE (std::isfinite (normalised));
         EXPECT_EQ (normalised, before) << "expected the value to stay at " << c.current << ", got "
@@ -254,14 +301,24 @@ TEST (ParameterMakers, ChoiceAndToggleKeepTheirValueForTextsTheyDoNotShow)
     };
     for (const auto& c : { Case{ "Split Band", 0.0f }, Case{ " split band ", 0.0f }, Case{ "Wide Band", 1.0f },
                            Case{ "-inf", 1.0f }, Case{ "Narrow", 1.0f }, Case{ "", 1.0f } })
+    {
         EXPECT_EQ (modeParameter->getValueForText (c.text), c.expected) << c.text;
+        EXPECT_EQ (normalisedValueForText (*modeParameter, c.text).has_value(),
+                   juce::String (c.text).trim().equalsIgnoreCase (modeParameter->getText (c.expected, 32)))
+            << "the knobs refuse \"" << c.text << "\" unless it names a choice";
+    }
 
     const auto listen = toggle ("listen", "Listen", false);
     juce::RangedAudioParameter* listenParameter = listen.get();
     listenParameter->setValueNotifyingHost (1.0f);
     for (const auto& c : { Case{ "Off", 0.0f }, Case{ "on", 1.0f }, Case{ "FALSE", 0.0f }, Case{ "0", 0.0f },
                            Case{ "1", 1.0f }, Case{ "-inf", 1.0f }, Case{ "maybe", 1.0f } })
+    {
         EXPECT_EQ (listenParameter->getValueForText (c.text), c.expected) << c.text;
+        const auto named = juce::String (c.text) != "-inf" && juce::String (c.text) != "maybe";
+        EXPECT_EQ (normalisedValueForText (*listenParameter, c.text), named ? std::optional (c.expected) : std::nullopt)
+            << c.text;
+    }
 }
 
 TEST (ParameterMakers, LogRangeMapsEqualRatiosToEqualTravel)

@@ -134,107 +134,202 @@ TEST (ValueText, PercentTextRoundsHalvesToEven)
 TEST (ValueText, TextsReadBackThroughTheirParsers)
 {
     for (auto v : { -30.0f, -0.5f, 6.0f, 24.0f })
-        EXPECT_FLOAT_EQ (parseNumber (decibelText (v, true)).value_or (NAN), v);
-    for (auto v : { 2500.0f, 5500.0f, 16000.0f, 250.0f })
+        EXPECT_FLOAT_EQ (parseDecibels (decibelText (v, true)).value_or (NAN), v);
+    for (auto v : { 2500.0f, 5500.0f, 16000.0f, 250.0f, 47.5f, 5.0f })
         EXPECT_FLOAT_EQ (parseFrequency (frequencyText (v)).value_or (NAN), v);
     for (auto v : { 1500.0f, 500.0f, 60.0f, 2.5f })
         EXPECT_FLOAT_EQ (parseTime (timeText (v)).value_or (NAN), v);
-    EXPECT_FLOAT_EQ (parseNumber (percentText (75.0f)).value_or (NAN), 75.0f);
+    EXPECT_FLOAT_EQ (parsePercent (percentText (75.0f)).value_or (NAN), 75.0f);
 }
 
+// A bare number, and nothing else: no unit, no letters, no second sign, no text around it.
 TEST (ValueText, ParseNumber)
 {
-    expectParses ({ { "-12 dB", -12.0f },
-                    { "+3,5", 3.5f },
-                    { "abc", 0.0f },
-                    { "", 0.0f },
-                    { "1e3", 1000.0f },
-                    { "  -6.5  ", -6.5f },
-                    { "gain: 4.25", 4.25f }, // letters anywhere are dropped
-                    { "\xe2\x88\x92"
-                      "12 dB",
-                      -12.0f }, // typographic minus, as the screens write it
-                    { "\xe2\x88\x92"
-                      "0.5",
-                      -0.5f },
-                    { "1e39", std::nullopt }, // beyond a float: rejected, not infinity
-                    { "-1e39", std::nullopt },
-                    { "1e400", std::nullopt },
-                    { "nan", 0.0f }, // letters dropped: no number
-                    // Infinity is an end of a range, never the 0 its letters would leave: refused.
-                    { "inf", std::nullopt },
-                    { "-inf", std::nullopt },
-                    { "+Infinity", std::nullopt },
-                    { "\xe2\x88\x92\xe2\x88\x9e", std::nullopt },
-                    // Exponents too long for any float: rejected, never wrapped round to a small one.
-                    { "1e4294967297", std::nullopt },
-                    { "5e4294967295", std::nullopt },
-                    { "1e-4294967297", std::nullopt },
-                    { "2e+000004294967296 dB", std::nullopt },
-                    { "1e100000", std::nullopt },
-                    // Leading zeros do not count, and an "e" without digits is no exponent.
-                    { "1e0000000000003", 1000.0f },
-                    { "1e-99999", 0.0f },
-                    { "2.5e", 2.5f },
-                    { "e4294967297", 0.0f },
-                    { "7e-", 7.0f },
-                    // Zero stays zero whatever power of ten follows it.
-                    { "0e400", 0.0f },
-                    { "\xe2\x88\x92"
-                      "0e494 dB",
-                      0.0f },
-                    { "-0.000e99999", 0.0f } },
-                  parseNumber);
+    expectParses (
+        { // Accepted.
+          { "-12", -12.0f },
+          { "+3,5", 3.5f },
+          { "1e3", 1000.0f },
+          { "1E-2", 0.01f },
+          { "  -6.5  ", -6.5f },
+          { "\t7\xc2\xa0", 7.0f }, // a tab and a no-break space
+          { "- 5", -5.0f },
+          { ".5", 0.5f },
+          { "5.", 5.0f },
+          { "\xe2\x88\x92"
+            "0.5",
+            -0.5f }, // typographic minus, as the screens write it
+                     // Leading zeros of an exponent do not count; zero stays zero whatever power follows.
+          { "1e0000000000003", 1000.0f },
+          { "1e-99999", 0.0f },
+          { "0e400", 0.0f },
+          { "\xe2\x88\x92"
+            "0e494",
+            0.0f },
+          { "-0.000e99999", 0.0f },
+          // Refused: not a number.
+          { "", std::nullopt },
+          { "   ", std::nullopt },
+          { "abc", std::nullopt },
+          { "--5", std::nullopt },
+          { "+-5", std::nullopt },
+          { "1/2", std::nullopt },
+          { "1.2.3", std::nullopt },
+          { "1,000.5", std::nullopt },
+          { "12 34", std::nullopt },
+          { "0x10", std::nullopt },
+          { ".", std::nullopt },
+          { "-", std::nullopt },
+          { "gain: 4.25", std::nullopt },
+          { "4.25!", std::nullopt },
+          { "nan", std::nullopt },
+          { "2.5e", std::nullopt },
+          { "7e-", std::nullopt },
+          { "e4294967297", std::nullopt },
+          // Refused: a unit, which a bare number has none of.
+          { "-12 dB", std::nullopt },
+          { "5%", std::nullopt },
+          // Refused: infinity is an end of a range, never the 0 its letters would leave.
+          { "inf", std::nullopt },
+          { "-inf", std::nullopt },
+          { "+Infinity", std::nullopt },
+          { "\xe2\x88\x92\xe2\x88\x9e", std::nullopt },
+          // Refused: beyond a float, or an exponent too long to read without wrapping round.
+          { "1e39", std::nullopt },
+          { "-1e39", std::nullopt },
+          { "1e400", std::nullopt },
+          { "1e4294967297", std::nullopt },
+          { "5e4294967295", std::nullopt },
+          { "1e-4294967297", std::nullopt },
+          { "1e100000", std::nullopt } },
+        parseNumber);
 }
 
-// Decibels read like any number, and minus infinity is the bottom of every decibel range.
+// Decibels with or without their unit, and minus infinity as the bottom of every decibel range.
 TEST (ValueText, ParseDecibels)
 {
     constexpr auto lowest = std::numeric_limits<float>::lowest();
-    expectParses ({ { "-inf", lowest },
-                    { "-INF dB", lowest },
-                    { "  - inf ", lowest },
-                    { "\xe2\x88\x92"
-                      "inf dB",
-                      lowest },
-                    { "-\xe2\x88\x9e", lowest },
-                    { "inf", std::nullopt }, // the top is no bottom: refused
-                    { "+inf dB", std::nullopt },
-                    { "-12.5 dB", -12.5f },
-                    { "1e39", std::nullopt } },
-                  parseDecibels);
+    expectParses (
+        { // Accepted.
+          { "-12 dB", -12.0f },
+          { "-12dB", -12.0f },
+          { " \xe2\x88\x92"
+            "12 DB ",
+            -12.0f },
+          { "+6.0 dB", 6.0f },
+          { "6", 6.0f },
+          { "0.0 dB", 0.0f },
+          { "-inf", lowest },
+          { "-INF dB", lowest },
+          { "  - inf ", lowest },
+          { "-Infinity dB", lowest },
+          { "\xe2\x88\x92"
+            "inf dB",
+            lowest },
+          { "-\xe2\x88\x9e", lowest },
+          { "- \xe2\x88\x9e dB", lowest },
+          // Refused.
+          { "inf", std::nullopt }, // the top is no bottom
+          { "+inf dB", std::nullopt },
+          { "-inferno", std::nullopt },
+          { "-inf 12", std::nullopt },
+          { "--5", std::nullopt },
+          { "1/2", std::nullopt },
+          { "dB", std::nullopt },
+          { "5 ms", std::nullopt }, // a time
+          { "5 Hz", std::nullopt },
+          { "50%", std::nullopt },
+          { "-12 dB dB", std::nullopt },
+          { "-12 d B", std::nullopt },
+          { "-12 dBFS", std::nullopt },
+          { "1e39", std::nullopt },
+          { "2e+000004294967296 dB", std::nullopt } },
+        parseDecibels);
 }
 
 TEST (ValueText, ParseFrequency)
 {
-    expectParses ({ { "5.5k", 5500.0f },
-                    { "5,5 kHz", 5500.0f },
-                    { "5500 Hz", 5500.0f },
-                    { "8 KHZ", 8000.0f },
-                    { "k", 0.0f },
-                    { "250", 250.0f },
-                    { "\xe2\x88\x92"
-                      "3k",
-                      -3000.0f },
-                    { "3e38k", std::nullopt }, // finite until the kHz factor
-                    { "1e39 Hz", std::nullopt },
-                    { "1e4294967297 kHz", std::nullopt },
-                    { "-inf kHz", std::nullopt } },
-                  parseFrequency);
+    expectParses (
+        { // Accepted.
+          { "5.5k", 5500.0f },
+          { "5,5 kHz", 5500.0f },
+          { "5500 Hz", 5500.0f },
+          { "5500hz", 5500.0f },
+          { "8 KHZ", 8000.0f },
+          { " 2 K ", 2000.0f },
+          { "250", 250.0f },
+          { "\xe2\x88\x92"
+            "3k",
+            -3000.0f },
+          // Refused.
+          { "k", std::nullopt },
+          { "kHz", std::nullopt },
+          { "1/2 kHz", std::nullopt },
+          { "5.0 dB", std::nullopt },
+          { "5 ms", std::nullopt },
+          { "5 MHz", std::nullopt },
+          { "5 k Hz", std::nullopt },
+          { "5 Hzk", std::nullopt },
+          { "5 kilo", std::nullopt },
+          { "3e38k", std::nullopt }, // finite until the kHz factor
+          { "1e39 Hz", std::nullopt },
+          { "1e4294967297 kHz", std::nullopt },
+          { "-inf kHz", std::nullopt } },
+        parseFrequency);
 }
 
 TEST (ValueText, ParseTime)
 {
-    expectParses ({ { "1.5 s", 1500.0f },
-                    { "1.5s", 1500.0f },
-                    { "0.5 S", 500.0f },
-                    { "150 ms", 150.0f },
-                    { "150", 150.0f },
-                    { "150 MS ", 150.0f },
-                    { "2 sec", 2.0f }, // does not end in "s"
-                    { " 2 s ", 2000.0f },
-                    { "1e36 s", std::nullopt },
-                    { "1e39", std::nullopt },
-                    { "5e4294967295 s", std::nullopt } },
-                  parseTime);
+    expectParses (
+        { // Accepted: milliseconds, bare or named.
+          { "150 ms", 150.0f },
+          { "150", 150.0f },
+          { "150 MS ", 150.0f },
+          { "150msec", 150.0f },
+          { "150 milliseconds", 150.0f },
+          // Accepted: seconds, in any of the words a user writes them in.
+          { "1.5 s", 1500.0f },
+          { "1.5s", 1500.0f },
+          { "0.5 S", 500.0f },
+          { " 2 s ", 2000.0f },
+          { "0,2 s", 200.0f },
+          { "2 sec", 2000.0f },
+          { "2 Sec", 2000.0f },
+          { "2 secs", 2000.0f },
+          { "1 second", 1000.0f },
+          { "2 seconds", 2000.0f },
+          // Refused.
+          { "5.0 dB", std::nullopt },
+          { "5 Hz", std::nullopt },
+          { "2 min", std::nullopt },
+          { "2 ss", std::nullopt },
+          { "2 m s", std::nullopt },
+          { "2 sec.", std::nullopt },
+          { "ms", std::nullopt },
+          { "s", std::nullopt },
+          { "--5 ms", std::nullopt },
+          { "1e36 s", std::nullopt }, // finite until the seconds factor
+          { "1e39", std::nullopt },
+          { "5e4294967295 s", std::nullopt },
+          { "-inf ms", std::nullopt } },
+        parseTime);
+}
+
+TEST (ValueText, ParsePercent)
+{
+    expectParses (
+        { // Accepted.
+          { "75%", 75.0f },
+          { " 75 % ", 75.0f },
+          { "75", 75.0f },
+          { "+0,5%", 0.5f },
+          // Refused.
+          { "%", std::nullopt },
+          { "% 75", std::nullopt },
+          { "75%%", std::nullopt },
+          { "75 percent", std::nullopt },
+          { "75 dB", std::nullopt },
+          { "1/2", std::nullopt },
+          { "1e39%", std::nullopt } },
+        parsePercent);
 }
