@@ -5,6 +5,7 @@
 #include "framework/editor/controls/WheelSteps.h"
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/look/Palette.h"
+#include "framework/processor/parameters/ParameterMakers.h"
 
 namespace zell
 {
@@ -46,7 +47,8 @@ void Knob::ValueInterface::setValue (double newValue)
 
 void Knob::ValueInterface::setValueAsString (const juce::String& newValue)
 {
-    knob->setValueFromGesture (knob->parameter.getValueForText (newValue), false);
+    if (const auto normalised = params::normalisedValueForText (knob->parameter, newValue))
+        knob->setValueFromGesture (*normalised, false);
 }
 
 juce::AccessibilityValueInterface::AccessibleValueRange Knob::ValueInterface::getRange() const
@@ -390,7 +392,11 @@ bool Knob::applyTypedText (const juce::String& text)
 {
     if (!isEnabled() || !gesture::typedTextAccepted (parameter, text))
         return false;
-    setValueFromGesture (parameter.getValueForText (text.trim()), false);
+    // A text that names no value of this parameter ("--5", "5.0 dB" for a time) keeps the value it has.
+    const auto normalised = params::normalisedValueForText (parameter, text.trim());
+    if (!normalised.has_value())
+        return false;
+    setValueFromGesture (*normalised, false);
     return true;
 }
 

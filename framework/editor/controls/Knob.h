@@ -30,6 +30,7 @@ public:
     void resetToDefault();
     void showMenu();
     void showTextEntry();
+    // False, with nothing changed and no gesture, for text that names no value of the parameter.
     bool applyTypedText (const juce::String& text);
     void closeTextEntry();
     void closeTextEntryLater();

@@ -33,7 +33,7 @@ using WheelStep = std::function<float (float value, int direction, bool fine)>;
 float wheelTarget (const juce::RangedAudioParameter& parameter, float normalised, int notches, bool fine,
                    const WheelStep& step, float fallbackStep);
 
-// Whether typed or pasted text may go to the parameter's parser: not empty, and for a float parameter
-// it needs a digit or an infinity, so a stray word does not jump the value to the parser's fallback.
+// Whether typed or pasted text may go to the parameter's parser at all: not empty, and for a float
+// parameter it needs a digit or an infinity. The parser still refuses what names no value.
 bool typedTextAccepted (const juce::RangedAudioParameter& parameter, const juce::String& text);
 } // namespace zell::gesture

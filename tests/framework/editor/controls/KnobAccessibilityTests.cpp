@@ -43,6 +43,14 @@ TEST_F (KnobAccessibilityTest, SettingTheValueIsOneGestureAndClamped)
     EXPECT_EQ (gestures->begins.load(), 3);
     EXPECT_EQ (gestures->ends.load(), 3);
     EXPECT_EQ (undoSteps(), 3);
+
+    // A text that names no value is refused as typing refuses it: no gesture at all.
+    for (const auto* text : { "--5", "-6 ms", "abc" })
+    {
+        value->setValueAsString (text);
+        EXPECT_NEAR (real(), -6.0f, 1.0e-3f) << text;
+    }
+    EXPECT_EQ (gestures->begins.load(), 3);
 }
 
 TEST_F (KnobAccessibilityTest, ItsActionOpensTheMenu)

@@ -237,6 +237,43 @@ TEST_F (KnobClipboardTest, PasteChecksTheClipboardAgainWhenChosen)
     dismissMenus();
 }
 
+class KnobClipboardOnReleaseTest : public KnobClipboardTest
+{
+protected:
+    juce::String parameterId() const override { return "release"; }
+};
+
+// A pasted text is read as a typed one: seconds are converted, while a level, or digits that are no
+// number, are offered (the clipboard holds a digit) but refused, and the value stays.
+TEST_F (KnobClipboardOnReleaseTest, PastedTextThatMeansSomethingElseKeepsTheValue)
+{
+    const TextCase cases[] = {
+        { "5.0 dB", std::nullopt },
+        { "--5", std::nullopt },
+        { "1/2", std::nullopt },
+        { "2 sec", 500.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        setNormalised (parameter().convertTo0to1 (60.0f));
+        other.own (c.text);
+        auto* menu = openMenu();
+        ASSERT_NE (menu, nullptr);
+        ASSERT_TRUE (chooseMenuItem (*menu, "Paste value"));
+        // The choice runs once the menu has closed.
+        ASSERT_TRUE (pumpUntil ([] { return findOpenMenuWindow() == nullptr; }));
+        dispatchPending();
+        if (c.expected.has_value())
+        {
+            ASSERT_TRUE (pumpUntil ([this] { return gestures->ends.load() == 1; }));
+        }
+        expectTextResult (c, 60.0f);
+        dismissMenus();
+    }
+}
+
 TEST_F (KnobClipboardTest, CopyValuePutsTheValueTextOnTheClipboardForOtherApplications)
 {
     setNormalised (parameter().convertTo0to1 (-7.5f));

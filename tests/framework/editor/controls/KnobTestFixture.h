@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,22 @@ protected:
     int undoSteps() const { return processor.undoManager.getUndoDescriptions().size(); }
 
     juce::Point<float> dialCentre() const { return knob->getDialBounds().getCentre(); }
+
+    // A text to type or paste, and the value it names in real units; no value for a text refused.
+    struct TextCase
+    {
+        const char* text;
+        std::optional<float> expected;
+    };
+
+    // Once the text was applied: the value it names, in one undo step; for a refused text the value
+    // kept, and no gesture at all.
+    void expectTextResult (const TextCase& c, float keptValue)
+    {
+        EXPECT_NEAR (real(), c.expected.value_or (keptValue), 1.0e-2f);
+        EXPECT_EQ (gestures->begins.load(), c.expected.has_value() ? 1 : 0);
+        EXPECT_EQ (undoSteps(), c.expected.has_value() ? 1 : 0);
+    }
 
     EditorTestProcessor processor;
     Host host;

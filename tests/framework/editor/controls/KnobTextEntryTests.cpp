@@ -61,8 +61,14 @@ TEST_F (KnobTextEntryTest, ReturnAppliesAcceptedTextAndClosesFromTheMessageQueue
           "12",
           true },
         { "a number with its unit", "-12 dB", true },
+        { "a number with its unit in capitals, no blank", "-12DB", true },
         { "letters only keep the value", "abc", false },
         { "blanks keep the value", "   ", false },
+        // Text with digits that is no number, or a number in another unit, keeps the value too.
+        { "two minus signs", "--5", false },
+        { "a fraction", "1/2", false },
+        { "a time", "-12 ms", false },
+        { "trailing text", "-12 dB or so", false },
     };
 
     for (const auto& c : cases)
@@ -93,6 +99,7 @@ TEST_F (KnobTextEntryTest, TextWithInfGoesToTheParametersParser)
     EXPECT_EQ (gestures->ends.load(), 1) << "passed on, whatever the parser makes of it";
 
     EXPECT_FALSE (knob->applyTypedText ("minus twelve"));
+    EXPECT_FALSE (knob->applyTypedText ("inf")) << "the parser refuses the top as a bottom";
     EXPECT_EQ (gestures->ends.load(), 1);
 }
 
@@ -103,6 +110,36 @@ TEST_F (KnobTextEntryTest, ChoiceParametersTakeAnyTextAndLetTheirParserDecide)
     EXPECT_TRUE (modeKnob.applyTypedText ("Wide Band"));
     EXPECT_EQ (processor.parameter ("mode").getCurrentValueAsText(), "Wide Band");
     EXPECT_EQ (modeGestures.ends.load(), 1);
+    EXPECT_FALSE (modeKnob.applyTypedText ("Narrow"));
+    EXPECT_EQ (processor.parameter ("mode").getCurrentValueAsText(), "Wide Band");
+    EXPECT_EQ (modeGestures.ends.load(), 1) << "a text that names no choice opens no gesture";
+}
+
+class KnobTextEntryOnReleaseTest : public KnobTextEntryTest
+{
+protected:
+    juce::String parameterId() const override { return "release"; }
+};
+
+// Seconds are converted, in any of the words users write them in; a level is no time.
+TEST_F (KnobTextEntryOnReleaseTest, ReturnReadsSecondsAndRefusesOtherUnits)
+{
+    // "2 sec" is two seconds, past the top.
+    const TextCase cases[] = {
+        { "2 sec", 500.0f },  { "0.2 s", 200.0f },        { "0,15 seconds", 150.0f },
+        { "150 ms", 150.0f }, { "5.0 dB", std::nullopt }, { "2 min", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        setNormalised (parameter().convertTo0to1 (60.0f));
+        ASSERT_NE (openByDoubleClick(), nullptr);
+        type (c.text);
+        input->key (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (entryClosed());
+        expectTextResult (c, 60.0f);
+    }
 }
 
 TEST_F (KnobTextEntryTest, EscapeAndClicksElsewhereCloseWithoutApplying)
