@@ -208,6 +208,17 @@ void HostedEditorWindow::click (juce::Point<int> p)
     clickDone();
 }
 
+void HostedEditorWindow::tap (juce::Point<int> p)
+{
+    moveTo (p);
+    waitForANewClick();
+    auto* xd = asDisplay (display);
+    XTestFakeButtonEvent (xd, 1, True, 0);
+    XTestFakeButtonEvent (xd, 1, False, 0);
+    send();
+    clickDone();
+}
+
 void HostedEditorWindow::doubleClick (juce::Point<int> p)
 {
     moveTo (p);
@@ -265,6 +276,12 @@ void HostedEditorWindow::focusPluginWindow()
     if (pluginWindow == nullptr || !pluginWindow->isValid())
         return;
     XSetInputFocus (asDisplay (display), (::Window) pluginWindow->windowId(), RevertToParent, CurrentTime);
+    send();
+}
+
+void HostedEditorWindow::focusAway()
+{
+    XSetInputFocus (asDisplay (display), None, RevertToNone, CurrentTime);
     send();
 }
 

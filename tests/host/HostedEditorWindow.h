@@ -42,6 +42,9 @@ public:
     void press (int button = 1);
     void release (int button = 1);
     void click (juce::Point<int> p);
+    // A click whose press and release reach the server together, as a touchpad's tap sends them: the
+    // plug-in reads both before anything it did on the press comes back from the server.
+    void tap (juce::Point<int> p);
     // Both clicks reach the server together, so a loaded machine cannot stretch them apart.
     void doubleClick (juce::Point<int> p);
     // Presses at from on a control, moves to to in steps and releases there, each step once the host
@@ -53,6 +56,8 @@ public:
     // The host puts the X keyboard focus on the plug-in's window, as it does when the user works in
     // the view.
     void focusPluginWindow();
+    // The user goes on to another application: the X keyboard focus leaves the host's windows.
+    void focusAway();
     // A key typed through the server (an X keysym), with Shift held when asked.
     void typeKey (unsigned long keysym, bool shift = false);
 

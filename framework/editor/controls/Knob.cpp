@@ -1,5 +1,6 @@
 #include "framework/editor/controls/Knob.h"
 
+#include "framework/editor/common/KeyboardFocus.h"
 #include "framework/editor/common/VBlankAttachment.h"
 #include "framework/editor/controls/KnobLayout.h"
 #include "framework/editor/controls/WheelSteps.h"
@@ -289,32 +290,32 @@ void Knob::showMenu()
     menu.addItem (copyItem, "Copy value");
     menu.addItem (pasteItem, "Paste value", clipboardHoldsNumber());
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [safeKnob = juce::Component::SafePointer<Knob> (this)] (int result)
-                        {
-                            auto* knob = safeKnob.getComponent();
-                            if (knob == nullptr)
-                                return;
-                            switch (result)
+    showMenuReturningFocus (menu, juce::PopupMenu::Options().withTargetComponent (this),
+                            [safeKnob = juce::Component::SafePointer<Knob> (this)] (int result)
                             {
-                                case resetItem:
-                                    knob->resetToDefault();
-                                    break;
-                                case enterItem:
-                                    knob->showTextEntry();
-                                    break;
-                                case copyItem:
-                                    juce::SystemClipboard::copyTextToClipboard (knob->valueText());
-                                    break;
-                                case pasteItem:
-                                    // The clipboard may have changed while the menu was open.
-                                    if (clipboardHoldsNumber())
-                                        knob->applyTypedText (juce::SystemClipboard::getTextFromClipboard());
-                                    break;
-                                default:
-                                    break;
-                            }
-                        });
+                                auto* knob = safeKnob.getComponent();
+                                if (knob == nullptr)
+                                    return;
+                                switch (result)
+                                {
+                                    case resetItem:
+                                        knob->resetToDefault();
+                                        break;
+                                    case enterItem:
+                                        knob->showTextEntry();
+                                        break;
+                                    case copyItem:
+                                        juce::SystemClipboard::copyTextToClipboard (knob->valueText());
+                                        break;
+                                    case pasteItem:
+                                        // The clipboard may have changed while the menu was open.
+                                        if (clipboardHoldsNumber())
+                                            knob->applyTypedText (juce::SystemClipboard::getTextFromClipboard());
+                                        break;
+                                    default:
+                                        break;
+                                }
+                            });
 }
 
 void Knob::showTextEntry()

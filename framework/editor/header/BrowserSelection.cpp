@@ -55,4 +55,27 @@ Target move (const Rows& rows, int selectedPreset, int delta, int fromRow) noexc
     const auto target = presetRows[(size_t) juce::jlimit (0, n - 1, position + delta)];
     return { rows[(size_t) target].presetIndex, target };
 }
+Placement place (const Rows& rows, int selectedPreset, int lastRow, int previousTop, int viewHeight,
+                 int rowHeight) noexcept
+{
+    const auto count = (int) rows.size();
+    const auto holdsSelection = [&] (int row) {
+        return row >= 0 && row < count && !rows[(size_t) row].isHeader &&
+               rows[(size_t) row].presetIndex == selectedPreset;
+    };
+    const auto inView = [&] (int row, int top)
+    { return row * rowHeight >= top && (row + 1) * rowHeight <= top + viewHeight; };
+
+    const auto kept = juce::jlimit (0, juce::jmax (0, count * rowHeight - viewHeight), previousTop);
+    if (holdsSelection (lastRow) && inView (lastRow, kept))
+        return { lastRow, kept };
+    for (int row = 0; row < count; ++row)
+        if (holdsSelection (row) && inView (row, kept))
+            return { row, kept };
+
+    const auto first = rowOfPreset (rows, selectedPreset);
+    if (first < 0)
+        return { -1, kept };
+    return { first, juce::jmax (0, (first + 1) * rowHeight - viewHeight) };
+}
 } // namespace zell::selection

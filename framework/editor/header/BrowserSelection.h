@@ -29,5 +29,18 @@ struct Target
 // rows. A favourite is listed twice (under "Favourites" and its category): fromRow, the row the
 // selection was last moved to, says which of the two to start from, so the keys walk on past it.
 Target move (const Rows& rows, int selectedPreset, int delta, int fromRow = -1) noexcept;
+
+struct Placement
+{
+    int row = -1; // the row that shows the selected preset, -1 none
+    int top = 0;  // the list's scroll position
+};
+
+// Where the list shows the selection after its rows change. It stays scrolled where it was (within
+// its new length) while a row of the selected preset is wholly in view there, lastRow (the row the
+// keys last moved to) before any other; otherwise it shows from the top, as on opening, scrolled only
+// as far as the preset's first row needs.
+Placement place (const Rows& rows, int selectedPreset, int lastRow, int previousTop, int viewHeight,
+                 int rowHeight) noexcept;
 } // namespace selection
 } // namespace zell

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "framework/editor/common/FramePoll.h"
+#include "framework/editor/common/KeyboardFocus.h"
 #include "framework/editor/controls/IconButton.h"
 #include "framework/editor/controls/ToggleChip.h"
 #include "framework/editor/look/CachedLayer.h"
@@ -70,6 +71,8 @@ public:
 private:
     std::unique_ptr<PresetBrowser> browser;
     std::unique_ptr<juce::AlertWindow> prompt;
+    // Keeps the keyboard focus in the open prompt; it goes before the prompt does.
+    std::unique_ptr<PromptFocus> promptFocus;
     juce::Rectangle<int> brandArea;
     juce::Image logo;
     bool logoLoaded = false;

@@ -4,6 +4,7 @@
 
 #include "framework/editor/header/PresetNameNotice.h"
 #include "framework/editor/header/ProductKind.h"
+#include "framework/editor/look/LookAndFeel.h"
 #include "framework/processor/common/Version.h"
 
 namespace zell
@@ -50,15 +51,17 @@ juce::PopupMenu HeaderBar::createSettingsMenu()
 
 void HeaderBar::showSettingsMenu()
 {
-    createSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton));
+    showMenuReturningFocus (createSettingsMenu(), juce::PopupMenu::Options().withTargetComponent (&settingsButton));
 }
 
 void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::String& initialText,
                                 const juce::String& buttonText, std::function<void (const juce::String&)> onConfirm,
                                 const juce::String& message)
 {
+    const FocusReturn focusBefore;
     auto* top = getTopLevelComponent();
 
+    promptFocus.reset();
     prompt = std::make_unique<juce::AlertWindow> (promptTitle, message, juce::MessageBoxIconType::NoIcon, nullptr);
     prompt->setDescription (message); // read out by screen readers with the title
     prompt->addTextEditor ("text", initialText, juce::String(), false);
@@ -66,18 +69,22 @@ void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::Str
     prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     top->addAndMakeVisible (*prompt);
-    prompt->setCentrePosition (top->getLocalBounds().getCentre());
+    const auto centre = top->getLocalBounds().getCentre();
+    prompt->setCentrePosition (centre);
+    // As large as a menu opened from the header would be.
+    const auto scale = popupScale (*this) / juce::Component::getApproximateScaleFactorForComponent (top);
+    prompt->setTransform (juce::AffineTransform::scale (scale, scale, (float) centre.x, (float) centre.y));
 
     if (auto* editor = prompt->getTextEditor ("text"))
     {
         editor->selectAll();
-        editor->grabKeyboardFocus();
+        promptFocus = std::make_unique<PromptFocus> (*prompt, *editor);
     }
 
     juce::WeakReference<HeaderBar> weak (this);
     prompt->enterModalState (true,
                              juce::ModalCallbackFunction::create (
-                                 [weak, onConfirm = std::move (onConfirm)] (int result)
+                                 [weak, focusBefore, onConfirm = std::move (onConfirm)] (int result)
                                  {
                                      auto* header = weak.get();
                                      if (header == nullptr || header->prompt == nullptr)
@@ -87,10 +94,14 @@ void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::Str
 
                                      // Never deleted inside its own callback.
                                      juce::MessageManager::callAsync (
-                                         [weak]
+                                         [weak, focusBefore]
                                          {
                                              if (auto* h = weak.get())
+                                             {
+                                                 h->promptFocus.reset();
                                                  h->prompt.reset();
+                                                 focusBefore.giveBack();
+                                             }
                                          });
 
                                      if (result == 1 && text.isNotEmpty() && onConfirm)

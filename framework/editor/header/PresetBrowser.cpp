@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/editor/common/HelpText.h"
+#include "framework/editor/common/KeyboardFocus.h"
 #include "framework/editor/header/BrowserSelection.h"
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EllipsizedText.h"
@@ -255,18 +256,26 @@ void PresetBrowser::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     auto& presets = processor.presetManager;
     rows = presets.getBrowserRows (searchBox->getText());
-
     selectedPreset = selection::resolve (rows, selectedPreset, presets.currentIndex);
-    if (selectedRow < 0 || selectedRow >= (int) rows.size() || rows[(size_t) selectedRow].isHeader ||
-        rows[(size_t) selectedRow].presetIndex != selectedPreset)
-        selectedRow = selection::rowOfPreset (rows, selectedPreset);
 
     hoveredPreset = -1;
+    const auto previousTop = list.getViewport()->getViewPositionY();
     list.updateContent();
     list.repaint();
-    scrollToSelection();
+    placeSelection (previousTop);
 
     showEdited (presets.isEdited());
+}
+
+void PresetBrowser::placeSelection (int previousTop)
+{
+    auto& viewport = *list.getViewport();
+    const auto placement = selection::place (rows, selectedPreset, selectedRow, previousTop,
+                                             viewport.getMaximumVisibleHeight(), rowHeight);
+    selectedRow = placement.row;
+    // Before the panel has its size every row is off screen: it is placed once it has one.
+    if (list.getHeight() > 0)
+        viewport.setViewPosition (viewport.getViewPositionX(), placement.top);
 }
 
 void PresetBrowser::showEdited (bool edited)
@@ -281,8 +290,6 @@ void PresetBrowser::showEdited (bool edited)
 
 void PresetBrowser::scrollToSelection()
 {
-    // Before the panel has its size every row is off screen: scrolling then would hide the rows
-    // above the selection, the first section header among them, once the list is shown.
     if (selectedRow >= 0 && list.getHeight() > 0)
         list.scrollToEnsureRowIsOnscreen (selectedRow);
 }
@@ -492,8 +499,8 @@ void PresetBrowser::resized()
     auto keyRow = area.removeFromBottom (juce::jmin (area.getHeight(), 28));
     area.removeFromBottom (juce::jmin (area.getHeight(), 8));
     list.setBounds (area);
-    // From the top of the list, which the panel opens at, as far as the selection needs.
-    scrollToSelection();
+    // Opening, from the top of the list as far as the selection needs.
+    placeSelection (list.getViewport()->getViewPositionY());
 
     const auto keyWidth = (keyRow.getWidth() - 24) / 5;
     for (auto* key : { defaultKey.get(), initKey.get(), revertKey.get(), saveKey.get(), moreKey.get() })
@@ -535,15 +542,15 @@ void PresetBrowser::showActionsMenu()
     menuOpen = true;
 
     juce::WeakReference<PresetBrowser> weak (this);
-    createActionsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (moreKey.get()),
-                                       [weak, index] (int result)
-                                       {
-                                           if (auto* browser = weak.get())
-                                           {
-                                               browser->menuOpen = false;
-                                               browser->performAction (result, index);
-                                           }
-                                       });
+    showMenuReturningFocus (createActionsMenu(), juce::PopupMenu::Options().withTargetComponent (moreKey.get()),
+                            [weak, index] (int result)
+                            {
+                                if (auto* browser = weak.get())
+                                {
+                                    browser->menuOpen = false;
+                                    browser->performAction (result, index);
+                                }
+                            });
 }
 
 void PresetBrowser::performAction (int result, int presetIndex)
@@ -600,6 +607,6 @@ void PresetBrowser::useCurrentSettingsAsDefault()
                                                     "They are unchanged.")
                                       .withButton ("OK")
                                       .withAssociatedComponent (getTopLevelComponent()),
-                                  nullptr);
+                                  [focusBefore = FocusReturn()] (int) { focusBefore.giveBack(); });
 }
 } // namespace zell

@@ -105,6 +105,8 @@ private:
     void showActionsMenu();
     void moveSelection (int delta);
     void scrollToSelection();
+    // The selected preset's row, and the list scrolled from previousTop as far as it needs to show it.
+    void placeSelection (int previousTop);
     void useCurrentSettingsAsDefault();
     void paintHeaderRow (const PresetManager::BrowserRow& row, juce::Graphics& g, int width, int height);
     void paintPresetRow (const PresetManager::BrowserRow& row, juce::Graphics& g, int width, int height);

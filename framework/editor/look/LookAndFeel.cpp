@@ -202,8 +202,14 @@ int LookAndFeel::getPopupMenuBorderSize()
 
 bool LookAndFeel::shouldPopupMenuScaleWithTargetComponent (const juce::PopupMenu::Options& options)
 {
+    // JUCE then scales the menu by the target's own factor, which popupScale gives wherever it applies.
     auto* target = options.getTargetComponent();
-    return target == nullptr || juce::Component::getApproximateScaleFactorForComponent (target) >= 1.0f;
+    return target == nullptr || popupScale (*target) == juce::Component::getApproximateScaleFactorForComponent (target);
+}
+
+float popupScale (const juce::Component& target)
+{
+    return juce::jmax (1.0f, juce::Component::getApproximateScaleFactorForComponent (&target));
 }
 
 void LookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
@@ -262,6 +268,9 @@ void applyThemeToLookAndFeel (juce::LookAndFeel_V4& lookAndFeel)
         { juce::TextEditor::backgroundColourId, theme.bgDeep },
         { juce::TextEditor::textColourId, theme.text },
         { juce::TextEditor::highlightColourId, theme.accent.primary.withAlpha (0.35f) },
+        // The scheme's highlighted text is dark, for text on the full accent: on the text editors'
+        // dim highlight it could barely be read.
+        { juce::TextEditor::highlightedTextColourId, theme.text },
         { juce::TextEditor::outlineColourId, theme.outline },
         { juce::TextEditor::focusedOutlineColourId, theme.accent.primary },
         { juce::CaretComponent::caretColourId, theme.accent.primary },

@@ -55,6 +55,10 @@ public:
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
 };
 
+// How much larger than their design size the menus and prompts opened from target are drawn: as
+// much as target is when it is drawn larger, never smaller than at 1.
+float popupScale (const juce::Component& target);
+
 // Copies currentTheme() into the look-and-feel's colour scheme and JUCE's colour ids.
 void applyThemeToLookAndFeel (juce::LookAndFeel_V4& lookAndFeel);
 

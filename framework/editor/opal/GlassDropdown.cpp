@@ -1,5 +1,6 @@
 #include "framework/editor/opal/GlassDropdown.h"
 
+#include "framework/editor/common/KeyboardFocus.h"
 #include "framework/editor/common/PressHandler.h"
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/Icons.h"
@@ -37,7 +38,7 @@ void GlassDropdown::showPopup()
 
     juce::PopupMenu menu;
     buildMenu (menu);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()));
+    showMenuReturningFocus (menu, juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()));
 }
 
 void GlassDropdown::mouseDown (const juce::MouseEvent&)

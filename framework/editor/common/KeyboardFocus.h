@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace zell
+{
+// Where the keyboard focus was when a menu or prompt opened, to give it back when that closes: a click
+// on a menu's item takes the system focus from the editor's window, and nothing gives it back, so the
+// keys would reach no control.
+class FocusReturn
+{
+public:
+    // Remembers the component that has the keyboard focus now, or the window that has the system focus
+    // without a component holding it.
+    FocusReturn();
+
+    // Gives the focus back, unless the user has gone on to another application meanwhile or what had
+    // the focus no longer shows.
+    void giveBack() const;
+
+private:
+    juce::Component::SafePointer<juce::Component> component;
+    juce::Component::SafePointer<juce::Component> window;
+};
+
+// Shows a menu asynchronously and gives the keyboard focus back to where it was before onResult runs.
+void showMenuReturningFocus (juce::PopupMenu menu, const juce::PopupMenu::Options& options,
+                             std::function<void (int)> onResult = {});
+
+// Gives a modal prompt's field the keyboard focus and keeps the focus inside the prompt while it is
+// open. A window that gets the system focus back hands JUCE's focus to whatever had it when the
+// window last lost the system focus: after a menu or another application had the system focus, that
+// is the search box under the prompt (which then goes with its panel), or a control behind it.
+class PromptFocus : private juce::FocusChangeListener
+{
+public:
+    PromptFocus (juce::Component& prompt, juce::Component& field);
+    ~PromptFocus() override;
+
+private:
+    void globalFocusChanged (juce::Component* focused) override;
+
+    juce::Component::SafePointer<juce::Component> prompt, field;
+
+    JUCE_DECLARE_NON_COPYABLE (PromptFocus)
+};
+} // namespace zell
