@@ -83,5 +83,43 @@ TEST (BrowserSelection, RowOfPresetFindsOnlyPresetRows)
     EXPECT_EQ (rowOfPreset (listing, -1), -1) << "headers carry -1 and are never a preset's row";
     EXPECT_EQ (rowOfPreset (listing, 5), -1);
 }
+// After the rows change, the list stays where it was while the selection is wholly in view there;
+// otherwise it shows from the top, as on opening, with the selection in view. Rows 10 high, 4 in
+// view; the listing is 90 high, so its furthest scroll is 50.
+TEST (BrowserSelection, PlaceKeepsTheScrollWhileTheSelectionShowsElseStartsFromTheTop)
+{
+    struct Case
+    {
+        const char* what;
+        int selected, lastRow, previousTop;
+        int row, top;
+    };
+    const Case cases[] = {
+        { "in view where it was", 1, 4, 20, 4, 20 },
+        { "a favourite: the row last moved to, in view", 3, 6, 30, 6, 30 },
+        { "a favourite: its other row, in view", 3, 6, 0, 1, 0 },
+        { "past the new end: kept as far down as the list goes", 4, 8, 90, 8, 50 },
+        { "above the view: from the top", 0, 3, 50, 3, 0 },
+        { "below the view: from the top, scrolled as far as it needs", 4, -1, 0, 8, 50 },
+        { "partly in view is out of view", 3, 6, 25, 1, 0 },
+        { "a deleted selection's stale row", 2, 8, 50, 5, 50 },
+        { "nothing selected: kept", -1, -1, 20, -1, 20 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto placement = place (listing, c.selected, c.lastRow, c.previousTop, 40, 10);
+        EXPECT_EQ (placement.row, c.row);
+        EXPECT_EQ (placement.top, c.top);
+    }
+
+    // Both rows of a favourite in view (7 rows shown): the one the keys moved to stays selected.
+    EXPECT_EQ (place (listing, 3, 6, 0, 70, 10).row, 6);
+
+    const auto empty = place ({}, 2, 3, 30, 40, 10);
+    EXPECT_EQ (empty.row, -1);
+    EXPECT_EQ (empty.top, 0);
+}
+
 } // namespace
 } // namespace zell

@@ -260,6 +260,30 @@ TEST_F (HeaderBarTest, ANameStoredOtherwiseIsShownBeforeAnythingIsWritten)
     }
 }
 
+// The prompts grow with an editor drawn larger than its design size, as its menus do, and keep
+// their design size below it; they stay inside the window at every size.
+TEST_F (HeaderBarTest, PromptsGrowAsTheMenusDoAndNeverShrink)
+{
+    for (const auto scale : { 0.6f, 0.75f, 1.0f, 2.0f, 3.0f })
+    {
+        SCOPED_TRACE (scale);
+        processor->setUiScale (scale);
+        openEditor();
+        click (header().saveButton);
+        ASSERT_TRUE (waitForPrompt());
+        auto* prompt = header().getPrompt();
+        EXPECT_NEAR (juce::Component::getApproximateScaleFactorForComponent (prompt), juce::jmax (1.0f, scale), 0.001f);
+        EXPECT_TRUE (editor->getLocalBounds().contains (prompt->getBoundsInParent()))
+            << prompt->getBoundsInParent().toString();
+        EXPECT_EQ (prompt->getBoundsInParent().getCentre(), editor->getLocalBounds().getCentre());
+        pumpFrames (*editor, 2);
+        saveSnapshot (renderComponent (*editor), "save-prompt-" + juce::String (juce::roundToInt (scale * 100)));
+        press (juce::KeyPress::escapeKey);
+        EXPECT_TRUE (waitForNoPrompt());
+        closeEditor();
+    }
+}
+
 TEST_F (HeaderBarTest, ClosingTheEditorWithAPromptOpenIsHarmless)
 {
     openEditor();

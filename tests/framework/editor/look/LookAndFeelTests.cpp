@@ -3,6 +3,7 @@
 #include "framework/editor/look/EmbeddedFonts.h"
 #include "framework/editor/look/LookAndFeel.h"
 #include "framework/editor/look/Theme.h"
+#include "tests/support/ContrastRatio.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace zell
@@ -65,6 +66,7 @@ TEST (LookAndFeel, ThemeGoesIntoTheColourSchemeAndJuceColourIds)
         { "TextEditor background", juce::TextEditor::backgroundColourId, t.bgDeep },
         { "TextEditor text", juce::TextEditor::textColourId, t.text },
         { "TextEditor highlight", juce::TextEditor::highlightColourId, juce::Colour (0xffd8ccff).withAlpha (0.35f) },
+        { "TextEditor highlighted text", juce::TextEditor::highlightedTextColourId, t.text },
         { "TextEditor outline", juce::TextEditor::outlineColourId, t.outline },
         { "TextEditor focused outline", juce::TextEditor::focusedOutlineColourId, t.accent.primary },
         { "caret", juce::CaretComponent::caretColourId, t.accent.primary },
@@ -81,6 +83,42 @@ TEST (LookAndFeel, ThemeGoesIntoTheColourSchemeAndJuceColourIds)
     };
     for (const auto& [what, id, colour] : ids)
         EXPECT_EQ (lf.findColour (id), colour) << what;
+}
+
+// The guideline's own figures: black on white, a colour on itself, and its example of the lightest
+// grey that still reads on white.
+TEST (LookAndFeel, ContrastRatioFollowsTheGuidelinesFormula)
+{
+    EXPECT_DOUBLE_EQ (test::contrastRatio (juce::Colours::black, juce::Colours::white), 21.0);
+    EXPECT_DOUBLE_EQ (test::contrastRatio (juce::Colours::white, juce::Colours::black), 21.0);
+    EXPECT_DOUBLE_EQ (test::contrastRatio (juce::Colour (0xff8a8796), juce::Colour (0xff8a8796)), 1.0);
+    EXPECT_NEAR (test::contrastRatio (juce::Colour (0xff767676), juce::Colours::white), 4.54, 0.01);
+}
+
+// Selected text stands out from its highlight as text should (4.5:1), in the text editors (the
+// prompts' fields, the search box) and in the menus, each highlight over the surface it lies on.
+TEST (LookAndFeel, SelectedTextReadsOnItsHighlight)
+{
+    applySkin (Skin::opal);
+    auto lf = sharedLookAndFeel();
+    struct Case
+    {
+        const char* what;
+        int text, highlight, surface;
+    };
+    const Case cases[] = {
+        { "text editor", juce::TextEditor::highlightedTextColourId, juce::TextEditor::highlightColourId,
+          juce::TextEditor::backgroundColourId },
+        { "popup menu", juce::PopupMenu::highlightedTextColourId, juce::PopupMenu::highlightedBackgroundColourId,
+          juce::PopupMenu::backgroundColourId },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto behind = lf->findColour (c.surface).overlaidWith (lf->findColour (c.highlight));
+        EXPECT_GE (test::contrastRatio (lf->findColour (c.text), behind), 4.5)
+            << lf->findColour (c.text).toDisplayString (false) << " on " << behind.toDisplayString (false);
+    }
 }
 
 TEST (LookAndFeel, FontsOfJuceComponentsAreTheEmbeddedOnes)
