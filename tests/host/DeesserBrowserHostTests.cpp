@@ -409,4 +409,21 @@ TEST_F (DeesserPresetDialogs, ThePromptsSelectedNameReadsClearlyAndThePromptGrow
         }
     }
 }
+// The search box has the keys while the panel is open, also when the window gets the system focus
+// with the tap that opens the panel, after a control had the focus before the user went elsewhere.
+TEST_F (DeesserPresetDialogs, TheSearchBoxKeepsTheKeysWhenTheWindowGetsTheFocusWithTheTapThatOpensIt)
+{
+    HostedEditorWindow window (plugin->instance());
+    ASSERT_NE (window.editor(), nullptr);
+    window.focusPluginWindow();
+    window.typeKey (XK_Tab); // the first control takes the focus
+    window.focusAway();
+    window.tap (presetField);
+    ASSERT_TRUE (window.waitUntil ([&] { return panelShown (window.capture()); }));
+
+    typeText (window, "clank");
+    window.typeKey (XK_Return);
+    EXPECT_TRUE (window.waitUntil ([&] { return std::abs (real ("Lookahead") - 1.0f) < 0.01f; }))
+        << "\"clank\" and Return should load Bass Clank Queller (1 ms lookahead); lookahead " << real ("Lookahead");
+}
 } // namespace

@@ -77,4 +77,22 @@ void PromptFocus::globalFocusChanged (juce::Component* focused)
     if (windowHasSystemFocus (*f))
         f->grabKeyboardFocus();
 }
+
+//==============================================================================
+FocusKeeper::FocusKeeper (juce::Component& ownerToKeep)
+    : owner (ownerToKeep)
+{
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+FocusKeeper::~FocusKeeper()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void FocusKeeper::globalFocusChanged (juce::Component*)
+{
+    if (holding && !owner.hasKeyboardFocus (false) && owner.isShowing() && windowHasSystemFocus (owner))
+        owner.grabKeyboardFocus();
+}
 } // namespace zell

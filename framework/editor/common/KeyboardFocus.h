@@ -46,4 +46,26 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PromptFocus)
 };
+// Takes the keyboard focus back for a component from which JUCE handed it elsewhere without telling
+// it: a window that gets the system focus back hands its focus to whatever had it when the window
+// last lost the system focus, and a search box that took the focus since loses it to a control
+// behind it. A move it is told of (Tab, a click, a prompt, another application) stands. The component
+// reports its focusGained and focusLost.
+class FocusKeeper : private juce::FocusChangeListener
+{
+public:
+    explicit FocusKeeper (juce::Component& owner);
+    ~FocusKeeper() override;
+
+    void gained() noexcept { holding = true; }
+    void lost() noexcept { holding = false; }
+
+private:
+    void globalFocusChanged (juce::Component* focused) override;
+
+    juce::Component& owner;
+    bool holding = false;
+
+    JUCE_DECLARE_NON_COPYABLE (FocusKeeper)
+};
 } // namespace zell

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "framework/editor/common/HelpText.h"
-#include "framework/editor/common/KeyboardFocus.h"
 #include "framework/editor/header/BrowserSelection.h"
 #include "framework/editor/look/DrawingPrimitives.h"
 #include "framework/editor/look/EllipsizedText.h"
@@ -88,6 +87,18 @@ bool PresetBrowser::SearchBox::keyPressed (const juce::KeyPress& key)
         return move (1);
 
     return juce::TextEditor::keyPressed (key);
+}
+
+void PresetBrowser::SearchBox::focusGained (FocusChangeType cause)
+{
+    focusKeeper.gained();
+    juce::TextEditor::focusGained (cause);
+}
+
+void PresetBrowser::SearchBox::focusLost (FocusChangeType cause)
+{
+    focusKeeper.lost();
+    juce::TextEditor::focusLost (cause);
 }
 
 //==============================================================================

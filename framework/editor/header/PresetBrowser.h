@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "framework/editor/common/KeyboardFocus.h"
 #include "framework/processor/base/ZellProcessor.h"
 
 namespace zell
@@ -52,10 +53,16 @@ public:
     {
     public:
         bool keyPressed (const juce::KeyPress& key) override;
+        void focusGained (FocusChangeType cause) override;
+        void focusLost (FocusChangeType cause) override;
 
         std::function<void (int)> onMove;
         std::function<void()> onEnter;
         std::function<void()> onEscape;
+
+    private:
+        // The focus stays here while the panel is open, unless the user takes it elsewhere.
+        FocusKeeper focusKeeper{ *this };
     };
 
     class Key : public juce::Component
