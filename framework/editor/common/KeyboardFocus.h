@@ -4,6 +4,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+// The keyboard focus around menus and prompts. A click on a menu's item, or another application,
+// takes the system focus from the editor's window. JUCE's window, when it gets it back, hands its
+// keyboard focus to whatever had it when it lost it, without telling the component that has it since;
+// after a tap (its press and release read together) that happens only once the tap has been handled.
+// The keys then went to nothing, to the search box under a prompt (which then went with its panel),
+// or to a control behind the panel.
 namespace zell
 {
 // Where the keyboard focus was when a menu or prompt opened, to give it back when that closes: a click
@@ -30,9 +36,7 @@ void showMenuReturningFocus (juce::PopupMenu menu, const juce::PopupMenu::Option
                              std::function<void (int)> onResult = {});
 
 // Gives a modal prompt's field the keyboard focus and keeps the focus inside the prompt while it is
-// open. A window that gets the system focus back hands JUCE's focus to whatever had it when the
-// window last lost the system focus: after a menu or another application had the system focus, that
-// is the search box under the prompt (which then goes with its panel), or a control behind it.
+// open: nothing outside a modal prompt may hold it.
 class PromptFocus : private juce::FocusChangeListener
 {
 public:
@@ -46,11 +50,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PromptFocus)
 };
-// Takes the keyboard focus back for a component from which JUCE handed it elsewhere without telling
-// it: a window that gets the system focus back hands its focus to whatever had it when the window
-// last lost the system focus, and a search box that took the focus since loses it to a control
-// behind it. A move it is told of (Tab, a click, a prompt, another application) stands. The component
-// reports its focusGained and focusLost.
+
+// Takes the keyboard focus back for its owner when the window handed it elsewhere without telling
+// the owner; a move the owner is told of (Tab, a click, a prompt, another application) stands. The
+// owner reports its focusGained and focusLost.
 class FocusKeeper : private juce::FocusChangeListener
 {
 public:
