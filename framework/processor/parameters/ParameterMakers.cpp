@@ -30,18 +30,20 @@ public:
     virtual std::optional<float> normalisedValueFor (const juce::String& text) const = 0;
 };
 
-class FloatParameter final : public juce::AudioParameterFloat, public ReadsTypedText
+// On JUCE's float parameter, or on the watched one.
+template <typename Base>
+class FloatParameter final : public Base, public ReadsTypedText
 {
 public:
     FloatParameter (const juce::ParameterID& id, const juce::String& name, juce::NormalisableRange<float> range,
                     float defaultValue, ValueToText valueToText, TextToValue textToValue,
                     const juce::AudioParameterFloatAttributes& attributes)
-        : juce::AudioParameterFloat (id, name, range, defaultValue,
-                                     attributes
-                                         .withStringFromValueFunction ([toText = std::move (valueToText)] (
-                                                                           float value, int) { return toText (value); })
-                                         .withValueFromStringFunction ([this] (const juce::String& text)
-                                                                       { return parse (text).value_or (get()); }))
+        : Base (id, name, range, defaultValue,
+                attributes
+                    .withStringFromValueFunction ([toText = std::move (valueToText)] (float value, int)
+                                                  { return toText (value); })
+                    .withValueFromStringFunction ([this] (const juce::String& text)
+                                                  { return parse (text).value_or (this->get()); }))
         , parse (std::move (textToValue))
     {
     }
@@ -49,7 +51,7 @@ public:
     std::optional<float> normalisedValueFor (const juce::String& text) const override
     {
         if (const auto value = parse (text))
-            return convertTo0to1 (*value);
+            return this->convertTo0to1 (*value);
         return std::nullopt;
     }
 
@@ -143,8 +145,17 @@ std::unique_ptr<juce::AudioParameterFloat> floatParameter (const juce::Parameter
                                                            ValueToText valueToText, TextToValue textToValue,
                                                            juce::AudioParameterFloatAttributes attributes)
 {
-    return std::make_unique<FloatParameter> (id, name, range, defaultValue, std::move (valueToText),
-                                             std::move (textToValue), attributes);
+    return std::make_unique<FloatParameter<juce::AudioParameterFloat>> (
+        id, name, range, defaultValue, std::move (valueToText), std::move (textToValue), attributes);
+}
+
+std::unique_ptr<WatchedFloatParameter> watchedFloatParameter (const juce::ParameterID& id, const juce::String& name,
+                                                              juce::NormalisableRange<float> range, float defaultValue,
+                                                              ValueToText valueToText, TextToValue textToValue,
+                                                              juce::AudioParameterFloatAttributes attributes)
+{
+    return std::make_unique<FloatParameter<WatchedFloatParameter>> (
+        id, name, range, defaultValue, std::move (valueToText), std::move (textToValue), attributes);
 }
 
 std::optional<float> normalisedValueForText (const juce::RangedAudioParameter& parameter, const juce::String& text)

@@ -26,6 +26,31 @@ std::unique_ptr<juce::AudioParameterFloat> floatParameter (const juce::Parameter
                                                            ValueToText valueToText, TextToValue textToValue,
                                                            juce::AudioParameterFloatAttributes attributes = {});
 
+// A float parameter that calls onSet each time its value is set, on the thread that sets it and whether or not
+// the change is announced to listeners (JUCE's listeners hear only announced changes): for a value that
+// something is worked out from the moment it changes.
+class WatchedFloatParameter : public juce::AudioParameterFloat
+{
+public:
+    using juce::AudioParameterFloat::AudioParameterFloat;
+
+    // Set once, before the parameter is shared between threads; it must be real-time safe.
+    std::function<void()> onSet;
+
+private:
+    void valueChanged (float) override
+    {
+        if (onSet != nullptr)
+            onSet();
+    }
+};
+
+// floatParameter's parameter, watched.
+std::unique_ptr<WatchedFloatParameter> watchedFloatParameter (const juce::ParameterID& id, const juce::String& name,
+                                                              juce::NormalisableRange<float> range, float defaultValue,
+                                                              ValueToText valueToText, TextToValue textToValue,
+                                                              juce::AudioParameterFloatAttributes attributes = {});
+
 // The normalised value a typed or pasted text names for the parameter, or no value when it names
 // none, where getValueForText (all a host can ask) gives the current value. A parameter the makers
 // did not build says what its getValueForText says.
