@@ -18,7 +18,7 @@ namespace
 // Reaches the choice of the vector form, which the product makes from the processor alone.
 struct HashedProcessor : quell::QuellProcessor
 {
-    void useSseForm() { useAvx2Form = false; }
+    void useSseForm() { engine.useAvx2Form = false; }
 };
 
 struct Scenario

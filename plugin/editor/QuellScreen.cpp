@@ -15,6 +15,7 @@
 #include "plugin/editor/ScreenTexts.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "plugin/processor/dsp/detector/RelativeThreshold.h"
+#include "plugin/processor/dsp/filters/BandRules.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 
 namespace quell
@@ -398,7 +399,7 @@ void QuellScreen::mouseDown (const juce::MouseEvent& e)
             break;
         case Zone::to:
             dragAnchor = e.position.x;
-            dragValue = std::max (toHz, 1.2f * fromHz); // where the edge is drawn
+            dragValue = std::max (toHz, lowestToFor (fromHz)); // where the edge is drawn
             break;
         case Zone::threshold:
             dragAnchor = e.position.y;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "plugin/processor/dsp/detector/RelativeThreshold.h"
+#include "plugin/processor/dsp/filters/BandRules.h"
 
 namespace quell
 {
@@ -24,7 +25,7 @@ float ScreenGeometry::fromX() const noexcept
 
 float ScreenGeometry::shownToHz() const noexcept
 {
-    return std::max (toHz, 1.2f * fromHz);
+    return std::max (toHz, lowestToFor (fromHz));
 }
 
 float ScreenGeometry::toEdgeX() const noexcept

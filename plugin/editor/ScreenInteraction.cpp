@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "plugin/processor/dsp/detector/RelativeThreshold.h"
+#include "plugin/processor/dsp/filters/BandRules.h"
 
 namespace quell
 {
@@ -12,7 +13,6 @@ constexpr float beadReach = 13.0f;
 constexpr float edgeReach = 6.0f;
 constexpr float lineReach = 6.0f;
 constexpr float fineScale = 0.15f;
-constexpr float minimumSpacing = 1.2f; // To stays at least this factor above From
 
 bool nearEdge (const ScreenGeometry& geometry, float x, juce::Point<float> p) noexcept
 {
@@ -49,7 +49,7 @@ float dragFromValue (float value, float movementPx, bool fine, const ScreenGeome
                      juce::Range<float> bounds) noexcept
 {
     const float v = scaledFrequency (value, movementPx, fine, geometry.plotArea.getWidth());
-    const float hi = std::max (std::min (geometry.toHz / minimumSpacing, bounds.getEnd()), bounds.getStart());
+    const float hi = std::max (std::min (highestFromFor (geometry.toHz), bounds.getEnd()), bounds.getStart());
     return juce::jlimit (bounds.getStart(), hi, v);
 }
 
@@ -57,7 +57,7 @@ float dragToValue (float value, float movementPx, bool fine, const ScreenGeometr
                    juce::Range<float> bounds) noexcept
 {
     const float v = scaledFrequency (value, movementPx, fine, geometry.plotArea.getWidth());
-    const float lo = std::min (std::max (minimumSpacing * geometry.fromHz, bounds.getStart()), bounds.getEnd());
+    const float lo = std::min (std::max (lowestToFor (geometry.fromHz), bounds.getStart()), bounds.getEnd());
     return juce::jlimit (lo, bounds.getEnd(), v);
 }
 

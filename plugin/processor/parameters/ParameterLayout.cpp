@@ -9,11 +9,12 @@ namespace quell
 namespace
 {
 // Lookahead changes the latency the host compensates for, so it is a setting, not an automation
-// lane. Its skew puts 2.5 ms at the middle of the travel.
-std::unique_ptr<juce::AudioParameterFloat> makeLookahead()
+// lane, and watched: the latency is decided the moment it is set. Its skew puts 2.5 ms at the middle of the
+// travel.
+std::unique_ptr<zell::params::WatchedFloatParameter> makeLookahead()
 {
     constexpr float maximumMs = 10.0f, defaultMs = 2.0f, skew = 0.5f;
-    return zell::params::floatParameter (
+    return zell::params::watchedFloatParameter (
         juce::ParameterID{ ids::lookahead, 1 }, "Lookahead",
         juce::NormalisableRange<float> (0.0f, maximumMs, 0.0f, skew), defaultMs,
         [] (float value) { return zell::params::timeText (value); },

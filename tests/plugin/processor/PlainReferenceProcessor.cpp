@@ -4,19 +4,20 @@
 
 namespace quell::test
 {
-void PlainReferenceProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
+float PlainReferenceEngine::process (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                     const DeesserSettings& settings) noexcept
 {
-    const auto block = beginBlock (main);
+    const auto block = beginBlock (main, settings);
     float blockDeepestDb = 0.0f;
     if (block.numChannels > 0)
         for (int i = 0; i < block.numSamples; ++i)
             blockDeepestDb = std::min (blockDeepestDb, processSample (main, sidechain, block, i));
-    gainReductionDb.store (blockDeepestDb, std::memory_order_relaxed);
+    return blockDeepestDb;
 }
 
 // One sample of every channel, in place; returns its deepest gain change in dB.
-float PlainReferenceProcessor::processSample (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
-                                              const BlockSettings& block, int i) noexcept
+float PlainReferenceEngine::processSample (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                           const BlockSettings& block, int i) noexcept
 {
     const int numChannels = block.numChannels;
     if (block.ramping)
@@ -63,5 +64,22 @@ float PlainReferenceProcessor::processSample (juce::AudioBuffer<float>& main, co
     if (historyInterval.add (sampleChange, record))
         writeHistoryRecord (record);
     return deepestDb;
+}
+
+void PlainReferenceProcessor::prepareDsp (double sampleRate, int maximumBlockSize)
+{
+    ScriptedQuellProcessor::prepareDsp (sampleRate, maximumBlockSize);
+    plain.prepare (sampleRate);
+}
+
+void PlainReferenceProcessor::processDsp (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
+{
+    runBlock (plain, main, sidechain);
+}
+
+void PlainReferenceProcessor::resetDsp()
+{
+    ScriptedQuellProcessor::resetDsp();
+    plain.reset();
 }
 } // namespace quell::test

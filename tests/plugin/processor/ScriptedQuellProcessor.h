@@ -9,8 +9,10 @@ namespace quell::test
 class ScriptedQuellProcessor : public QuellProcessor
 {
 public:
-    using QuellProcessor::useAvx2Form;
     using zell::ZellProcessor::firstBlockAfterReset;
+
+    // The engine's choice of vector form, under the name the tests set it by.
+    bool& useAvx2Form = engine.useAvx2Form;
 
     juce::uint32 nowMilliseconds() const override { return clockMs; }
 

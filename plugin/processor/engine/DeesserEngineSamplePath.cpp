@@ -17,14 +17,14 @@
 // - with two channels, runs both channels' filters and envelopes side by side in SSE2 registers;
 // - during a band-edge ramp, steps the ramp through a chunk before its samples: the redesigns then follow one
 //   another, so the processor overlaps their long chains, and the stages still run the whole chunk.
-#include "plugin/processor/QuellProcessor.h"
+#include "plugin/processor/engine/DeesserEngine.h"
 
-#include "plugin/processor/DeepestChange.h"
-#include "plugin/processor/OutputBlend.h"
 #include "plugin/processor/dsp/detector/DetectorLevels.h"
 #include "plugin/processor/dsp/detector/StereoDetector.h"
 #include "plugin/processor/dsp/filters/CrossoverBand.h"
 #include "plugin/processor/dsp/filters/DynamicFilterSections.h"
+#include "plugin/processor/engine/DeepestChange.h"
+#include "plugin/processor/engine/OutputBlend.h"
 
 namespace quell
 {
@@ -76,7 +76,7 @@ forcedinline void runDynamicFilter (DynamicFilter& filter, const DynamicFilterRu
 
 // A chunk's working buffers. The stages' values have the channels interleaved: sample j of channel c at
 // j × channels + c, with room for a group of four past the end.
-struct QuellProcessor::Chunk
+struct DeesserEngine::Chunk
 {
     int count = 0;
     float delayed[2][chunkLength];
@@ -98,7 +98,7 @@ struct QuellProcessor::Chunk
 };
 
 // The filters of the chunk's last stage, copied in and out around it.
-struct QuellProcessor::ChunkFilters
+struct DeesserEngine::ChunkFilters
 {
     DynamicFilter reducing, fading;
     Biquad highPass, lowPass; // the listen band's crossovers
@@ -108,7 +108,7 @@ struct QuellProcessor::ChunkFilters
 // and the dynamic filter change every 8th sample, so the ramp is stepped through the chunk first, its designs kept
 // here, and every stage then runs the whole chunk, taking each design where it starts. Design 0 is the one in
 // place as the chunk starts. Without a ramp the chunk is one stretch with the filters as they are.
-struct QuellProcessor::ChunkDesigns
+struct DeesserEngine::ChunkDesigns
 {
     struct Design
     {
@@ -134,7 +134,7 @@ struct QuellProcessor::ChunkDesigns
 // The detector's input: the main input before the lookahead, or with "External Sidechain" on the key's
 // channel min (c, channels - 1) of a usable sidechain. Samples beyond a key shorter than the block, or of a
 // key that is missing, are silence.
-struct QuellProcessor::DetectorSource
+struct DeesserEngine::DetectorSource
 {
     const float* channels[2] = { nullptr, nullptr };
     int length = 0;
@@ -146,7 +146,7 @@ struct QuellProcessor::DetectorSource
 // forget their past within a hundred samples or so (their poles lie within 0.96 of the origin per sample up to
 // 192 kHz), so running them over the last delayed samples they missed rebuilds that state to well within
 // 0.01 dB. Started from silence instead, they would be heard for a moment as Listen fades in.
-void QuellProcessor::restartAudioBand (int numChannels, bool bandOn) noexcept
+void DeesserEngine::restartAudioBand (int numChannels, bool bandOn) noexcept
 {
     highPassAudio.reset();
     lowPassAudio.reset();
@@ -159,8 +159,8 @@ void QuellProcessor::restartAudioBand (int numChannels, bool bandOn) noexcept
 }
 
 // The lookahead line over the chunk, and the delayed samples into the listen band's history.
-forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels,
-                                              int start) noexcept
+forcedinline void DeesserEngine::delayChunk (Chunk& chunk, float* const (&channels)[2], int numChannels,
+                                             int start) noexcept
 {
     const float* inputs[2] = { channels[0] + start, numChannels > 1 ? channels[1] + start : nullptr };
     float* delayed[2] = { chunk.delayed[0], chunk.delayed[1] };
@@ -180,8 +180,8 @@ forcedinline void QuellProcessor::delayChunk (Chunk& chunk, float* const (&chann
 // The detector over the chunk: its band samples and envelopes sample by sample, each stretch with its design's
 // crossovers, then the levels and their targets.
 template <int NumChannels, bool Ramping>
-forcedinline void QuellProcessor::detectChunk (Chunk& chunk, const ChunkDesigns& designs, const DetectorSource& source,
-                                               int start, const BlockSettings& block) noexcept
+forcedinline void DeesserEngine::detectChunk (Chunk& chunk, const ChunkDesigns& designs, const DetectorSource& source,
+                                              int start, const BlockSettings& block) noexcept
 {
     [[maybe_unused]] StereoDetector stereoDetector (detector);
     for (int k = 0; k < designs.count; ++k)
@@ -226,7 +226,7 @@ forcedinline void QuellProcessor::detectChunk (Chunk& chunk, const ChunkDesigns&
 
 // The levels of the chunk's envelopes and the reductions they aim for, four values at a time.
 template <int NumChannels>
-forcedinline void QuellProcessor::targetChunk (Chunk& chunk, const BlockSettings& block) noexcept
+forcedinline void DeesserEngine::targetChunk (Chunk& chunk, const BlockSettings& block) noexcept
 {
     for (int i = 0; i < chunk.count * NumChannels; i += 4)
     {
@@ -251,8 +251,8 @@ forcedinline void QuellProcessor::targetChunk (Chunk& chunk, const BlockSettings
 // a time, and the dynamic filter's coefficients from them, each stretch with its design, once for both channels
 // while their gains agree.
 template <int NumChannels, bool Ramping>
-forcedinline void QuellProcessor::gainChunk (Chunk& chunk, const ChunkDesigns& designs,
-                                             const BlockSettings& block) noexcept
+forcedinline void DeesserEngine::gainChunk (Chunk& chunk, const ChunkDesigns& designs,
+                                            const BlockSettings& block) noexcept
 {
     GainComputer computer = gainComputer; // in registers for the chunk
     for (int j = 0; j < chunk.count; ++j)
@@ -293,8 +293,8 @@ forcedinline void QuellProcessor::gainChunk (Chunk& chunk, const ChunkDesigns& d
 // crossfaded while the band shape changes, the end of each sample and its share of the gain change: the deepest
 // in dB at full mix, else the least mixed gain.
 template <int NumChannels, bool Ramping>
-forcedinline void QuellProcessor::filterChunk (Chunk& chunk, DeepestChange& change, const ChunkDesigns& designs,
-                                               const BlockSettings& block, bool audioBandHeard) noexcept
+forcedinline void DeesserEngine::filterChunk (Chunk& chunk, DeepestChange& change, const ChunkDesigns& designs,
+                                              const BlockSettings& block, bool audioBandHeard) noexcept
 {
     // In registers for the chunk: each state store is not read back through memory by the next sample.
     ChunkFilters filters{ dynamicFilter, fadingFilter, highPassAudio, lowPassAudio };
@@ -316,8 +316,8 @@ forcedinline void QuellProcessor::filterChunk (Chunk& chunk, DeepestChange& chan
 
 // One sample of filterChunk.
 template <int NumChannels>
-forcedinline void QuellProcessor::filterSample (Chunk& chunk, ChunkFilters& filters, DeepestChange& change, int j,
-                                                const BlockSettings& block, bool audioBandHeard) noexcept
+forcedinline void DeesserEngine::filterSample (Chunk& chunk, ChunkFilters& filters, DeepestChange& change, int j,
+                                               const BlockSettings& block, bool audioBandHeard) noexcept
 {
     const auto& controls = chunk.controls[j];
     const float* reduction = chunk.reduction + j * NumChannels;
@@ -375,7 +375,7 @@ forcedinline void QuellProcessor::filterSample (Chunk& chunk, ChunkFilters& filt
 // sample, and once the ramp has ended the one that settles it (the redesign due on every further sample changes
 // nothing). Without a ramp the filters keep their designs over the chunk.
 template <bool Ramping>
-forcedinline void QuellProcessor::planChunk (ChunkDesigns& designs, int count, bool bandOn) noexcept
+forcedinline void DeesserEngine::planChunk (ChunkDesigns& designs, int count, bool bandOn) noexcept
 {
     designs.count = 0;
     if constexpr (Ramping)
@@ -409,9 +409,9 @@ forcedinline void QuellProcessor::planChunk (ChunkDesigns& designs, int count, b
 
 // A chunk: its designs, its controls, then the stages.
 template <int NumChannels, bool Ramping>
-forcedinline void QuellProcessor::processChunk (Chunk& chunk, ChunkDesigns& designs, DeepestChange& change,
-                                                const DetectorSource& source, int start, const BlockSettings& block,
-                                                bool audioBandHeard) noexcept
+forcedinline void DeesserEngine::processChunk (Chunk& chunk, ChunkDesigns& designs, DeepestChange& change,
+                                               const DetectorSource& source, int start, const BlockSettings& block,
+                                               bool audioBandHeard) noexcept
 {
     planChunk<Ramping> (designs, chunk.count, block.bandOn);
     // While nothing glides and no hold runs, every sample's controls are the first's.
@@ -426,9 +426,9 @@ forcedinline void QuellProcessor::processChunk (Chunk& chunk, ChunkDesigns& desi
 }
 
 template <int NumChannels, bool Ramping>
-forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& main,
-                                                   const juce::AudioBuffer<float>* sidechain,
-                                                   const BlockSettings& block) noexcept
+forcedinline float DeesserEngine::processSamples (juce::AudioBuffer<float>& main,
+                                                  const juce::AudioBuffer<float>* sidechain,
+                                                  const BlockSettings& block) noexcept
 {
     float* const channels[2] = { main.getWritePointer (0), NumChannels > 1 ? main.getWritePointer (1) : nullptr };
 
@@ -473,16 +473,16 @@ forcedinline float QuellProcessor::processSamples (juce::AudioBuffer<float>& mai
 // 15 % in the worst case (48 kHz stereo, 64-sample blocks).
 template <int NumChannels, bool Ramping>
 __attribute__ ((target ("avx2,fma"))) float
-QuellProcessor::processSamplesAvx2 (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
-                                    const BlockSettings& block) noexcept
+DeesserEngine::processSamplesAvx2 (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                   const BlockSettings& block) noexcept
 {
     return processSamples<NumChannels, Ramping> (main, sidechain, block);
 }
 
 // Fixed at compile time, so that the channel loops unroll and the per-channel state can stay in registers.
 template <int NumChannels>
-float QuellProcessor::processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
-                                         const BlockSettings& block) noexcept
+float DeesserEngine::processSamplesFor (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                        const BlockSettings& block) noexcept
 {
     if (useAvx2Form)
         return block.ramping ? processSamplesAvx2<NumChannels, true> (main, sidechain, block)
@@ -491,8 +491,8 @@ float QuellProcessor::processSamplesFor (juce::AudioBuffer<float>& main, const j
                          : processSamples<NumChannels, false> (main, sidechain, block);
 }
 
-template float QuellProcessor::processSamplesFor<1> (juce::AudioBuffer<float>&, const juce::AudioBuffer<float>*,
-                                                     const BlockSettings&) noexcept;
-template float QuellProcessor::processSamplesFor<2> (juce::AudioBuffer<float>&, const juce::AudioBuffer<float>*,
-                                                     const BlockSettings&) noexcept;
+template float DeesserEngine::processSamplesFor<1> (juce::AudioBuffer<float>&, const juce::AudioBuffer<float>*,
+                                                    const BlockSettings&) noexcept;
+template float DeesserEngine::processSamplesFor<2> (juce::AudioBuffer<float>&, const juce::AudioBuffer<float>*,
+                                                    const BlockSettings&) noexcept;
 } // namespace quell

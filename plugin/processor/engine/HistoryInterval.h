@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plugin/processor/DeepestChange.h"
+#include "plugin/processor/engine/DeepestChange.h"
 
 namespace quell
 {

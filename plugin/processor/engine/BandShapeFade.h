@@ -8,7 +8,7 @@
 namespace quell
 {
 // The crossfade from the dynamic filter of the old band shape to the new one, a raised cosine over a
-// number of samples the block sets. The two filters belong to the processor; this holds where the fade is.
+// number of samples the block sets. The two filters belong to the engine; this holds where the fade is.
 class BandShapeFade
 {
 public:
