@@ -557,4 +557,29 @@ TEST (QuellProcessor, KeepsBandEdgesBelowNyquistAtLowSampleRates)
         EXPECT_LT (outputPeak, 0.25f * 0.75f) << "and turned down";
     }
 }
+
+// The latency is decided the moment the lookahead is set, announced or not, and when the rate changes; the base
+// reads that decision with no block run in between, and a change announced on the message thread is reported at
+// once.
+TEST (QuellProcessor, DecidesTheLatencyWhenTheLookaheadIsSetOrTheRateChanges)
+{
+    QuellProcessor processor;
+    EXPECT_EQ (processor.getWantedLatencySamples(), 88) << "2 ms at 44.1 kHz, before any prepare";
+
+    processor.prepareToPlay (48000.0, 64);
+    EXPECT_EQ (processor.getWantedLatencySamples(), 96);
+    EXPECT_EQ (processor.getLatencySamples(), 96);
+
+    setReal (processor, quell::ids::lookahead, 5.0f);
+    EXPECT_EQ (processor.getWantedLatencySamples(), 240) << "set without a notification";
+
+    processor.prepareToPlay (96000.0, 64);
+    EXPECT_EQ (processor.getWantedLatencySamples(), 480);
+    EXPECT_EQ (processor.getLatencySamples(), 480);
+
+    auto* lookahead = processor.apvts.getParameter (quell::ids::lookahead);
+    lookahead->setValueNotifyingHost (lookahead->convertTo0to1 (1.0f));
+    EXPECT_EQ (processor.getWantedLatencySamples(), 96);
+    EXPECT_EQ (processor.getLatencySamples(), 96) << "reported by the parameter listener";
+}
 } // namespace

@@ -264,6 +264,26 @@ TEST (ParameterMakers, FloatParameterKeepsGivenAttributesAndRange)
     EXPECT_EQ (p->getValueForText ("1e39"), p->getValue());
 }
 
+// The watched parameter tells its owner of every set, announced or not, after the value has changed; it keeps
+// the texts and the rejection of a bad text that the plain one has.
+TEST (ParameterMakers, WatchedFloatParameterCallsItsOwnerOnEverySet)
+{
+    const auto made =
+        watchedFloatParameter ({ "lookahead", 1 }, "Lookahead", { 0.0f, 10.0f, 0.0f, 0.5f }, 2.0f, timeText, parseTime);
+    std::vector<float> seen;
+    made->onSet = [&] { seen.push_back (made->get()); };
+    juce::RangedAudioParameter* p = made.get();
+
+    p->setValue (p->convertTo0to1 (5.0f));
+    p->setValueNotifyingHost (p->convertTo0to1 (1.0f));
+    ASSERT_EQ (seen.size(), 2u) << "one call for each set";
+    EXPECT_NEAR (seen[0], 5.0f, 1.0e-5f) << "unannounced";
+    EXPECT_NEAR (seen[1], 1.0f, 1.0e-5f) << "announced";
+
+    EXPECT_EQ (p->getText (p->convertTo0to1 (2.0f), 32), "2.00 ms");
+    EXPECT_EQ (p->getValueForText ("1e39"), p->getValue()) << "a rejected text keeps the value";
+}
+
 TEST (ParameterMakers, ChoiceAndToggleUseJuceTexts)
 {
     const auto madeMode = choice ("mode", "Mode", { "Split Band", "Wide Band" }, 0);
