@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/processor/QuellProcessor.h"
+#include "tests/plugin/processor/HistoryRecords.h"
 
 namespace quell::test
 {
@@ -43,16 +44,7 @@ public:
     }
 
     // Every history record written since the last call.
-    std::vector<float> drainHistory()
-    {
-        std::vector<float> records;
-        const auto scope = historyFifo.read (historyFifo.getNumReady());
-        for (int k = 0; k < scope.blockSize1; ++k)
-            records.push_back (historyBuffer[(size_t) (scope.startIndex1 + k)].gainReductionDb);
-        for (int k = 0; k < scope.blockSize2; ++k)
-            records.push_back (historyBuffer[(size_t) (scope.startIndex2 + k)].gainReductionDb);
-        return records;
-    }
+    std::vector<float> drainHistory() { return quell::test::drainHistory (historyFifo, historyBuffer.data()); }
 
     juce::uint32 clockMs = 1000;
 };

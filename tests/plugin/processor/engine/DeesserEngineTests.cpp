@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/processor/engine/DeesserEngine.h"
+#include "tests/plugin/processor/HistoryRecords.h"
 #include "tests/support/AllocationGuard.h"
 
 namespace
@@ -23,17 +24,7 @@ struct Rig
 {
     Rig() { engine.prepare (rate); }
 
-    // Every record written since the last call.
-    std::vector<float> drainHistory()
-    {
-        std::vector<float> out;
-        const auto scope = fifo.read (fifo.getNumReady());
-        for (int k = 0; k < scope.blockSize1; ++k)
-            out.push_back (records[(size_t) (scope.startIndex1 + k)].gainReductionDb);
-        for (int k = 0; k < scope.blockSize2; ++k)
-            out.push_back (records[(size_t) (scope.startIndex2 + k)].gainReductionDb);
-        return out;
-    }
+    std::vector<float> drainHistory() { return quell::test::drainHistory (fifo, records.data()); }
 
     juce::AbstractFifo fifo{ 2048 };
     std::array<HistoryPoint, 2048> records{};
