@@ -50,7 +50,11 @@ QuellProcessor::QuellProcessor()
     decideLatency();
 }
 
-QuellProcessor::~QuellProcessor() = default;
+QuellProcessor::~QuellProcessor()
+{
+    // The parameter outlives this part of the processor: the base's members go after it.
+    lookahead->onSet = nullptr;
+}
 
 // createEditor is defined with the editor (plugin/editor/QuellEditorFactory.cpp): the processor's code
 // never includes the editor's.
