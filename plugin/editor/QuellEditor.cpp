@@ -38,6 +38,11 @@ QuellEditor::QuellEditor (QuellProcessor& p)
     outputStrip.getFinish = finishOfState;
 
     header.extendSettingsMenu = [this] (juce::PopupMenu& menu) { extendSettings (menu); };
+    // Tab after the header: the plate's knobs, its switches, then the strip; the footer last.
+    setFocusGroups ({ { &plate.fromKnob, &plate.toKnob, &plate.thresholdKnob, &plate.rangeKnob, &plate.releaseKnob,
+                        &plate.lookaheadKnob, &plate.linkKnob },
+                      { &plate.modeDropdown, &plate.detectionDropdown, &plate.externalScSwitch, &plate.listenKey },
+                      { &outputStrip } });
     finishSetup();
 }
 

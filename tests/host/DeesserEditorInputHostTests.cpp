@@ -2,8 +2,10 @@
 // and the keyboard, each through the X server into the bundle's own window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "tests/host/DeesserHostSupport.h"
@@ -196,8 +198,8 @@ int ringPixels (const juce::Image& now, const juce::Image& reference, juce::Poin
     return changed;
 }
 
-// Once the host gives the window the keyboard focus, Tab walks the controls in JUCE's order; the
-// focused knob draws its ring and takes the arrow keys. A click gives a control no focus.
+// Once the host gives the window the keyboard focus, Tab walks the controls; the focused knob draws
+// its ring and takes the arrow keys. A click gives a control no focus.
 TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
 {
     quell::test::setReal (*plugin, "Range", 10.0f);
@@ -324,7 +326,7 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
     window.typeKey (XK_Down);
     EXPECT_TRUE (reaches (window, "Range", 10.12f)) << real ("Range");
 
-    // Shift-Tab goes back one: the Threshold knob, the one before it in JUCE's order.
+    // Shift-Tab goes back one: the Threshold knob, the one before it.
     window.typeKey (XK_Tab, true);
     EXPECT_TRUE (window.waitUntil (
         [&]
@@ -336,5 +338,197 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
     window.typeKey (XK_Up);
     EXPECT_TRUE (reaches (window, "Threshold", -28.8f)) << real ("Threshold");
     EXPECT_NEAR (real ("Range"), 10.12f, 0.01f);
+}
+
+//==============================================================================
+// A control of the walk: where it is in the window at 100 %.
+struct Stop
+{
+    const char* name;
+    juce::Rectangle<int> area;
+};
+
+// The controls in the order Tab walks them after a preset load: the header left to right (undo at
+// hand, nothing to redo), the plate's knobs left to right, its switches column by column, the strip
+// top to bottom, the footer's chips as they read.
+const Stop walkStops[] = {
+    { "previous", { 245, 8, 28, 34 } }, { "preset field", { 277, 8, 238, 34 } }, { "next", { 519, 8, 28, 34 } },
+    { "save", { 547, 8, 28, 34 } },     { "undo", { 596, 8, 28, 34 } },          { "A", { 670, 11, 30, 28 } },
+    { "B", { 704, 11, 30, 28 } },       { "copy", { 738, 8, 28, 34 } },          { "settings", { 778, 8, 30, 34 } },
+    { "From", { 156, 378, 68, 118 } },  { "To", { 224, 378, 68, 118 } },         { "Thresh", { 292, 378, 68, 118 } },
+    { "Range", { 360, 378, 68, 118 } }, { "Release", { 428, 378, 68, 118 } },    { "Lookahead", { 496, 378, 68, 118 } },
+    { "Link", { 564, 378, 68, 118 } },  { "Mode", { 34, 395, 108, 27 } },        { "Detection", { 34, 453, 108, 27 } },
+    { "Ext SC", { 641, 394, 54, 28 } }, { "Listen", { 652, 452, 32, 32 } },      { "Output", { 730, 308, 60, 86 } },
+    { "Mix", { 730, 410, 60, 86 } },    { "Match", { 483, 534, 104, 22 } },      { "Delta", { 595, 534, 84, 22 } },
+    { "Bypass", { 687, 534, 96, 22 } },
+};
+
+// A pixel that a ring or a preset's name changes (by more than 40 levels), or that a panel covers (by
+// more than a few). Not one that a fade's last steps still move by a
+// level or two, nor an icon's edge that a control painted again alone draws a little apart from the
+// window's first painting.
+bool differs (juce::Colour a, juce::Colour b, int levels)
+{
+    const auto apart = [levels] (juce::uint8 x, juce::uint8 y) { return std::abs ((int) x - (int) y) > levels; };
+    return apart (a.getRed(), b.getRed()) || apart (a.getGreen(), b.getGreen()) || apart (a.getBlue(), b.getBlue());
+}
+
+// Where a picture differs from the reference: inside the given areas (with the few pixels a ring may
+// reach past a control) and anywhere else.
+struct Difference
+{
+    int inside = 0, outside = 0;
+    juce::Rectangle<int> outsideBounds;
+};
+
+Difference differenceAround (const juce::Image& now, const juce::Image& reference,
+                             std::initializer_list<juce::Rectangle<int>> areas, int levels = 40)
+{
+    Difference d;
+    for (int y = 0; y < now.getHeight(); ++y)
+        for (int x = 0; x < now.getWidth(); ++x)
+        {
+            if (!differs (now.getPixelAt (x, y), reference.getPixelAt (x, y), levels))
+                continue;
+            if (std::any_of (areas.begin(), areas.end(),
+                             [x, y] (juce::Rectangle<int> a) { return a.expanded (6).contains (x, y); }))
+            {
+                ++d.inside;
+                continue;
+            }
+            ++d.outside;
+            d.outsideBounds = d.outsideBounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                        : d.outsideBounds.getUnion ({ x, y, 1, 1 });
+        }
+    return d;
+}
+
+class DeesserKeyboardWalk : public DeesserEditorInput
+{
+protected:
+    // The picture once it has stood still for several of the window's frames.
+    juce::Image stillPicture (HostedEditorWindow& window)
+    {
+        int frames = 0;
+        const juce::VBlankAttachment frameCounter (window.editor(), [&frames] { ++frames; });
+        auto picture = window.capture();
+        int capturedAt = frames;
+        EXPECT_TRUE (window.waitUntil (
+            [&]
+            {
+                if (frames < capturedAt + 6)
+                    return false;
+                const auto previous = picture;
+                picture = window.capture();
+                capturedAt = frames;
+                return zell::test::samePixels (picture, previous);
+            }));
+        return picture;
+    }
+
+    // Types Tab (or Shift-Tab) and waits until the picture differs from the reference only where the
+    // focus left and where it landed, enough for a ring there. Says whether it did.
+    bool tabTo (HostedEditorWindow& window, const juce::Image& reference, juce::Rectangle<int> left, const Stop& stop,
+                bool backwards = false)
+    {
+        window.typeKey (XK_Tab, backwards);
+        Difference there, both;
+        juce::Image shot;
+        const bool seen = window.waitUntil (
+            [&]
+            {
+                shot = window.capture();
+                there = differenceAround (shot, reference, { stop.area });
+                both = differenceAround (shot, reference, { stop.area, left });
+                return there.inside >= 20 && both.outside == 0;
+            });
+        if (!seen)
+        {
+            ADD_FAILURE() << (backwards ? "Shift-Tab" : "Tab") << " should focus " << stop.name << ": " << there.inside
+                          << " pixels changed there, " << both.outside << " elsewhere, within "
+                          << both.outsideBounds.toString();
+            zell::test::saveSnapshot (reference, "host-walk-reference");
+            zell::test::saveSnapshot (shot, "host-walk-missed");
+        }
+        return seen;
+    }
+};
+
+// Tab walks the whole editor in reading order, group by group, passing over redo with nothing to redo,
+// and goes round; Shift-Tab walks it back. Each step is seen as the focus ring on that control alone.
+TEST_F (DeesserKeyboardWalk, TabWalksTheEditorInReadingOrderAndShiftTabWalksItBack)
+{
+    HostedEditorWindow window (plugin->instance());
+    ASSERT_NE (window.editor(), nullptr);
+    window.moveTo (awayFromControls);
+    window.focusPluginWindow();
+
+    // Tab enters at the previous-preset button; Return on it loads a preset, one step to undo and none
+    // to redo. The walk is seen against this picture, the ring on that button.
+    const auto unfocused = stillPicture (window);
+    const auto first = walkStops[0];
+    window.typeKey (XK_Tab);
+    ASSERT_TRUE (window.waitUntil (
+        [&]
+        {
+            const auto d = differenceAround (window.capture(), unfocused, { first.area });
+            return d.inside >= 20 && d.outside == 0;
+        }))
+        << "the first Tab should focus the previous-preset button";
+    window.typeKey (XK_Return);
+    ASSERT_TRUE (
+        window.waitUntil ([&] { return differenceAround (window.capture(), unfocused, { first.area }).outside > 0; }))
+        << "Return on it should load the previous preset";
+
+    const auto reference = stillPicture (window);
+
+    constexpr int stops = (int) std::size (walkStops);
+
+    for (int i = 1; i < stops; ++i)
+        ASSERT_TRUE (tabTo (window, reference, first.area, walkStops[i]));
+    zell::test::saveSnapshot (window.capture(), "host-walk-last-focused");
+    const auto asReference = [&] { return differenceAround (window.capture(), reference, {}).outside == 0; };
+    window.typeKey (XK_Tab);
+    EXPECT_TRUE (window.waitUntil (asReference)) << "Tab after the last control should go round to the first";
+
+    for (int i = stops - 1; i >= 1; --i)
+        ASSERT_TRUE (tabTo (window, reference, first.area, walkStops[i], true));
+    window.typeKey (XK_Tab, true);
+    EXPECT_TRUE (window.waitUntil (asReference)) << "Shift-Tab should walk back to the first control";
+}
+
+// The preset field is reached by Tab, shows its ring, and Return or Space opens the browser as a click
+// does; Escape closes it again.
+TEST_F (DeesserKeyboardWalk, ReturnOrSpaceOnThePresetFieldOpensTheBrowser)
+{
+    const juce::Rectangle<int> browserArea{ 220, 70, 380, 300 };
+    for (const auto key : { (unsigned long) XK_Return, (unsigned long) XK_space })
+    {
+        SCOPED_TRACE (key == XK_Return ? "Return" : "Space");
+        HostedEditorWindow window (plugin->instance());
+        ASSERT_NE (window.editor(), nullptr);
+        window.moveTo (awayFromControls);
+        window.focusPluginWindow();
+        const auto reference = stillPicture (window);
+
+        ASSERT_TRUE (tabTo (window, reference, walkStops[0].area, walkStops[0]));
+        ASSERT_TRUE (tabTo (window, reference, walkStops[0].area, walkStops[1]));
+        if (key == XK_Return)
+            zell::test::saveSnapshot (window.capture(), "host-preset-field-focused");
+
+        window.typeKey (key);
+        EXPECT_TRUE (window.waitUntil (
+            [&]
+            {
+                const auto d = differenceAround (window.capture(), reference, { browserArea.reduced (6) }, 4);
+                return d.inside > browserArea.getWidth() * browserArea.getHeight() / 2;
+            }))
+            << "the browser should open below the preset field";
+
+        window.typeKey (XK_Escape);
+        EXPECT_TRUE (window.waitUntil (
+            [&] { return differenceAround (window.capture(), reference, { browserArea.reduced (6) }, 4).inside == 0; }))
+            << "Escape should close the browser";
+    }
 }
 } // namespace

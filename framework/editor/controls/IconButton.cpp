@@ -20,6 +20,12 @@ IconButton::IconButton (juce::Path iconPath, const juce::String& helpText)
 
 IconButton::~IconButton() = default;
 
+void IconButton::setCompactIcon (juce::Path path)
+{
+    compactIcon = std::move (path);
+    repaint();
+}
+
 bool IconButton::canClick() const
 {
     return onClick != nullptr && active && isEnabled();
@@ -96,7 +102,10 @@ void IconButton::paint (juce::Graphics& g)
     const juce::Rectangle<float> iconArea (r.getX() + inset, r.getY() + inset,
                                            juce::jmax (r.getWidth() - 2.0f * inset, 0.0f),
                                            juce::jmax (r.getHeight() - 2.0f * inset, 0.0f));
-    strokeIcon (g, icon, iconArea, colour, 1.7f);
+    const auto devicePixels =
+        juce::jmin (iconArea.getWidth(), iconArea.getHeight()) * g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& shown = !compactIcon.isEmpty() && devicePixels < compactIconPixels ? compactIcon : icon;
+    strokeIcon (g, shown, iconArea, colour, 1.7f);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> IconButton::createAccessibilityHandler()

@@ -19,8 +19,13 @@ public:
 
     std::function<void()> onClick;
 
+    // A simpler form of the icon, drawn where the icon would span fewer device pixels than
+    // compactIconPixels; none unless set.
+    void setCompactIcon (juce::Path path);
+    static constexpr float compactIconPixels = 14.0f;
+
 private:
-    juce::Path icon;
+    juce::Path icon, compactIcon;
     PointerState pointer;
 
 public:

@@ -47,12 +47,18 @@ HeaderBar::HeaderBar (ZellProcessor& processorToUse, const juce::String& titleTo
     , settingsButton (icons::settings(), "Settings: interface size, skin and default preset")
 {
     presetField->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    presetField->setWantsKeyboardFocus (true);
+    presetField->setMouseClickGrabsKeyboardFocus (false);
     zell::setHelpText (*presetField, "Presets: click to browse and search; * = edited (Revert in the panel)");
+    // Named as an icon button is, for a screen reader that Tab brings here.
+    presetField->setTitle ("Presets");
 
     for (auto* c : std::initializer_list<juce::Component*>{ presetField.get(), &previousButton, &nextButton,
                                                             &saveButton, &undoButton, &redoButton, &chipA, &chipB,
                                                             &copyButton, &settingsButton })
         addAndMakeVisible (c);
+
+    settingsButton.setCompactIcon (icons::settingsCompact());
 
     presetField->onClick = [this] { showPresetBrowser ({}); };
     previousButton.onClick = [this] { processor.presetManager.step (-1); };
@@ -266,6 +272,15 @@ void HeaderBar::PresetField::mouseDown (const juce::MouseEvent&)
         onClick();
 }
 
+bool HeaderBar::PresetField::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::returnKey && key.getKeyCode() != juce::KeyPress::spaceKey)
+        return false;
+    if (onClick)
+        onClick();
+    return true;
+}
+
 void HeaderBar::PresetField::paint (juce::Graphics& g)
 {
     const auto& theme = currentTheme();
@@ -276,6 +291,10 @@ void HeaderBar::PresetField::paint (juce::Graphics& g)
         g.setColour (theme.control.withAlpha (0.7f));
         g.fillRoundedRectangle (bounds.toFloat(), 5.0f);
     }
+
+    // One unit inside the field, as an icon button draws its ring.
+    if (hasKeyboardFocus (false))
+        drawFocusRing (g, bounds.toFloat().reduced (4.0f), 5.0f);
 
     auto textArea = juce::Rectangle<int> (bounds.getX() + 10, bounds.getY(), juce::jmax (bounds.getWidth() - 20, 0),
                                           bounds.getHeight());

@@ -43,6 +43,8 @@ public:
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
         void mouseDown (const juce::MouseEvent&) override;
+        // Return or Space opens the browser, as a click does.
+        bool keyPressed (const juce::KeyPress& key) override;
         void paint (juce::Graphics& g) override;
 
         std::function<void()> onClick;

@@ -134,9 +134,13 @@ void strokeIcon (juce::Graphics& g, const juce::Path& icon, juce::Rectangle<floa
     const auto s = juce::jmin (area.getWidth(), area.getHeight()) / 24.0f;
     const auto transform =
         juce::AffineTransform::scale (s).translated (area.getCentreX() - 12.0f * s, area.getCentreY() - 12.0f * s);
-    // Stroked on the grid, then scaled, so the line weight scales with the icon.
+    // Stroked on the grid, then scaled, so the line weight scales with the icon. Below a device pixel
+    // a line is drawn as a faint smear, so small sizes keep that much.
+    const auto pixelsPerUnit = s * g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto thickness =
+        pixelsPerUnit > 0.0f ? juce::jmax (strokeThickness, minimumIconStrokePixels / pixelsPerUnit) : strokeThickness;
     juce::Path outline;
-    juce::PathStrokeType (strokeThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+    juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
         .createStrokedPath (outline, icon);
     g.setColour (colour);
     g.fillPath (outline, transform);

@@ -25,8 +25,11 @@ void drawSingleLineTextSnapped (juce::Graphics& g, const juce::String& text, int
 void drawTextSnapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                       juce::Justification justification, bool useEllipses);
 
+// The thinnest line an icon is stroked with, in device pixels.
+constexpr float minimumIconStrokePixels = 1.0f;
+
 // Strokes a 24 x 24 grid icon, scaled to fit the area and centred in it; the thickness is in grid
-// units, so it scales with the icon.
+// units, so it scales with the icon, but is never thinner than one device pixel.
 void strokeIcon (juce::Graphics& g, const juce::Path& icon, juce::Rectangle<float> area, juce::Colour colour,
                  float strokeThickness);
 

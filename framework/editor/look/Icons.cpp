@@ -71,6 +71,15 @@ juce::Path settings()
     return path;
 }
 
+juce::Path settingsCompact()
+{
+    auto path = polyline ({ { 4, 7 }, { 20, 7 } });
+    path = polyline ({ { 4, 17 }, { 20, 17 } }, path);
+    path.addEllipse (12, 5, 4, 4);
+    path.addEllipse (6, 15, 4, 4);
+    return path;
+}
+
 juce::Path chevron()
 {
     return polyline ({ { 6, 9 }, { 12, 15 }, { 18, 9 } });

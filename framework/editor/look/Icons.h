@@ -14,6 +14,8 @@ juce::Path undo();
 juce::Path redo();
 juce::Path copy();
 juce::Path settings();
+// The settings icon with two sliders instead of three, for sizes where three run together.
+juce::Path settingsCompact();
 juce::Path chevron();
 } // namespace icons
 } // namespace zell

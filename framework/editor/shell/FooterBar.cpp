@@ -42,6 +42,12 @@ void FooterBar::addItem (juce::Component& component, int width)
     resized();
 }
 
+void FooterBar::setRightMargin (int margin)
+{
+    rightMargin = juce::jmax (0, margin);
+    resized();
+}
+
 FooterBar::Line FooterBar::lineFor (const juce::String& hover, int textAreaWidth)
 {
     if (textAreaWidth < minimumTextWidth)
@@ -109,7 +115,7 @@ void FooterBar::resized()
     const auto itemHeight = juce::jmin (usableHeight - 8, 22);
     const auto itemTop = bounds.getY() + (usableHeight - itemHeight) / 2 + 2;
 
-    auto available = bounds.getWidth() < 17 ? 0 : bounds.getWidth() - 16;
+    auto available = juce::jmax (0, bounds.getWidth() - 8 - rightMargin);
     for (const auto& item : items)
     {
         const auto width = juce::jmin (item.width, available);

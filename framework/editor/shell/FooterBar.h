@@ -23,6 +23,9 @@ public:
     // Appends an item, shown at the left of those added before, width pixels wide.
     void addItem (juce::Component& component, int width);
 
+    // How far the first item stands from the right edge; 8 unless set.
+    void setRightMargin (int margin);
+
     const juce::String& getHoverText() const noexcept { return hoverText; }
 
     // What the line shows in a text area of that width: no text below 90 px; the default hint, in
@@ -55,6 +58,7 @@ private:
     juce::Component* contentComponent;
     std::vector<Item> items;
     juce::String hoverText;
+    int rightMargin = 8;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterBar)
 };

@@ -46,6 +46,12 @@ std::optional<float> aspectSnapScale (juce::Point<int> size, int baseWidth, int 
     return clampScale (s);
 }
 
+int footerRightMargin() noexcept
+{
+    constexpr int clearancePixels = 4;
+    return (int) std::ceil ((float) (resizeGripPixels + clearancePixels) / minimumScale);
+}
+
 ContentLayout layoutContentArea (juce::Rectangle<int> area) noexcept
 {
     const auto headerHeight = juce::jmin (area.getHeight(), 52);

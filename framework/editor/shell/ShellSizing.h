@@ -30,6 +30,14 @@ float fitScale (int width, int height, int baseWidth, int baseHeight) noexcept;
 std::optional<float> aspectSnapScale (juce::Point<int> size, int baseWidth, int baseHeight,
                                       juce::Point<int> lastSettled, juce::Point<int> lastSnapped) noexcept;
 
+// JUCE's resize grip: a square of this many window pixels in the editor's bottom-right corner, the
+// same at every size.
+constexpr int resizeGripPixels = 18;
+
+// The design units the footer leaves right of its chips: the grip and a few pixels beside it at the
+// smallest size, and so more than enough at every larger one.
+int footerRightMargin() noexcept;
+
 // The header, footer and body rectangles of the content area.
 struct ContentLayout
 {

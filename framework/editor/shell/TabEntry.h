@@ -6,8 +6,8 @@ namespace zell
 {
 // JUCE walks the keyboard focus only from a focused component. No control takes the focus when the
 // editor opens, so when the host gives the window the keyboard focus the keys go to the window's top
-// component and Tab goes nowhere. This listens there: Tab enters the editor's controls at the first
-// in JUCE's order, Shift-Tab at the last; from a control on, JUCE walks by itself.
+// component and Tab goes nowhere. This listens there: Tab enters the editor's walk at its first
+// control, Shift-Tab at its last; from a control on, JUCE walks by itself.
 class TabEntry : private juce::KeyListener
 {
 public:

@@ -8,7 +8,6 @@
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/look/Theme.h"
 #include "framework/editor/shell/MatchChipText.h"
-#include "framework/editor/shell/NoDefaultFocusTraverser.h"
 #include "framework/editor/shell/ShellSizing.h"
 
 namespace zell
@@ -107,6 +106,8 @@ ZellEditor::ZellEditor (ZellProcessor& processorToUse, const juce::String& title
 
 void ZellEditor::setUpFooterChips()
 {
+    // Clear of the window's resize grip, which stays the same size in the corner at every scale.
+    footer.setRightMargin (sizing::footerRightMargin());
     bypassChip.icon = powerIconPath();
     bypassChip.showIcon = true;
     bypassChip.danger = true;
@@ -289,7 +290,24 @@ void ZellEditor::checkHostSize()
 
 std::unique_ptr<juce::ComponentTraverser> ZellEditor::createKeyboardFocusTraverser()
 {
-    return std::make_unique<NoDefaultFocusTraverser>();
+    std::vector<NoDefaultFocusTraverser::Group> groups{ { &header } };
+    for (const auto& bodyGroup : bodyFocusGroups)
+    {
+        NoDefaultFocusTraverser::Group group;
+        for (const auto& control : bodyGroup)
+            if (auto* c = control.getComponent())
+                group.push_back (c);
+        groups.push_back (std::move (group));
+    }
+    groups.push_back ({ &footer });
+    return std::make_unique<NoDefaultFocusTraverser> (std::move (groups));
+}
+
+void ZellEditor::setFocusGroups (std::vector<NoDefaultFocusTraverser::Group> bodyGroups)
+{
+    bodyFocusGroups.clear();
+    for (const auto& group : bodyGroups)
+        bodyFocusGroups.emplace_back (group.begin(), group.end());
 }
 
 void ZellEditor::parentHierarchyChanged()

@@ -15,6 +15,7 @@
 #include "framework/editor/look/LookAndFeel.h"
 #include "framework/editor/shell/FocusRingRepaint.h"
 #include "framework/editor/shell/FooterBar.h"
+#include "framework/editor/shell/NoDefaultFocusTraverser.h"
 #include "framework/editor/shell/TabEntry.h"
 #include "framework/processor/base/ZellProcessor.h"
 
@@ -67,12 +68,18 @@ protected:
     // Makes the editor resizable and gives it its stored size; the last call of the derived constructor.
     void finishSetup();
 
+    // The body's groups of controls, in the order Tab walks them between the header and the footer.
+    void setFocusGroups (std::vector<NoDefaultFocusTraverser::Group> bodyGroups);
+
 public:
     ZellProcessor& processor;
     const int baseWidth, baseHeight;
 
 private:
     std::shared_ptr<LookAndFeel> lookAndFeel;
+    // Held weakly and kept until after the header and footer: JUCE moves the focus, and so asks for the
+    // walk, while a focused control is being deleted, the plug-in's own going before the shell's.
+    std::vector<std::vector<juce::Component::SafePointer<juce::Component>>> bodyFocusGroups;
 
 public:
     Content content;

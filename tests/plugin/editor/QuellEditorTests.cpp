@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "framework/editor/look/Theme.h"
 #include "framework/editor/look/opal/Finish.h"
+#include "framework/editor/shell/ShellSizing.h"
 #include "plugin/editor/QuellEditor.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"
@@ -157,6 +161,174 @@ TEST_F (EditorOnProcessor, AColourChosenAfterAHostRestoreIsKept)
                0);
 }
 
+// The titles of the controls, as a failing walk reads.
+std::string titles (const std::vector<juce::Component*>& controls)
+{
+    juce::StringArray names;
+    for (auto* c : controls)
+        names.add (c == nullptr ? "(none)" : c->getTitle().isNotEmpty() ? c->getTitle() : c->getName());
+    return names.joinIntoString (", ").toStdString();
+}
+
+// Tab walks the header left to right, the plate's knobs left to right, its switches column by column,
+// the strip, then the footer, and round again; Shift-Tab walks it backwards. What cannot be used
+// now is passed over: undo and redo with nothing to undo or redo, a disabled or a hidden control.
+TEST_F (EditorOnProcessor, TabWalksInReadingOrderGroupByGroupPassingOverWhatCannotBeUsed)
+{
+    open();
+    ASSERT_NE (editor, nullptr);
+    quell::test::startFreshHistory (processor);
+    zell::test::dispatchPending();
+    auto& h = editor->header;
+    auto& p = editor->plate;
+    ASSERT_FALSE (h.undoButton.active);
+
+    const auto walkOf = [&] (bool forwards)
+    {
+        juce::Component::unfocusAllComponents();
+        editor->grabKeyboardFocus();
+        std::vector<juce::Component*> seen;
+        const juce::KeyPress tab (juce::KeyPress::tabKey,
+                                  forwards ? juce::ModifierKeys() : juce::ModifierKeys::shiftModifier, 0);
+        for (int i = 0; i < 40; ++i)
+        {
+            input->key (tab);
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            if (!seen.empty() && focused == seen.front())
+                break;
+            seen.push_back (focused);
+        }
+        if (!forwards)
+            std::reverse (seen.begin(), seen.end());
+        return seen;
+    };
+    const auto walkWith = [&] (std::vector<juce::Component*> header, std::vector<juce::Component*> plate)
+    {
+        auto walk = std::move (header);
+        walk.insert (walk.end(), plate.begin(), plate.end());
+        for (auto* c : std::initializer_list<juce::Component*>{
+                 &editor->outputKnob, &editor->mixKnob, &editor->matchChip, &editor->deltaChip, &editor->bypassChip })
+            walk.push_back (c);
+        return walk;
+    };
+    std::vector<juce::Component*> knobs{ &p.fromKnob,    &p.toKnob,        &p.thresholdKnob, &p.rangeKnob,
+                                         &p.releaseKnob, &p.lookaheadKnob, &p.linkKnob };
+    const std::vector<juce::Component*> switches{ &p.modeDropdown, &p.detectionDropdown, &p.externalScSwitch,
+                                                  &p.listenKey };
+    auto plate = knobs;
+    plate.insert (plate.end(), switches.begin(), switches.end());
+
+    std::vector<juce::Component*> header{ &h.previousButton, h.presetField.get(),
+                                          &h.nextButton,     &h.saveButton,
+                                          &h.chipA,          &h.chipB,
+                                          &h.copyButton,     &h.settingsButton };
+    for (const bool forwards : { true, false })
+    {
+        SCOPED_TRACE (forwards ? "Tab, nothing to undo" : "Shift-Tab, nothing to undo");
+        EXPECT_EQ (titles (walkOf (forwards)), titles (walkWith (header, plate)));
+    }
+
+    // A change: undo can be used, redo still cannot.
+    editor->plate.rangeKnob.grabKeyboardFocus();
+    input->key (juce::KeyPress (juce::KeyPress::upKey));
+    zell::test::dispatchPending();
+    ASSERT_TRUE (h.undoButton.active);
+    header.insert (header.begin() + 4, &h.undoButton);
+    for (const bool forwards : { true, false })
+    {
+        SCOPED_TRACE (forwards ? "Tab, undo at hand" : "Shift-Tab, undo at hand");
+        EXPECT_EQ (titles (walkOf (forwards)), titles (walkWith (header, plate)));
+    }
+
+    // Return on undo leaves nothing to undo: from there Tab goes on to redo, Shift-Tab back to save.
+    h.undoButton.grabKeyboardFocus();
+    input->key (juce::KeyPress (juce::KeyPress::returnKey));
+    zell::test::dispatchPending();
+    ASSERT_FALSE (h.undoButton.active);
+    ASSERT_TRUE (h.redoButton.active);
+    input->key (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &h.redoButton);
+    h.undoButton.grabKeyboardFocus();
+    input->key (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &h.saveButton);
+
+    // A disabled knob and a hidden key are passed over.
+    header[4] = &h.redoButton;
+    p.thresholdKnob.setEnabled (false);
+    p.listenKey.setVisible (false);
+    for (auto* gone : { (juce::Component*) &p.thresholdKnob, (juce::Component*) &p.listenKey })
+        plate.erase (std::find (plate.begin(), plate.end(), gone));
+    EXPECT_EQ (titles (walkOf (true)), titles (walkWith (header, plate)));
+}
+
+// JUCE moves the focus away from a focused control as it is deleted, and asks the editor for its walk
+// then: a host closing the editor with any control focused is harmless.
+TEST_F (EditorOnProcessor, ClosingWithAControlFocusedIsHarmless)
+{
+    for (int which = 0; which < 4; ++which)
+    {
+        // A host's window around the editor, which stays on the desktop while the editor goes.
+        juce::Component host;
+        host.setSize (820, 560);
+        editor.reset (dynamic_cast<QuellEditor*> (processor.createEditor()));
+        ASSERT_NE (editor, nullptr);
+        host.addAndMakeVisible (*editor);
+        zell::test::DesktopWindow hostWindow (host);
+
+        juce::Component* controls[] = { &editor->plate.rangeKnob, &editor->mixKnob, &editor->header.previousButton,
+                                        &editor->bypassChip };
+        auto* focused = controls[which];
+        SCOPED_TRACE (focused->getTitle());
+        focused->grabKeyboardFocus();
+        ASSERT_TRUE (zell::test::pumpUntil ([focused] { return focused->hasKeyboardFocus (false); }));
+        editor.reset();
+        const auto* now = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE (now == nullptr || now == &host);
+    }
+}
+
+// JUCE's resize grip is the same 18 px square in the window's corner at every size: it stays a couple
+// of pixels clear of every control from 60 % to 300 %.
+TEST_F (EditorOnProcessor, TheResizeGripClearsEveryControlAtEverySize)
+{
+    open();
+    ASSERT_NE (editor, nullptr);
+    juce::Component* grip = nullptr;
+    for (auto* child : editor->getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr)
+            grip = child;
+    ASSERT_NE (grip, nullptr) << "the editor should have its corner resizer";
+
+    std::vector<juce::Component*> controls;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getWantsKeyboardFocus())
+                controls.push_back (child);
+            collect (*child);
+        }
+    };
+    collect (editor->content);
+    ASSERT_GT (controls.size(), 25u);
+
+    for (int percent = 60; percent <= 300; ++percent)
+    {
+        const auto size = zell::sizing::sizeForScale (820, 560, (float) percent / 100.0f);
+        editor->setSize (size.getWidth(), size.getHeight());
+        const auto gripArea = grip->getBounds().toFloat();
+        ASSERT_TRUE (grip->isVisible());
+        ASSERT_EQ (gripArea.getBottomRight(), juce::Point<float> ((float) size.getWidth(), (float) size.getHeight()));
+        for (auto* c : controls)
+        {
+            const auto area = editor->getLocalArea (c, c->getLocalBounds().toFloat());
+            EXPECT_FALSE (area.intersects (gripArea.expanded (2.0f)))
+                << percent << " %: the grip " << gripArea.toString() << " overlaps " << c->getTitle() << " "
+                << area.toString();
+        }
+    }
+}
+
 // Whole-editor snapshots drawn in-process, at both scales and in both finishes.
 // A host playing silence costs the resting editor nothing: no part of it repaints, frame after
 // frame, although samples keep reaching the analyzer and the meter. Sound shows again at once.
@@ -222,7 +394,7 @@ TEST_F (EditorOnProcessor, SnapshotsShowTheWholeEditorToScaleInTheChosenFinish)
     {
         SCOPED_TRACE (purple ? "purple" : "black");
         std::map<int, juce::Image> shots;
-        for (const float scale : { 1.0f, 0.6f, 0.75f, 2.0f })
+        for (const float scale : { 1.0f, 0.6f, 0.75f, 1.43f, 1.5f, 2.0f, 3.0f })
         {
             processor.apvts.state.setProperty ("opalFinish", purple, nullptr);
             editor->setSize (juce::roundToInt (820 * scale), juce::roundToInt (560 * scale));

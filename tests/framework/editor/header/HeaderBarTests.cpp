@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/editor/common/HelpText.h"
 #include "tests/framework/editor/shell/ShellTestSupport.h"
 
@@ -33,7 +36,7 @@ TEST_F (HeaderBarTest, ControlsCarryTheirHelpTextsAndAccessibleTitles)
         const char* title;
     };
     const Case cases[] = {
-        { *h.presetField, "Presets: click to browse and search; * = edited (Revert in the panel)", "" },
+        { *h.presetField, "Presets: click to browse and search; * = edited (Revert in the panel)", "Presets" },
         { h.previousButton, "Previous preset", "Previous preset" },
         { h.nextButton, "Next preset", "Next preset" },
         { h.saveButton, "Save: store the current settings as a user preset", "Save" },
@@ -402,6 +405,116 @@ TEST_F (HeaderBarTest, SnapshotsAtOneAndTwoTimesTheDesignSizeShowTheSameShellToS
         else
             EXPECT_LT (meanDifferenceToScale (header, atDesignSize), 0.03f) << "not the header drawn twice as large";
     }
+}
+
+// How much of each pixel an icon button covers, drawn alone at a scale on nothing: its alpha.
+juce::Image coverage (IconButton& button, float scale)
+{
+    return button.createComponentSnapshot (button.getLocalBounds(), true, scale);
+}
+
+float peakCoverage (const juce::Image& image)
+{
+    float peak = 0.0f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            peak = juce::jmax (peak, image.getPixelAt (x, y).getFloatAlpha());
+    return peak;
+}
+
+// The most lines any column crosses: a line starts at a pixel of at least 0.6 of the peak and ends
+// at one below 0.3 of it, so lines that run together through half-covered rows count as one.
+int mostLinesCrossed (const juce::Image& image)
+{
+    const auto peak = peakCoverage (image);
+    int most = 0;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        int lines = 0;
+        bool inLine = false;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const auto a = image.getPixelAt (x, y).getFloatAlpha();
+            if (!inLine && a >= 0.6f * peak)
+            {
+                inLine = true;
+                ++lines;
+            }
+            else if (inLine && a < 0.3f * peak)
+            {
+                inLine = false;
+            }
+        }
+        most = juce::jmax (most, lines);
+    }
+    return most;
+}
+
+// From 60 % to 300 % every icon has pixels that its lines cover nearly whole (a diagonal one pixel
+// wide reaches about 0.87; a thinner line is a faint smear and stays well below), and the settings
+// icon's sliders stand apart, a dark row between them, instead of running into one blob.
+TEST_F (HeaderBarTest, EveryIconIsDrawnInSolidLinesAndTheSettingsSlidersStandApartAtEverySize)
+{
+    openEditor();
+    auto& h = header();
+    // Undo and redo drawn as the others, not dimmed.
+    h.undoButton.active = h.redoButton.active = true;
+    const auto full = currentTheme().textDim.getFloatAlpha();
+    struct Case
+    {
+        const char* name;
+        IconButton& button;
+    };
+    const Case cases[] = { { "previous", h.previousButton }, { "next", h.nextButton }, { "save", h.saveButton },
+                           { "undo", h.undoButton },         { "redo", h.redoButton }, { "copy", h.copyButton },
+                           { "settings", h.settingsButton } };
+    for (const float scale : { 0.6f, 0.75f, 1.0f, 1.43f, 1.5f, 2.0f, 3.0f })
+    {
+        SCOPED_TRACE (juce::String (juce::roundToInt (scale * 100)) + " %");
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto image = coverage (c.button, scale);
+            EXPECT_GE (peakCoverage (image), 0.85f * full) << "the icon's lines are thinner than a pixel";
+            if (&c.button == &h.settingsButton)
+                EXPECT_GE (mostLinesCrossed (image), 2) << "the sliders run together";
+        }
+    }
+}
+
+// The preset field takes the focus from Tab, never from a click, draws its ring only while it holds it,
+// and opens the browser on Return or Space as a click does.
+TEST_F (HeaderBarTest, ThePresetFieldOpensTheBrowserOnReturnOrSpaceAndShowsItsRingOnlyWhileFocused)
+{
+    openEditor();
+    auto& field = *header().presetField;
+    const auto unfocused = renderComponent (field);
+
+    click (field);
+    ASSERT_NE (header().getBrowser(), nullptr);
+    EXPECT_FALSE (field.hasKeyboardFocus (false)) << "a click gives the field no focus";
+    header().showPresetBrowser ({});
+    ASSERT_EQ (header().getBrowser(), nullptr);
+    // The pointer off the field, so its hover shows no more.
+    input->move ({ 400.0f, 300.0f });
+    ASSERT_FALSE (field.hovered);
+
+    for (const int key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+    {
+        SCOPED_TRACE (key == juce::KeyPress::returnKey ? "Return" : "Space");
+        field.grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false); }));
+        EXPECT_FALSE (samePixels (renderComponent (field), unfocused)) << "the focused field should show its ring";
+        EXPECT_TRUE (input->key (juce::KeyPress (key)));
+        EXPECT_NE (header().getBrowser(), nullptr) << "the key should open the browser";
+        header().showPresetBrowser ({});
+    }
+
+    field.grabKeyboardFocus();
+    EXPECT_FALSE (field.keyPressed (juce::KeyPress ('a')));
+    EXPECT_EQ (header().getBrowser(), nullptr);
+    juce::Component::unfocusAllComponents();
+    EXPECT_TRUE (samePixels (renderComponent (field), unfocused)) << "the ring should go with the focus";
 }
 } // namespace
 } // namespace zell::test

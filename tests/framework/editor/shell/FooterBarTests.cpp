@@ -67,6 +67,14 @@ TEST (FooterBar, ChipsSitRightToLeftInTheOrderAdded)
     EXPECT_EQ (content.footer.getTextArea(), juce::Rectangle<int> (14, 2, 512 - 12 - 14, 30));
     EXPECT_TRUE (content.bypass.isVisible());
 
+    // A wider margin at the right (the editor's, for its resize grip) moves the row and the text's end.
+    content.footer.setRightMargin (37);
+    EXPECT_EQ (content.bypass.getBounds(), juce::Rectangle<int> (687, 6, 96, 22));
+    EXPECT_EQ (content.delta.getBounds(), juce::Rectangle<int> (595, 6, 84, 22));
+    EXPECT_EQ (content.match.getBounds(), juce::Rectangle<int> (483, 6, 104, 22));
+    EXPECT_EQ (content.footer.getTextArea(), juce::Rectangle<int> (14, 2, 483 - 12 - 14, 30));
+    content.footer.setRightMargin (8);
+
     // A footer too narrow for all of them gives the first the room there is.
     content.footer.setSize (100, 32);
     EXPECT_EQ (content.bypass.getBounds(), juce::Rectangle<int> (8, 6, 84, 22));

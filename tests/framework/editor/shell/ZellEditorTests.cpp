@@ -49,14 +49,16 @@ TEST_F (ZellEditorTest, LaysOutHeaderFooterBodyAndChipsAtTheDesignSizeAtEverySca
         EXPECT_EQ (e.footer.getBounds(), Rect (0, 528, 820, 32));
         EXPECT_EQ (e.bodyArea, Rect (0, 52, 820, 476));
 
-        // Right to left in the order they were added: Bypass at the right edge.
-        EXPECT_EQ (e.bypassChip.getBounds(), Rect (716, 6, 96, 22));
-        EXPECT_EQ (e.deltaChip.getBounds(), Rect (624, 6, 84, 22));
-        EXPECT_EQ (e.matchChip.getBounds(), Rect (512, 6, 104, 22));
+        // Right to left in the order they were added: Bypass at the right, 37 units in, where the
+        // window's 18 px resize grip and 4 px beside it fit at 60 %.
+        EXPECT_EQ (e.bypassChip.getBounds(), Rect (687, 6, 96, 22));
+        EXPECT_EQ (e.deltaChip.getBounds(), Rect (595, 6, 84, 22));
+        EXPECT_EQ (e.matchChip.getBounds(), Rect (483, 6, 104, 22));
 
         // Only the window sees real pixels.
         EXPECT_EQ (inWindow (e.footer), (Rect (0, 528, 820, 32).toFloat() * scale).toNearestInt());
-        EXPECT_EQ (inWindow (e.bypassChip), (Rect (716, 534, 96, 22).toFloat() * scale).toNearestInt());
+        EXPECT_EQ (e.getLocalArea (&e.bypassChip, e.bypassChip.getLocalBounds().toFloat()),
+                   Rect (687, 534, 96, 22).toFloat() * scale);
         closeEditor();
     }
 }
@@ -321,7 +323,7 @@ TEST_F (ZellEditorTest, OpeningGivesNoControlTheFocus)
     EXPECT_FALSE (traverser->getAllComponents (editor.get()).empty()) << "Tab still walks the controls";
 }
 
-TEST_F (ZellEditorTest, TabFromTheEditorEntersTheControlsInJucesOrder)
+TEST_F (ZellEditorTest, TabFromTheEditorEntersTheWalkAtEitherEnd)
 {
     openEditor();
     const auto controls = editor->createKeyboardFocusTraverser()->getAllComponents (editor.get());
@@ -348,6 +350,38 @@ TEST_F (ZellEditorTest, TabFromTheEditorEntersTheControlsInJucesOrder)
     controls.front()->grabKeyboardFocus();
     input->key (juce::KeyPress (juce::KeyPress::tabKey));
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), controls[1]);
+}
+
+// The header left to right, then the footer's chips as they read; what no group holds, as the open
+// preset browser's search box, follows the header. Undo and redo with nothing to undo or redo, and a
+// hidden chip, are passed over.
+TEST_F (ZellEditorTest, TabWalksTheHeaderThenAnOpenPanelThenTheFooter)
+{
+    openEditor();
+    processor->undoManager.clearUndoHistory();
+    dispatchPending();
+    auto& h = header();
+    ASSERT_FALSE (h.undoButton.active);
+    ASSERT_FALSE (h.redoButton.active);
+    const auto walk = [this] { return editor->createKeyboardFocusTraverser()->getAllComponents (editor.get()); };
+    using Walk = std::vector<juce::Component*>;
+    const Walk headerWalk{ &h.previousButton, h.presetField.get(), &h.nextButton,    &h.saveButton, &h.chipA,
+                           &h.chipB,          &h.copyButton,       &h.settingsButton };
+    const auto joined = [] (Walk a, const Walk& b)
+    {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Walk footerWalk{ &editor->matchChip, &editor->deltaChip, &editor->bypassChip };
+    EXPECT_EQ (walk(), joined (headerWalk, footerWalk));
+
+    h.showPresetBrowser ({});
+    ASSERT_NE (h.getBrowser(), nullptr);
+    EXPECT_EQ (walk(), joined (joined (headerWalk, { &h.getBrowser()->getSearchBox() }), footerWalk));
+    h.showPresetBrowser ({});
+
+    editor->deltaChip.setVisible (false);
+    EXPECT_EQ (walk(), joined (headerWalk, { &editor->matchChip, &editor->bypassChip }));
 }
 
 // The plug-in names its skin before the editor exists (the fixture sets it): opening applies it to
