@@ -37,6 +37,27 @@ juce::Point<float> dialCentre (int knobIndex)
     return { firstKnobX + knobSpacing * (float) knobIndex, dialY };
 }
 
+// The picture once it has stood still for 20 of the window's frames, a third of a second and more: two
+// captures within one frame agree even while a hover fades, and the 4 Hz polls (the edited star) have
+// shown what they will. Says whether it came to rest.
+bool stillPicture (HostedEditorWindow& window, juce::Image& picture)
+{
+    int frames = 0;
+    const juce::VBlankAttachment frameCounter (window.editor(), [&frames] { ++frames; });
+    picture = window.capture();
+    int capturedAt = frames;
+    return window.waitUntil (
+        [&]
+        {
+            if (frames < capturedAt + 20)
+                return false;
+            const auto previous = picture;
+            picture = window.capture();
+            capturedAt = frames;
+            return zell::test::samePixels (picture, previous);
+        });
+}
+
 class DeesserEditorInput : public quell::test::DeesserInHost
 {
 protected:
@@ -207,24 +228,10 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
     ASSERT_NE (window.editor(), nullptr);
     window.focusPluginWindow();
 
-    // The knobs before any input reaches them, as the reference their rings are seen against: the
-    // picture once it has stood still for several of the window's frames (two captures within one
-    // frame agree even while a hover fades).
+    // The knobs before any input reaches them, as the reference their rings are seen against.
     window.moveTo (awayFromControls);
-    int frames = 0;
-    const juce::VBlankAttachment frameCounter (window.editor(), [&frames] { ++frames; });
-    juce::Image unfocused = window.capture();
-    int capturedAt = frames;
-    ASSERT_TRUE (window.waitUntil (
-        [&]
-        {
-            if (frames < capturedAt + 6)
-                return false;
-            const auto previous = unfocused;
-            unfocused = window.capture();
-            capturedAt = frames;
-            return zell::test::samePixels (unfocused, previous);
-        }));
+    juce::Image unfocused;
+    ASSERT_TRUE (stillPicture (window, unfocused));
     const auto knobsAtRest = [&] (const juce::Image& picture)
     {
         for (int k = 0; k < plateKnobs; ++k)
@@ -382,7 +389,7 @@ struct Difference
 };
 
 Difference differenceAround (const juce::Image& now, const juce::Image& reference,
-                             std::initializer_list<juce::Rectangle<int>> areas, int levels = 40)
+                             std::initializer_list<juce::Rectangle<int>> areas, int levels = 40, int reach = 6)
 {
     Difference d;
     for (int y = 0; y < now.getHeight(); ++y)
@@ -391,7 +398,7 @@ Difference differenceAround (const juce::Image& now, const juce::Image& referenc
             if (!differs (now.getPixelAt (x, y), reference.getPixelAt (x, y), levels))
                 continue;
             if (std::any_of (areas.begin(), areas.end(),
-                             [x, y] (juce::Rectangle<int> a) { return a.expanded (6).contains (x, y); }))
+                             [x, y, reach] (juce::Rectangle<int> a) { return a.expanded (reach).contains (x, y); }))
             {
                 ++d.inside;
                 continue;
@@ -406,56 +413,48 @@ Difference differenceAround (const juce::Image& now, const juce::Image& referenc
 class DeesserKeyboardWalk : public DeesserEditorInput
 {
 protected:
-    // The picture once it has stood still for several of the window's frames.
-    juce::Image stillPicture (HostedEditorWindow& window)
-    {
-        int frames = 0;
-        const juce::VBlankAttachment frameCounter (window.editor(), [&frames] { ++frames; });
-        auto picture = window.capture();
-        int capturedAt = frames;
-        EXPECT_TRUE (window.waitUntil (
-            [&]
-            {
-                if (frames < capturedAt + 6)
-                    return false;
-                const auto previous = picture;
-                picture = window.capture();
-                capturedAt = frames;
-                return zell::test::samePixels (picture, previous);
-            }));
-        return picture;
-    }
-
-    // Types Tab (or Shift-Tab) and waits until the picture differs from the reference only where the
-    // focus left and where it landed, enough for a ring there. Says whether it did.
-    bool tabTo (HostedEditorWindow& window, const juce::Image& reference, juce::Rectangle<int> left, const Stop& stop,
-                bool backwards = false)
+    // Types Tab (or Shift-Tab) and waits until, against the picture before it, the ring has gone from
+    // the control that had the focus and come to the next one, and nothing else has changed; the
+    // picture then moves on to the new one. Says whether it did.
+    bool tab (HostedEditorWindow& window, juce::Image& picture, const Stop* from, const Stop& to,
+              bool backwards = false)
     {
         window.typeKey (XK_Tab, backwards);
-        Difference there, both;
+        // Inside each control itself: a neighbour's ring reaches into the few pixels around it.
+        Difference landed, left, elsewhere;
         juce::Image shot;
         const bool seen = window.waitUntil (
             [&]
             {
                 shot = window.capture();
-                there = differenceAround (shot, reference, { stop.area });
-                both = differenceAround (shot, reference, { stop.area, left });
-                return there.inside >= 20 && both.outside == 0;
+                landed = differenceAround (shot, picture, { to.area }, 40, 0);
+                if (from == nullptr)
+                {
+                    elsewhere = differenceAround (shot, picture, { to.area });
+                    return landed.inside >= 20 && elsewhere.outside == 0;
+                }
+                left = differenceAround (shot, picture, { from->area }, 40, 0);
+                elsewhere = differenceAround (shot, picture, { to.area, from->area });
+                return landed.inside >= 20 && left.inside >= 20 && elsewhere.outside == 0;
             });
         if (!seen)
         {
-            ADD_FAILURE() << (backwards ? "Shift-Tab" : "Tab") << " should focus " << stop.name << ": " << there.inside
-                          << " pixels changed there, " << both.outside << " elsewhere, within "
-                          << both.outsideBounds.toString();
-            zell::test::saveSnapshot (reference, "host-walk-reference");
+            ADD_FAILURE() << (backwards ? "Shift-Tab" : "Tab") << " should move the focus"
+                          << (from != nullptr ? juce::String (" from ") + from->name : juce::String()) << " to "
+                          << to.name << ": " << landed.inside << " pixels changed there, " << left.inside
+                          << " where it was, " << elsewhere.outside << " elsewhere, within "
+                          << elsewhere.outsideBounds.toString();
+            zell::test::saveSnapshot (picture, "host-walk-before");
             zell::test::saveSnapshot (shot, "host-walk-missed");
         }
+        picture = shot;
         return seen;
     }
 };
 
 // Tab walks the whole editor in reading order, group by group, passing over redo with nothing to redo,
-// and goes round; Shift-Tab walks it back. Each step is seen as the focus ring on that control alone.
+// and goes round; Shift-Tab walks it back. Each step is seen as the focus ring moving from one
+// control to the next and nothing else changing.
 TEST_F (DeesserKeyboardWalk, TabWalksTheEditorInReadingOrderAndShiftTabWalksItBack)
 {
     HostedEditorWindow window (plugin->instance());
@@ -464,37 +463,28 @@ TEST_F (DeesserKeyboardWalk, TabWalksTheEditorInReadingOrderAndShiftTabWalksItBa
     window.focusPluginWindow();
 
     // Tab enters at the previous-preset button; Return on it loads a preset, one step to undo and none
-    // to redo. The walk is seen against this picture, the ring on that button.
-    const auto unfocused = stillPicture (window);
-    const auto first = walkStops[0];
-    window.typeKey (XK_Tab);
-    ASSERT_TRUE (window.waitUntil (
-        [&]
-        {
-            const auto d = differenceAround (window.capture(), unfocused, { first.area });
-            return d.inside >= 20 && d.outside == 0;
-        }))
-        << "the first Tab should focus the previous-preset button";
+    // to redo.
+    juce::Image picture;
+    ASSERT_TRUE (stillPicture (window, picture));
+    const auto unfocused = picture;
+    ASSERT_TRUE (tab (window, picture, nullptr, walkStops[0]));
     window.typeKey (XK_Return);
-    ASSERT_TRUE (
-        window.waitUntil ([&] { return differenceAround (window.capture(), unfocused, { first.area }).outside > 0; }))
+    ASSERT_TRUE (window.waitUntil (
+        [&] { return differenceAround (window.capture(), unfocused, { walkStops[0].area }).outside > 0; }))
         << "Return on it should load the previous preset";
-
-    const auto reference = stillPicture (window);
+    ASSERT_TRUE (stillPicture (window, picture));
 
     constexpr int stops = (int) std::size (walkStops);
-
     for (int i = 1; i < stops; ++i)
-        ASSERT_TRUE (tabTo (window, reference, first.area, walkStops[i]));
-    zell::test::saveSnapshot (window.capture(), "host-walk-last-focused");
-    const auto asReference = [&] { return differenceAround (window.capture(), reference, {}).outside == 0; };
-    window.typeKey (XK_Tab);
-    EXPECT_TRUE (window.waitUntil (asReference)) << "Tab after the last control should go round to the first";
+        ASSERT_TRUE (tab (window, picture, &walkStops[i - 1], walkStops[i]));
+    zell::test::saveSnapshot (picture, "host-walk-last-focused");
+    ASSERT_TRUE (tab (window, picture, &walkStops[stops - 1], walkStops[0]))
+        << "Tab after the last control should go round to the first";
 
-    for (int i = stops - 1; i >= 1; --i)
-        ASSERT_TRUE (tabTo (window, reference, first.area, walkStops[i], true));
-    window.typeKey (XK_Tab, true);
-    EXPECT_TRUE (window.waitUntil (asReference)) << "Shift-Tab should walk back to the first control";
+    ASSERT_TRUE (tab (window, picture, &walkStops[0], walkStops[stops - 1], true))
+        << "Shift-Tab on the first control should go round to the last";
+    for (int i = stops - 2; i >= 0; --i)
+        ASSERT_TRUE (tab (window, picture, &walkStops[i + 1], walkStops[i], true));
 }
 
 // The preset field is reached by Tab, shows its ring, and Return or Space opens the browser as a click
@@ -509,12 +499,14 @@ TEST_F (DeesserKeyboardWalk, ReturnOrSpaceOnThePresetFieldOpensTheBrowser)
         ASSERT_NE (window.editor(), nullptr);
         window.moveTo (awayFromControls);
         window.focusPluginWindow();
-        const auto reference = stillPicture (window);
+        juce::Image picture;
+        ASSERT_TRUE (stillPicture (window, picture));
+        const auto reference = picture;
 
-        ASSERT_TRUE (tabTo (window, reference, walkStops[0].area, walkStops[0]));
-        ASSERT_TRUE (tabTo (window, reference, walkStops[0].area, walkStops[1]));
+        ASSERT_TRUE (tab (window, picture, nullptr, walkStops[0]));
+        ASSERT_TRUE (tab (window, picture, &walkStops[0], walkStops[1]));
         if (key == XK_Return)
-            zell::test::saveSnapshot (window.capture(), "host-preset-field-focused");
+            zell::test::saveSnapshot (picture, "host-preset-field-focused");
 
         window.typeKey (key);
         EXPECT_TRUE (window.waitUntil (
