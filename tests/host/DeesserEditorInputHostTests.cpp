@@ -450,6 +450,18 @@ protected:
         picture = shot;
         return seen;
     }
+
+    // The host gives the window the focus with the pointer off every control; the first Tab enters the
+    // walk at its first control. The picture before it is kept as unfocused.
+    bool enterTheWalk (HostedEditorWindow& window, juce::Image& unfocused, juce::Image& picture)
+    {
+        window.moveTo (awayFromControls);
+        window.focusPluginWindow();
+        if (!stillPicture (window, picture))
+            return false;
+        unfocused = picture;
+        return tab (window, picture, nullptr, walkStops[0]);
+    }
 };
 
 // Tab walks the whole editor in reading order, group by group, passing over redo with nothing to redo,
@@ -459,15 +471,11 @@ TEST_F (DeesserKeyboardWalk, TabWalksTheEditorInReadingOrderAndShiftTabWalksItBa
 {
     HostedEditorWindow window (plugin->instance());
     ASSERT_NE (window.editor(), nullptr);
-    window.moveTo (awayFromControls);
-    window.focusPluginWindow();
 
     // Tab enters at the previous-preset button; Return on it loads a preset, one step to undo and none
     // to redo.
-    juce::Image picture;
-    ASSERT_TRUE (stillPicture (window, picture));
-    const auto unfocused = picture;
-    ASSERT_TRUE (tab (window, picture, nullptr, walkStops[0]));
+    juce::Image unfocused, picture;
+    ASSERT_TRUE (enterTheWalk (window, unfocused, picture));
     window.typeKey (XK_Return);
     ASSERT_TRUE (window.waitUntil (
         [&] { return differenceAround (window.capture(), unfocused, { walkStops[0].area }).outside > 0; }))
@@ -497,13 +505,8 @@ TEST_F (DeesserKeyboardWalk, ReturnOrSpaceOnThePresetFieldOpensTheBrowser)
         SCOPED_TRACE (key == XK_Return ? "Return" : "Space");
         HostedEditorWindow window (plugin->instance());
         ASSERT_NE (window.editor(), nullptr);
-        window.moveTo (awayFromControls);
-        window.focusPluginWindow();
-        juce::Image picture;
-        ASSERT_TRUE (stillPicture (window, picture));
-        const auto reference = picture;
-
-        ASSERT_TRUE (tab (window, picture, nullptr, walkStops[0]));
+        juce::Image reference, picture;
+        ASSERT_TRUE (enterTheWalk (window, reference, picture));
         ASSERT_TRUE (tab (window, picture, &walkStops[0], walkStops[1]));
         if (key == XK_Return)
             zell::test::saveSnapshot (picture, "host-preset-field-focused");
