@@ -138,8 +138,10 @@ void ToggleChip::paint (juce::Graphics& g)
     g.setColour (outlineColour);
     g.drawRoundedRectangle (r, radius, 1.0f);
 
+    // On the chip's own edge, as the icon buttons draw theirs: grown past it, the ring would be cut off
+    // by the chip's bounds everywhere but at the pill's corners.
     if (hasKeyboardFocus (false))
-        drawFocusRing (g, r, radius);
+        drawFocusRing (g, r.reduced (3.0f), juce::jmax (radius - 3.0f, 0.0f));
 
     auto cx = r.getX() + 10.0f;
     auto cw = juce::jmax (r.getWidth() - 20.0f, 0.0f);

@@ -187,6 +187,44 @@ TEST (ToggleChip, ReturnAndAccessibilityPressToggle)
     EXPECT_EQ (toggles, 2);
 }
 
+// The ring must show along every side, not only at the corners the pill leaves free inside the bounds.
+TEST (ToggleChip, ItsFocusRingShowsAlongEverySide)
+{
+    ToggleChip chip ("Bypass", nullptr, nullptr);
+    ChipHolder holder (chip);
+    test::DesktopWindow window (holder, 200, 40);
+    const auto unfocused = chip.createComponentSnapshot (chip.getLocalBounds(), true, 2.0f);
+    chip.grabKeyboardFocus();
+    ASSERT_TRUE (test::pumpUntil ([&] { return chip.hasKeyboardFocus (false); }));
+    const auto focused = chip.createComponentSnapshot (chip.getLocalBounds(), true, 2.0f);
+
+    // How far a band of pixels a few device pixels deep at one side changes with the focus.
+    const auto changeAlong = [&] (juce::Rectangle<int> band)
+    {
+        int changed = 0;
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+            for (int x = band.getX(); x < band.getRight(); ++x)
+            {
+                const auto a = unfocused.getPixelAt (x, y), b = focused.getPixelAt (x, y);
+                changed += std::abs (a.getBrightness() - b.getBrightness()) > 0.1f ? 1 : 0;
+            }
+        return changed;
+    };
+    const int w = focused.getWidth(), h = focused.getHeight();
+    struct Side
+    {
+        const char* name;
+        juce::Rectangle<int> band;
+    };
+    for (const auto& side : { Side{ "top", { w / 3, 0, w / 3, 6 } }, Side{ "bottom", { w / 3, h - 6, w / 3, 6 } },
+                              Side{ "left", { 0, h / 3, 6, h / 3 } }, Side{ "right", { w - 6, h / 3, 6, h / 3 } } })
+    {
+        SCOPED_TRACE (side.name);
+        EXPECT_GT (changeAlong (side.band), side.band.getWidth() * side.band.getHeight() / 8)
+            << "the focus ring is cut off along this side";
+    }
+}
+
 TEST (ToggleChip, ADisabledChipIgnoresMouseKeysAndAccessibilityPresses)
 {
     BoundChipOnScreen screen ("listen");
