@@ -178,6 +178,24 @@ bool HostedEditorWindow::waitUntilUntouched (const std::function<bool()>& condit
     return pumpUntil (condition, timeoutMilliseconds);
 }
 
+void HostedEditorWindow::coverAndUncover()
+{
+    auto* xd = asDisplay (display);
+    const auto origin = toRoot ({});
+    const auto bounds = size();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    // Magenta: what the view shows until it has painted again stands out.
+    attributes.background_pixel = 0xff00ff;
+    const auto cover = XCreateWindow (xd, DefaultRootWindow (xd), origin.x, origin.y, (unsigned) bounds.getWidth(),
+                                      (unsigned) bounds.getHeight(), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised (xd, cover);
+    XSync (xd, False);
+    XDestroyWindow (xd, cover);
+    send();
+}
+
 void HostedEditorWindow::moveTo (juce::Point<int> p)
 {
     const auto root = toRoot (p);

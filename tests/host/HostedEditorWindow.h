@@ -38,6 +38,10 @@ public:
     // without telling the plug-in to read its input first.
     juce::Image captureAsSeen();
 
+    // A window of the host's goes over the whole view and away again, as another window passing over it
+    // does: the view paints all of itself once more, as it stands.
+    void coverAndUncover();
+
     void moveTo (juce::Point<int> p);
     void press (int button = 1);
     void release (int button = 1);

@@ -220,14 +220,19 @@ juce::Image imageOfWindow (void* display, unsigned long window, int width, int h
         return {};
 
     juce::Image image (juce::Image::RGB, width, height, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const auto pixel = XGetPixel (ximage, x, y);
-            image.setPixelAt (x, y,
-                              juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
-                                            (juce::uint8) (pixel & 0xff)));
-        }
+    {
+        // One bitmap for the whole picture: a large window is read back many times while a test waits.
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto pixel = XGetPixel (ximage, x, y);
+                pixels.setPixelColour (x, y,
+                                       juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff),
+                                                     (juce::uint8) ((pixel >> 8) & 0xff),
+                                                     (juce::uint8) (pixel & 0xff)));
+            }
+    }
     XDestroyImage (ximage);
     return image;
 }

@@ -6,7 +6,7 @@ set -uo pipefail
 
 dir=$(mktemp -d)
 # -displayfd: the server picks a free display number and writes it once it accepts connections.
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 2560x1800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
 for _ in $(seq 1000); do
     [ -s "$dir/display" ] && break
