@@ -142,12 +142,19 @@ void QuellScreen::resized()
 {
     plotArea = ScreenGeometry::plotAreaFor ((float) getWidth(), (float) getHeight());
     analyzer.setBounds (plotArea.toNearestInt());
+    // A new size paints everything; from here on a change repaints where the overlays were and are.
+    overlaysRepainted = overlayBounds (overlayScene());
 }
 
 void QuellScreen::repaintPlot()
 {
-    // Up to the screen's top: the threshold caption of a line near the top sits above the plot.
-    repaint (plotArea.toNearestInt().withTop (0));
+    if (plotArea.isEmpty())
+        return; // not laid out: nothing shown yet
+    // The plot, and every pixel the overlays covered before and cover now: a bead and its line at the
+    // plot's right edge reach past it, and the caption of a line near the top sits above it.
+    const auto shown = overlayBounds (overlayScene());
+    repaint (plotArea.toNearestInt().getUnion (overlaysRepainted).getUnion (shown));
+    overlaysRepainted = shown;
 }
 
 void QuellScreen::paint (juce::Graphics& g)
@@ -286,6 +293,9 @@ void QuellScreen::updateFrame (double now)
         updateHelpText();
         repaintPlot();
     }
+    // What moves the overlays without telling the screen: the spectrum's range setting moves the line.
+    else if (overlayBounds (overlayScene()) != overlaysRepainted)
+        repaintPlot();
 
     const float g = history::takeDeepest (processor);
     if (reductionHold.push (g, dt))

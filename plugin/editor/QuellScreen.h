@@ -88,8 +88,9 @@ private:
     int reductionTenths = 0; // the number reductionText shows, in tenths of a dB
     float wheelRemainder = 0.0f;
     ScreenOverlays overlays;
-    juce::Image background;              // with the band's shade
-    juce::Rectangle<int> backgroundSize; // what the background was rendered for, at backgroundScale
+    juce::Rectangle<int> overlaysRepainted; // where the overlays lay at the last repaint of the plot
+    juce::Image background;                 // with the band's shade
+    juce::Rectangle<int> backgroundSize;    // what the background was rendered for, at backgroundScale
     float backgroundScale = 0.0f;
     juce::Range<float> shadedBand;      // the band's edges in background; empty: to be shaded
     juce::Image unshadedUnderBand;      // what the shade covers, as it was before, from its corner

@@ -65,7 +65,12 @@ void paintReadout (juce::Graphics& g, const OverlayScene& s)
                           "dB");
 }
 
-// Every pixel an overlay may touch, its anti-aliased edge included.
+// Every pixel an overlay may touch, its anti-aliased edge included: where its layer lies.
+juce::Rectangle<int> edgeLineBounds (const OverlayScene& s, bool to)
+{
+    return edgeLineRect (s, to).getSmallestIntegerContainer().expanded (1);
+}
+
 juce::Rectangle<int> beadBounds (const OverlayScene& s, bool to)
 {
     // The circles reach 11.8 from the centre when hot; the label's box 18 to the sides and 14 down.
@@ -80,6 +85,11 @@ juce::Rectangle<int> lineBounds (const OverlayScene& s)
                                                        line.getStartY() + 0.6f)
         .getSmallestIntegerContainer()
         .expanded (2);
+}
+
+juce::Rectangle<int> captionBounds (const OverlayScene& s)
+{
+    return captionArea (s).getSmallestIntegerContainer().expanded (3);
 }
 } // namespace
 
@@ -109,6 +119,14 @@ juce::Rectangle<float> captionArea (const OverlayScene& s) noexcept
     return { lx, captionY, 120.0f, 16.0f };
 }
 
+juce::Rectangle<int> overlayBounds (const OverlayScene& s)
+{
+    auto area = readoutBounds (s.plotArea).getUnion (lineBounds (s)).getUnion (captionBounds (s));
+    for (const auto to : { false, true })
+        area = area.getUnion (edgeLineBounds (s, to)).getUnion (beadBounds (s, to));
+    return area;
+}
+
 void paintOverlays (juce::Graphics& g, const OverlayScene& scene)
 {
     for (const auto to : { false, true })
@@ -129,8 +147,7 @@ void ScreenOverlays::paint (juce::Graphics& g, const juce::Component& screen, co
     {
         const auto x = edgeX (s, to);
         const auto hot = edgeHot (s, to);
-        line.paint (g, screen, edgeLineRect (s, to).getSmallestIntegerContainer().expanded (1),
-                    (Key() << x << hot << s.beadY << s.plotArea.getBottom()).value(),
+        line.paint (g, screen, edgeLineBounds (s, to), (Key() << x << hot << s.beadY << s.plotArea.getBottom()).value(),
                     [scene, to] (juce::Graphics& l) { paintEdgeLine (l, *scene, to); });
         bead.paint (g, screen, beadBounds (s, to), (Key() << x << hot << s.beadY).value(),
                     [scene, to] (juce::Graphics& l) { paintBead (l, *scene, to); });
@@ -143,7 +160,7 @@ void ScreenOverlays::paint (juce::Graphics& g, const juce::Component& screen, co
                          [scene] (juce::Graphics& l) { paintThresholdLine (l, *scene); });
 
     const auto area = captionArea (s);
-    caption.paint (g, screen, area.getSmallestIntegerContainer().expanded (3),
+    caption.paint (g, screen, captionBounds (s),
                    (Key() << area.getX() << area.getY() << s.caption << s.thresholdHot).value(),
                    [scene] (juce::Graphics& l) { paintCaption (l, *scene); });
 

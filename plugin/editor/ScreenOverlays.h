@@ -26,6 +26,10 @@ juce::Rectangle<int> readoutBounds (juce::Rectangle<float> plotArea) noexcept;
 // band is too narrow, under the line when the line is at the very top.
 juce::Rectangle<float> captionArea (const OverlayScene& scene) noexcept;
 
+// Every pixel the overlays of a scene may touch, anti-aliased edges and a hovered bead's growth included:
+// what a change of the scene repaints, for the scene before it and the one after.
+juce::Rectangle<int> overlayBounds (const OverlayScene& scene);
+
 // Draws every overlay straight onto the context, in the order they stack.
 void paintOverlays (juce::Graphics& g, const OverlayScene& scene);
 
