@@ -25,6 +25,7 @@ QuellEditor::QuellEditor (QuellProcessor& p)
     , outputKnob (floatParameter (p, ids::output), &p.undoManager, "Output")
     , mixKnob (floatParameter (p, ids::mix), &p.undoManager, "Mix")
     , outputStrip (p.outputMeter, { &outputKnob, &mixKnob }, "Peak")
+    , shownFinish (zell::opal::readFinish (p.apvts.state))
 {
     zell::setHelpText (outputKnob, "Output: level after de-essing");
     zell::setHelpText (mixKnob, "Mix: blends in the dry signal for a lighter de-ess (time aligned)");
@@ -57,9 +58,18 @@ void QuellEditor::extendSettings (juce::PopupMenu& menu)
         [editor]
         {
             if (editor != nullptr)
-                editor->content.repaint();
+                editor->showFinishOfState();
         });
     menu.addSubMenu ("Spectrum", screen.getAnalyzer().createSettingsMenu(), true);
+}
+
+void QuellEditor::showFinishOfState()
+{
+    const auto finish = zell::opal::readFinish (processor.apvts.state);
+    if (finish == shownFinish)
+        return;
+    shownFinish = finish;
+    content.repaint();
 }
 
 void QuellEditor::layoutBody (juce::Rectangle<int> body)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "framework/editor/common/FramePoll.h"
 #include "framework/editor/controls/Knob.h"
+#include "framework/editor/look/opal/Finish.h"
 #include "framework/editor/opal/OutputStrip.h"
 #include "framework/editor/shell/ZellEditor.h"
 #include "plugin/editor/QuellPlate.h"
@@ -32,6 +34,11 @@ public:
 
 private:
     void extendSettings (juce::PopupMenu& menu);
+    // A host restoring a project in the other finish changes it under the open editor.
+    void showFinishOfState();
+
+    zell::opal::Finish shownFinish;
+    zell::FramePoll finishPoll{ *this, 0.25, [this] { showFinishOfState(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellEditor)
 };
