@@ -9,6 +9,11 @@ namespace quell
 namespace
 {
 constexpr float beadSize = 9.0f;
+// How far the caption's letters keep from a bead's centre: the hovered bead's 11.8 and a gap.
+constexpr float beadClearance = 14.0f;
+constexpr float captionWidth = 120.0f;
+// The rows of the caption's box its letters reach.
+constexpr float captionInkTop = 2.0f, captionInkBottom = 14.0f;
 
 using Key = zell::LayerKey;
 
@@ -105,18 +110,20 @@ juce::Rectangle<int> readoutBounds (juce::Rectangle<float> plotArea) noexcept
 
 juce::Rectangle<float> captionArea (const OverlayScene& s) noexcept
 {
-    float lx = std::min (s.plotArea.getRight(), s.toX) - 124.0f;
-    if (s.fromX + 6.0f > lx)
-        lx = s.fromX - 126.0f; // the caption moves to the left of the band
-    float captionY = s.thresholdY - 18.0f;
-    if (captionY < 0.0f)
-    {
-        // A line at the very top would lose its caption above the screen: it goes under the line,
-        // clear of the second bead.
-        captionY = s.thresholdY + 2.0f;
-        lx -= 12.0f;
-    }
-    return { lx, captionY, 120.0f, 16.0f };
+    // A line at the very top would lose its caption above the screen: it goes under the line.
+    const float y = s.thresholdY - 18.0f >= 0.0f ? s.thresholdY - 18.0f : s.thresholdY + 2.0f;
+    // The letters fill the box's middle rows only; a bead they are level with is kept at a distance
+    // horizontally, clear of its hovered size.
+    const bool levelWithBeads =
+        y + captionInkTop < s.beadY + beadClearance && y + captionInkBottom > s.beadY - beadClearance;
+    const float besideTo = levelWithBeads ? beadClearance : 4.0f;
+    const float besideFrom = levelWithBeads ? beadClearance : 6.0f;
+
+    // Right-aligned at the band's right end, or left of the band when it has no room there.
+    float right = std::min (s.plotArea.getRight(), s.toX) - besideTo;
+    if (right - captionWidth < s.fromX + besideFrom)
+        right = s.fromX - besideFrom;
+    return { right - captionWidth, y, captionWidth, 16.0f };
 }
 
 juce::Rectangle<int> overlayBounds (const OverlayScene& s)

@@ -23,7 +23,8 @@ juce::Rectangle<float> readoutBox (juce::Rectangle<float> plotArea) noexcept;
 juce::Rectangle<int> readoutBounds (juce::Rectangle<float> plotArea) noexcept;
 
 // Where the threshold caption goes: right-aligned at the band's right end, left of the band when the
-// band is too narrow, under the line when the line is at the very top.
+// band is too narrow, under the line when the line is at the very top; level with the beads it keeps
+// clear of them.
 juce::Rectangle<float> captionArea (const OverlayScene& scene) noexcept;
 
 // Every pixel the overlays of a scene may touch, anti-aliased edges and a hovered bead's growth included:

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
+#include "framework/editor/look/ScreenDrawing.h"
 #include "plugin/editor/ScreenOverlays.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/PixelDifference.h"
@@ -138,5 +142,142 @@ TEST (ScreenOverlays, AStillFrameDrawsNoPictureAndAChangeDrawsOnlyItsOwn)
     plot.scene.fromHot = true;
     frame();
     EXPECT_EQ (plot.overlays.renders(), drawn + 3) << "the From edge's line and bead";
+}
+
+// The overlays alone over black, at a pixel scale: the plot's upper part, where the beads are.
+juce::Image overlaysAlone (const OverlayScene& s, float scale)
+{
+    juce::Image image (juce::Image::RGB, juce::roundToInt (730.0f * scale), juce::roundToInt (140.0f * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    quell::paintOverlays (g, s);
+    return image;
+}
+
+// Where two pictures differ by more than a faint fringe: what one overlay adds.
+std::vector<bool> inkOf (const juce::Image& with, const juce::Image& without)
+{
+    std::vector<bool> ink ((size_t) (with.getWidth() * with.getHeight()));
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+        {
+            const auto p = with.getPixelAt (x, y), q = without.getPixelAt (x, y);
+            ink[(size_t) (y * with.getWidth() + x)] =
+                std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                            std::abs (p.getBlue() - q.getBlue()) }) > 24;
+        }
+    return ink;
+}
+
+// Where the caption goes, at the design size (beads 28 px down, the caption's letters in the middle
+// 12 rows of its 16).
+TEST (ScreenOverlays, TheCaptionSitsAtTheBandsRightEndAndStepsAsideForABeadItIsLevelWith)
+{
+    struct Case
+    {
+        const char* what;
+        float fromX, toX, lineY;
+        juce::Rectangle<float> expected;
+    };
+    const Case cases[] = {
+        { "below the beads: 4 px in from To", 510.3f, 702.0f, 120.0f, { 578.0f, 102.0f, 120.0f, 16.0f } },
+        { "letters just below the beads", 510.3f, 702.0f, 58.0f, { 578.0f, 40.0f, 120.0f, 16.0f } },
+        { "level with the To bead", 510.3f, 702.0f, 43.1f, { 568.0f, 25.1f, 120.0f, 16.0f } },
+        { "the default line, its top level", 510.3f, 702.0f, 53.0f, { 568.0f, 35.0f, 120.0f, 16.0f } },
+        { "at the top: under the line", 510.3f, 702.0f, 14.0f, { 568.0f, 16.0f, 120.0f, 16.0f } },
+        { "narrow band: left, 6 px from From", 640.0f, 690.0f, 120.0f, { 514.0f, 102.0f, 120.0f, 16.0f } },
+        { "narrow band, level with S", 640.0f, 690.0f, 43.1f, { 506.0f, 25.1f, 120.0f, 16.0f } },
+        { "room inside below the beads", 560.0f, 702.0f, 120.0f, { 578.0f, 102.0f, 120.0f, 16.0f } },
+        { "no room inside level with them", 560.0f, 702.0f, 43.1f, { 426.0f, 25.1f, 120.0f, 16.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto s = designScene();
+        s.fromX = c.fromX;
+        s.toX = c.toX;
+        s.thresholdY = c.lineY;
+        const auto area = quell::captionArea (s);
+        EXPECT_NEAR (area.getX(), c.expected.getX(), 1.0e-3f);
+        EXPECT_NEAR (area.getY(), c.expected.getY(), 1.0e-3f);
+        EXPECT_EQ (area.getWidth(), c.expected.getWidth());
+        EXPECT_EQ (area.getHeight(), c.expected.getHeight());
+    }
+}
+
+// The threshold's caption never runs into a bead or an edge's line: at every band position and
+// threshold, hovered or not, at small and large sizes, none of its letters comes within a pixel and
+// a half of theirs.
+TEST (ScreenOverlays, TheCaptionKeepsClearOfBothBeadsAndTheirLines)
+{
+    struct Band
+    {
+        const char* what;
+        float fromX, toX;
+    };
+    const Band bands[] = {
+        { "wide, To at the plot's right edge", 510.3f, 702.0f },
+        { "narrow, near the right", 640.0f, 690.0f },
+        { "narrow, in the middle", 420.0f, 470.0f },
+        { "From at its bottom, To a fifth above", 362.0f, 388.8f },
+        { "wide, from the bottom to the top", 362.0f, 702.0f },
+        { "just wide enough for the caption inside", 560.0f, 702.0f },
+    };
+    // From the top of the plot (the caption goes under the line there) to below the edges' reach.
+    const float lines[] = {
+        14.0f, 18.0f, 22.0f, 26.0f, 31.5f, 36.0f, 40.0f, 43.1f, 48.7f, 53.0f, 58.0f, 64.0f, 120.0f
+    };
+
+    for (const auto scale : { 0.75f, 1.0f, 2.0f })
+        for (const auto& band : bands)
+            for (const auto y : lines)
+                for (const auto hot : { false, true })
+                {
+                    SCOPED_TRACE (juce::String (band.what) + ", line at " + juce::String (y) + (hot ? ", hot" : "") +
+                                  " at " + juce::String (scale));
+                    auto s = designScene();
+                    s.fromX = band.fromX;
+                    s.toX = band.toX;
+                    s.thresholdY = y;
+                    s.fromHot = s.toHot = s.thresholdHot = hot;
+                    s.caption = "THRESH REL " + zell::withTypographicMinus ("-27.5");
+
+                    auto noCaption = s;
+                    noCaption.caption = {};
+                    const auto captionInk = inkOf (overlaysAlone (s, scale), overlaysAlone (noCaption, scale));
+
+                    // The edges alone: the line far off the plot and no caption, against nothing but the readout.
+                    auto edges = noCaption;
+                    edges.thresholdY = -1000.0f;
+                    auto nothing = edges;
+                    nothing.fromX = nothing.toX = -1000.0f;
+                    const auto picture = overlaysAlone (edges, scale);
+                    // To look at: the caption beside the To bead, and left of a narrow band beside the S bead.
+                    if (scale == 2.0f && hot && y == 43.1f && (&band == &bands[0] || &band == &bands[1]))
+                        zell::test::saveSnapshot (overlaysAlone (s, scale),
+                                                  juce::String ("screen-caption-clear-of-the-") +
+                                                      (&band == &bands[0] ? "to" : "s") + "-bead");
+                    const auto edgeInk = inkOf (picture, overlaysAlone (nothing, scale));
+
+                    const auto w = picture.getWidth(), h = picture.getHeight();
+                    const auto reach = (int) std::round (1.5f * scale);
+                    int touching = 0;
+                    for (int py = 0; py < h; ++py)
+                        for (int px = 0; px < w; ++px)
+                        {
+                            if (!captionInk[(size_t) (py * w + px)])
+                                continue;
+                            bool near = false;
+                            for (int dy = -reach; dy <= reach && !near; ++dy)
+                                for (int dx = -reach; dx <= reach && !near; ++dx)
+                                {
+                                    const auto qx = px + dx, qy = py + dy;
+                                    near = qx >= 0 && qy >= 0 && qx < w && qy < h && edgeInk[(size_t) (qy * w + qx)];
+                                }
+                            touching += near ? 1 : 0;
+                        }
+                    EXPECT_EQ (touching, 0) << "caption pixels on or beside a bead or a line, caption at "
+                                            << quell::captionArea (s).toString();
+                }
 }
 } // namespace
