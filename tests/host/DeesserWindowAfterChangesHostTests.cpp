@@ -360,6 +360,37 @@ TEST_F (DeesserWindowAfterHostChanges, ShowsWhatAFreshlyOpenedEditorShows)
     });
 }
 
+// With To at the plot's edge and the threshold high, the caption's number changing changes nothing
+// inside the To bead's disc above the line: the caption runs clear of the bead.
+TEST_F (DeesserWindowAfterHostChanges, TheThresholdCaptionKeepsClearOfTheToBead)
+{
+    for (const auto& [name, value] : { std::pair ("Frequency From", 5500.0f), std::pair ("Frequency To", 20000.0f),
+                                       std::pair ("Detection", 1.0f), std::pair ("Threshold", -20.0f) })
+        quell::test::setReal (*plugin, name, value);
+    HostedEditorWindow window (plugin->instance());
+    ASSERT_NE (window.editor(), nullptr);
+    window.moveTo (parked);
+    const auto before = steadyPicture (window); // "THRESH REL -6.7", level with the bead
+    quell::test::setReal (*plugin, "Threshold", -21.0f);
+    const auto after = steadyPicture (window); // "THRESH REL -7.0"
+    zell::test::saveSnapshot (after, "host-caption-beside-the-to-bead");
+
+    // The bead's disc, reached by its hovered size, down to just above the dashed line (which runs
+    // under the bead's lower edge at this height).
+    const juce::Point<float> bead (xOf (20000.0f), beadY);
+    const auto lineTop = juce::roundToInt (plotY + 6.67f * plotHeight / 66.0f) - 2;
+    int inDisc = 0, inCaption = 0;
+    for (int y = (int) bead.y - 14; y < lineTop; ++y)
+        for (int x = (int) bead.x - 14; x <= (int) bead.x + 14; ++x)
+            if (channelDifference (before.getPixelAt (x, y), after.getPixelAt (x, y)) > levels)
+                ++(juce::Point<float> ((float) x, (float) y).getDistanceFrom (bead) < 13.0f ? inDisc : inCaption);
+    for (int y = (int) bead.y - 14; y < lineTop; ++y)
+        for (int x = (int) bead.x - 140; x < (int) bead.x - 14; ++x)
+            inCaption += channelDifference (before.getPixelAt (x, y), after.getPixelAt (x, y)) > levels ? 1 : 0;
+    EXPECT_GT (inCaption, 20) << "the caption's number should have changed beside the bead";
+    EXPECT_EQ (inDisc, 0) << "the caption runs into the To bead";
+}
+
 TEST_F (DeesserWindowAfterUserInput, ShowsWhatAFreshlyOpenedEditorShows)
 {
     const auto toBead = at (xOf (20000.0f), beadY), sBead = at (xOf (5500.0f), beadY);
