@@ -37,27 +37,6 @@ juce::Point<float> dialCentre (int knobIndex)
     return { firstKnobX + knobSpacing * (float) knobIndex, dialY };
 }
 
-// The picture once it has stood still for 20 of the window's frames, a third of a second and more: two
-// captures within one frame agree even while a hover fades, and the 4 Hz polls (the edited star) have
-// shown what they will. Says whether it came to rest.
-bool stillPicture (HostedEditorWindow& window, juce::Image& picture)
-{
-    int frames = 0;
-    const juce::VBlankAttachment frameCounter (window.editor(), [&frames] { ++frames; });
-    picture = window.capture();
-    int capturedAt = frames;
-    return window.waitUntil (
-        [&]
-        {
-            if (frames < capturedAt + 20)
-                return false;
-            const auto previous = picture;
-            picture = window.capture();
-            capturedAt = frames;
-            return zell::test::samePixels (picture, previous);
-        });
-}
-
 class DeesserEditorInput : public quell::test::DeesserInHost
 {
 protected:
@@ -231,7 +210,7 @@ TEST_F (DeesserEditorInput, TabWalksTheControlsAndTheFocusedKnobTakesItsKeys)
     // The knobs before any input reaches them, as the reference their rings are seen against.
     window.moveTo (awayFromControls);
     juce::Image unfocused;
-    ASSERT_TRUE (stillPicture (window, unfocused));
+    ASSERT_TRUE (window.stillPicture (unfocused));
     const auto knobsAtRest = [&] (const juce::Image& picture)
     {
         for (int k = 0; k < plateKnobs; ++k)
@@ -457,7 +436,7 @@ protected:
     {
         window.moveTo (awayFromControls);
         window.focusPluginWindow();
-        if (!stillPicture (window, picture))
+        if (!window.stillPicture (picture))
             return false;
         unfocused = picture;
         return tab (window, picture, nullptr, walkStops[0]);
@@ -480,7 +459,7 @@ TEST_F (DeesserKeyboardWalk, TabWalksTheEditorInReadingOrderAndShiftTabWalksItBa
     ASSERT_TRUE (window.waitUntil (
         [&] { return differenceAround (window.capture(), unfocused, { walkStops[0].area }).outside > 0; }))
         << "Return on it should load the previous preset";
-    ASSERT_TRUE (stillPicture (window, picture));
+    ASSERT_TRUE (window.stillPicture (picture));
 
     constexpr int stops = (int) std::size (walkStops);
     for (int i = 1; i < stops; ++i)

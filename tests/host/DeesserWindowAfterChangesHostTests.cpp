@@ -133,35 +133,12 @@ void pause (HostedEditorWindow& window, double milliseconds)
     window.waitUntil ([until] { return now() > until; });
 }
 
-// The window's picture once it has stood still for 0.3 s and 18 of its frames, so every animation (a
-// knob easing to its new value, a hover fading) has ended and the 4 Hz polls (the edited mark, the
-// finish) have run; or, sooner, the first picture that `enough` takes.
+// The window's picture at rest (every animation ended, the 4 Hz polls run), or sooner the first that
+// enough takes.
 juce::Image steadyPicture (HostedEditorWindow& window, const std::function<bool (const juce::Image&)>& enough = {})
 {
-    int frames = 0;
-    const juce::VBlankAttachment counter (window.editor(), [&frames] { ++frames; });
-    auto picture = window.capture();
-    auto stillSince = now();
-    int stillFrames = frames, lookedAt = frames;
-    const bool settled = window.waitUntil (
-        [&]
-        {
-            if (enough && enough (picture))
-                return true;
-            if (frames < lookedAt + 3)
-                return false;
-            lookedAt = frames;
-            auto shot = window.capture();
-            if (!zell::test::samePixels (shot, picture))
-            {
-                picture = shot;
-                stillSince = now();
-                stillFrames = frames;
-                return false;
-            }
-            return now() - stillSince >= 300.0 && frames - stillFrames >= 18;
-        });
-    EXPECT_TRUE (settled) << "the window should come to rest";
+    juce::Image picture;
+    EXPECT_TRUE (window.stillPicture (picture, enough)) << "the window should come to rest";
     return picture;
 }
 

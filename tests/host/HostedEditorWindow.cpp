@@ -178,6 +178,26 @@ bool HostedEditorWindow::waitUntilUntouched (const std::function<bool()>& condit
     return pumpUntil (condition, timeoutMilliseconds);
 }
 
+bool HostedEditorWindow::stillPicture (juce::Image& picture, const std::function<bool (const juce::Image&)>& enough)
+{
+    int frames = 0;
+    const juce::VBlankAttachment frameCounter (editor(), [&frames] { ++frames; });
+    picture = capture();
+    int capturedAt = frames;
+    return waitUntil (
+        [&]
+        {
+            if (enough && enough (picture))
+                return true;
+            if (frames < capturedAt + 20)
+                return false;
+            const auto previous = picture;
+            picture = capture();
+            capturedAt = frames;
+            return samePixels (picture, previous);
+        });
+}
+
 void HostedEditorWindow::coverAndUncover()
 {
     auto* xd = asDisplay (display);

@@ -70,6 +70,10 @@ public:
     // The same, with nothing sent to the plug-in meanwhile: only what the plug-in does of itself counts,
     // as in a host that gives it no further input.
     bool waitUntilUntouched (const std::function<bool()>& condition, int timeoutMilliseconds = patienceMilliseconds);
+    // The picture once it has stood still for 20 of the window's frames, a third of a second and more: two
+    // captures within one frame agree even while a hover fades, and the 4 Hz polls (the edited star) have
+    // shown what they will; or, sooner, the first picture that enough takes. Says whether it came to rest.
+    bool stillPicture (juce::Image& picture, const std::function<bool (const juce::Image&)>& enough = {});
 
 private:
     // What the host has seen of the plug-in's parameters since the window opened, all together.
