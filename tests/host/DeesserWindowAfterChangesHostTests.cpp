@@ -445,13 +445,25 @@ TEST_F (DeesserWindowAfterResizing, ShowsWhatAFreshlyOpenedEditorShows)
 {
     const auto toBead = [] (float scale) { return at (xOf (20000.0f), beadY, scale); };
     const auto besideTheBead = [] (float scale) { return at (xOf (20000.0f) - 24.0f, beadY, scale); };
+    // A knob's name and value repainted on their own, where its corner falls on half device pixels.
+    const auto notchOnTheToKnob = [] (float scale)
+    { return [scale] (HostedEditorWindow& w) { w.wheel (at ((float) toKnob.x, (float) toKnob.y, scale), -1); }; };
     runThrough ({
         { "60 %", size (492, 336) },
+        { "To in the middle at 60 %", host ("Frequency To", 9000.0f) },
+        { "a wheel notch on the To knob at 60 %", notchOnTheToKnob (0.6f) },
+        { "To at its top at 60 %", host ("Frequency To", 20000.0f) },
         { "the To bead hovered at 60 %", hover (toBead (0.6f), besideTheBead (0.6f)), toBead (0.6f) },
         { "the To bead left at 60 %", hover (besideTheBead (0.6f), besideTheBead (0.6f)), besideTheBead (0.6f) },
         { "75 %", size (615, 420) },
+        { "To in the middle at 75 %", host ("Frequency To", 9000.0f) },
+        { "a wheel notch on the To knob at 75 %", notchOnTheToKnob (0.75f) },
+        { "To at its top at 75 %", host ("Frequency To", 20000.0f) },
         { "the To bead hovered at 75 %", hover (toBead (0.75f), besideTheBead (0.75f)), toBead (0.75f) },
         { "the To bead left at 75 %", hover (besideTheBead (0.75f), besideTheBead (0.75f)), besideTheBead (0.75f) },
+        { "150 %", size (1230, 840) },
+        { "a wheel notch on the To knob at 150 %", notchOnTheToKnob (1.5f) },
+        { "To at its top at 150 %", host ("Frequency To", 20000.0f) },
         { "200 %", size (1640, 1120) },
         { "To in the middle at 200 %", host ("Frequency To", 9000.0f) },
         { "To at its top at 200 %", host ("Frequency To", 20000.0f) },

@@ -10,6 +10,11 @@ namespace
 {
 constexpr float minimumSnapScale = 0.25f;
 constexpr float minimumShrink = 0.8f;
+// JUCE's renderer puts a glyph's baseline on the nearest pixel row, a tie on the even one. A line on the
+// grid of a component whose corner falls on a half device pixel is such a tie, and the row it gets then
+// depends on where the repaint began: a label repainted alone would land a pixel off the same label
+// painted whole. A sixty-fourth of a pixel down settles every tie the same way and moves nothing else.
+constexpr float baselineTieBreak = 1.0f / 64.0f;
 
 float snapped (float position, float scale)
 {
@@ -55,7 +60,7 @@ void snapGlyphs (juce::GlyphArrangement& glyphs, float pixelScale)
         int end = i + 1;
         while (wholeLines && end < glyphs.getNumGlyphs() && glyphs.getGlyph (end).getBaselineY() == y)
             ++end;
-        glyphs.moveRangeOfGlyphs (i, end - i, snapped (x, s) - x, snapped (y, s) - y);
+        glyphs.moveRangeOfGlyphs (i, end - i, snapped (x, s) - x, snapped (y, s) + baselineTieBreak / s - y);
         i = end;
     }
 }

@@ -58,7 +58,9 @@ TEST (DrawingPrimitives, GlyphsSnapToTheDevicePixelGrid)
         const auto advance = glyphs.getGlyph (1).getLeft() - glyphs.getGlyph (0).getLeft();
         snapGlyphs (glyphs, c.scale);
         EXPECT_NEAR (glyphs.getGlyph (0).getLeft(), c.expectedX, 1.0e-4f);
-        EXPECT_NEAR (glyphs.getGlyph (0).getBaselineY(), c.expectedY, 1.0e-4f);
+        // The baseline goes a sixty-fourth of a device pixel below the row, so that a tie always rounds down.
+        EXPECT_NEAR (glyphs.getGlyph (0).getBaselineY(), c.expectedY + 1.0f / (64.0f * juce::jmax (c.scale, 0.25f)),
+                     1.0e-4f);
         // From a scale of 1 each glyph is snapped on its own; below it the line keeps its spacing.
         const auto secondX = c.x + advance, s = juce::jmax (c.scale, 0.25f);
         EXPECT_NEAR (glyphs.getGlyph (1).getLeft(), s >= 1.0f ? std::round (secondX * s) / s : c.expectedX + advance,
@@ -87,6 +89,34 @@ TEST (DrawingPrimitives, DrawingSnapsAtTheContextsPixelScale)
     EXPECT_FALSE (zell::test::samePixels (draw (10.3f, true), draw (10.0f, false)));
     EXPECT_FALSE (zell::test::samePixels (draw (10.3f, false), draw (10.5f, false)))
         << "the probe must see a 0.2 shift";
+}
+
+// A line drawn from a corner on a half device pixel lies on a tie between two rows. Moved down by one whole
+// device pixel (a repaint that begins a row lower), it must come out one row lower, not on the same row
+// or two rows lower as JUCE's rounding of ties to the even row would have it.
+TEST (DrawingPrimitives, TextFromAHalfPixelCornerLandsOnTheSameRowWhereverTheRepaintBegins)
+{
+    for (const float scale : { 0.6f, 0.75f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        const auto draw = [scale] (float cornerY)
+        {
+            auto image = blankImage (160, 60);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale).translated (0.0f, cornerY));
+            g.setColour (juce::Colours::white);
+            drawTextSnapped (g, "Range", { 4.0f, 4.0f, 120.0f, 20.0f }, juce::Justification::centredLeft, false);
+            return inkBounds (image, 64);
+        };
+        for (const float corner : { 10.5f, 11.5f, 12.5f })
+        {
+            SCOPED_TRACE (corner);
+            const auto here = draw (corner), below = draw (corner + 1.0f);
+            ASSERT_FALSE (here.isEmpty());
+            EXPECT_EQ (below.getY(), here.getY() + 1);
+            EXPECT_EQ (below.getBottom(), here.getBottom() + 1);
+        }
+    }
 }
 
 TEST (DrawingPrimitives, TooWideTextDropsSpacingThenShrinksThenIsCut)
