@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
+#include <emmintrin.h>
 
 namespace zell
 {
@@ -160,7 +160,7 @@ struct SpectrumRaster::WholeBlend
         return (juce::uint8) std::min (255, pattern[offset % 3] + ((byte * inverse) >> 8));
     }
 
-    juce::uint8 pattern[34]; // a 32-byte step from any phase
+    juce::uint8 pattern[18]; // a 16-byte step from any phase
     int inverse;
     __m128i inverseLanes;
 };
@@ -210,48 +210,9 @@ void blendRow (juce::uint8* to, const juce::uint8* from, const juce::uint8* mask
         blendAt (bytes - 16);
 }
 
-// blendRow in 32-byte steps: the same sums, each 128-bit half as the 16-byte form does it.
-__attribute__ ((target ("avx2"))) void blendRowAvx2 (juce::uint8* to, const juce::uint8* from, const juce::uint8* mask,
-                                                     int bytes,
-                                                     const WholeBlend (&blends)[SpectrumRaster::maxFills]) noexcept
-{
-    if (bytes < 32)
-    {
-        blendRow (to, from, mask, bytes, blends);
-        return;
-    }
-    const auto zero = _mm256_setzero_si256();
-    __m256i inverse[SpectrumRaster::maxFills];
-    for (int k = 0; k < SpectrumRaster::maxFills; ++k)
-        inverse[k] = _mm256_set1_epi16 ((short) blends[k].inverse);
-    for (int offset = 0;; offset += 32)
-    {
-        offset = std::min (offset, bytes - 32); // the last step ends at the row's end
-        const auto m = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (mask + offset));
-        auto v = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (from + offset));
-        if (_mm256_movemask_epi8 (_mm256_cmpeq_epi8 (m, zero)) != -1)
-            for (int k = 0; k < SpectrumRaster::maxFills; ++k)
-            {
-                const auto bit = _mm256_set1_epi8 ((char) (1 << k));
-                const auto under = _mm256_cmpeq_epi8 (_mm256_and_si256 (m, bit), bit);
-                const auto colour =
-                    _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (blends[k].pattern + offset % 3));
-                const auto low = _mm256_mulhi_epu16 (_mm256_unpacklo_epi8 (zero, v), inverse[k]);
-                const auto high = _mm256_mulhi_epu16 (_mm256_unpackhi_epi8 (zero, v), inverse[k]);
-                const auto blended = _mm256_adds_epu8 (colour, _mm256_packus_epi16 (low, high));
-                v = _mm256_blendv_epi8 (v, blended, under);
-            }
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (to + offset), v);
-        if (offset == bytes - 32)
-            break;
-    }
-}
 } // namespace
 
-SpectrumRaster::SpectrumRaster (pixelrows::Simd rowSteps) noexcept
-    : simd (rowSteps)
-{
-}
+SpectrumRaster::SpectrumRaster() noexcept = default;
 
 SpectrumRaster::~SpectrumRaster() = default;
 
@@ -434,10 +395,7 @@ void SpectrumRaster::paintRows (const juce::Image::BitmapData& frame, const juce
             continue;
         }
         const auto& blends = *reinterpret_cast<const WholeBlend (*)[maxFills]> (rowBlends.data() + y * maxFills);
-        if (simd == pixelrows::Simd::avx2)
-            blendRowAvx2 (to, from, mask, bytes, blends);
-        else
-            blendRow (to, from, mask, bytes, blends);
+        blendRow (to, from, mask, bytes, blends);
     }
 }
 

@@ -9,7 +9,7 @@
 namespace zell
 {
 // The analyzer's filled curves drawn into an opaque frame without a path rasteriser. A fill's colour
-// depends only on the row, so rows are done 16 or 32 bytes at a time: where pixels lie wholly under the
+// depends only on the row, so rows are done 16 bytes at a time: where pixels lie wholly under the
 // same curves, their row colours are blended over the backdrop as bytes, vectorised; only the pixels
 // on a curve's edge are worked out one by one, each blended by the exact area of it under the curve.
 class SpectrumRaster
@@ -17,9 +17,7 @@ class SpectrumRaster
 public:
     static constexpr int maxFills = 2;
 
-    // Rows go in 32-byte steps where the processor has AVX2 and in 16-byte ones elsewhere (and when
-    // told none or sse); every form gives the same bytes.
-    explicit SpectrumRaster (pixelrows::Simd rowSteps = pixelrows::widestSimd()) noexcept;
+    SpectrumRaster() noexcept;
     ~SpectrumRaster();
 
     // One filled curve: points in the frame's pixels with x not decreasing, the area below them filled
@@ -80,7 +78,6 @@ private:
     std::vector<WholeBlend> rowBlends; // per frame row, each fill's
     std::vector<int> rowStarts,
         columnsByRow; // region's columns (x * maxFills + fill) by the row a fill covers them from
-    pixelrows::Simd simd;
 };
 
 // The colour JUCE's renderer gives each row 0 ... numRows - 1 of an image when it fills with a

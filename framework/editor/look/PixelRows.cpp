@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include <emmintrin.h>
-#include <immintrin.h>
 #include <tmmintrin.h>
 
 namespace zell::pixelrows
@@ -63,38 +62,6 @@ int blendArgbOverArgbSse2 (std::uint8_t* dest, const std::uint8_t* src, int widt
     return x;
 }
 
-__attribute__ ((target ("avx2"))) inline __m256i blendFourPixels (__m256i src16, __m256i dest16) noexcept
-{
-    const auto alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (src16, 0xff), 0xff);
-    const auto remaining = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
-    return _mm256_add_epi16 (src16, _mm256_srli_epi16 (_mm256_mullo_epi16 (dest16, remaining), 8));
-}
-
-__attribute__ ((target ("avx2"))) int blendArgbOverArgbAvx2 (std::uint8_t* dest, const std::uint8_t* src,
-                                                             int width) noexcept
-{
-    const auto zero = _mm256_setzero_si256();
-    const auto alphaBytes = _mm256_set1_epi32 ((int) 0xff000000u);
-    int x = 0;
-    for (; x + 8 <= width; x += 8, src += 32, dest += 32)
-    {
-        const auto s = _mm256_loadu_si256 ((const __m256i*) src);
-        // Clear pixels leave the destination as it is and opaque ones replace it, as the arithmetic does.
-        if (_mm256_testz_si256 (s, s))
-            continue;
-        if (_mm256_testc_si256 (s, alphaBytes))
-        {
-            _mm256_storeu_si256 ((__m256i*) dest, s);
-            continue;
-        }
-        const auto d = _mm256_loadu_si256 ((const __m256i*) dest);
-        const auto low = blendFourPixels (_mm256_unpacklo_epi8 (s, zero), _mm256_unpacklo_epi8 (d, zero));
-        const auto high = blendFourPixels (_mm256_unpackhi_epi8 (s, zero), _mm256_unpackhi_epi8 (d, zero));
-        _mm256_storeu_si256 ((__m256i*) dest, _mm256_packus_epi16 (low, high));
-    }
-    return x;
-}
-
 void copyRgbIntoArgbScalar (std::uint8_t* dest, const std::uint8_t* src, int width) noexcept
 {
     for (int x = 0; x < width; ++x, src += 3, dest += 4)
@@ -122,9 +89,7 @@ void blendArgbOverArgbScalar (std::uint8_t* dest, const std::uint8_t* src, int w
 
 Simd widestSimd() noexcept
 {
-    static const auto widest = __builtin_cpu_supports ("avx2")    ? Simd::avx2
-                               : __builtin_cpu_supports ("ssse3") ? Simd::sse
-                                                                  : Simd::none;
+    static const auto widest = __builtin_cpu_supports ("ssse3") ? Simd::sse : Simd::none;
     return widest;
 }
 
@@ -148,7 +113,6 @@ void prefetchRow (const std::uint8_t* row, int bytes) noexcept
     _mm_prefetch (reinterpret_cast<const char*> (row + bytes - 1), _MM_HINT_T0);
 }
 
-// 256-bit steps pay for the blend only: the copy is bound by memory.
 void copyRgbIntoArgb (std::uint8_t* dest, const std::uint8_t* src, int width, Simd simd) noexcept
 {
     const auto done = simd != Simd::none ? copyRgbIntoArgbSsse3 (dest, src, width) : 0;
@@ -157,9 +121,7 @@ void copyRgbIntoArgb (std::uint8_t* dest, const std::uint8_t* src, int width, Si
 
 void blendArgbOverArgb (std::uint8_t* dest, const std::uint8_t* src, int width, Simd simd) noexcept
 {
-    const auto done = simd == Simd::avx2  ? blendArgbOverArgbAvx2 (dest, src, width)
-                      : simd == Simd::sse ? blendArgbOverArgbSse2 (dest, src, width)
-                                          : 0;
+    const auto done = simd != Simd::none ? blendArgbOverArgbSse2 (dest, src, width) : 0;
     blendArgbOverArgbScalar (dest + 4 * done, src + 4 * done, width - done);
 }
 } // namespace zell::pixelrows

@@ -7,13 +7,12 @@
 // bytes b g r, an ARGB pixel b g r a with its colour premultiplied by its alpha.
 namespace zell::pixelrows
 {
-// The instructions a row is done with: one pixel at a time, 128-bit steps (SSE2 and SSSE3) or 256-bit
-// ones (AVX2). Every form gives the same bytes.
+// The instructions a row is done with: one pixel at a time or 128-bit steps (SSE2 and SSSE3). Both
+// forms give the same bytes.
 enum class Simd
 {
     none,
-    sse,
-    avx2
+    sse
 };
 
 // The widest this processor runs, which the rows use unless told otherwise; a row is never asked for

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "framework/editor/look/Palette.h"
-#include "framework/editor/look/RadialGradientFill.h"
 
 namespace zell
 {
@@ -90,34 +89,31 @@ void paintRingBackground (juce::Image& target, const juce::AffineTransform& tran
     const auto h = area.getHeight();
     const juce::Rectangle<int> clip (juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (w),
                                      juce::roundToInt (h));
-    {
-        juce::Graphics g (target);
-        g.addTransform (transform);
-        g.setColour (palette::ink);
-        g.fillRect (area);
-        g.reduceClipRegion (clip);
+    juce::Graphics g (target);
+    g.addTransform (transform);
+    g.setColour (palette::ink);
+    g.fillRect (area);
+    g.reduceClipRegion (clip);
 
-        // The rings' centre lies far below and left of the area, so only long faint
-        // arcs cross it.
-        const auto cx = x - 0.25f * w;
-        const auto cy = y + 1.9f * h;
-        const auto placement = juce::AffineTransform::rotation (-0.12f).translated (cx, cy);
+    // The rings' centre lies far below and left of the area, so only long faint
+    // arcs cross it.
+    const auto cx = x - 0.25f * w;
+    const auto cy = y + 1.9f * h;
+    const auto placement = juce::AffineTransform::rotation (-0.12f).translated (cx, cy);
 
-        juce::Path ring;
-        forEachBackgroundRing (
-            [&] (const BackgroundRing& r)
-            {
-                ring.clear();
-                ring.addEllipse (-1.5f * r.radius, -r.radius, 3.0f * r.radius, 2.0f * r.radius);
-                g.setColour (ringColour.withAlpha (r.alpha));
-                g.strokePath (ring, juce::PathStrokeType (r.thickness), placement);
-            });
-    }
+    juce::Path ring;
+    forEachBackgroundRing (
+        [&] (const BackgroundRing& r)
+        {
+            ring.clear();
+            ring.addEllipse (-1.5f * r.radius, -r.radius, 3.0f * r.radius, 2.0f * r.radius);
+            g.setColour (ringColour.withAlpha (r.alpha));
+            g.strokePath (ring, juce::PathStrokeType (r.thickness), placement);
+        });
 
-    fillRadialGradientRect (target, transform, clip,
-                            juce::ColourGradient (palette::ink.withAlpha (0.0f), x + 0.5f * w, y + 0.45f * h,
-                                                  palette::ink.withAlpha (0.7f), x, y, true),
-                            area);
+    g.setGradientFill (juce::ColourGradient (palette::ink.withAlpha (0.0f), x + 0.5f * w, y + 0.45f * h,
+                                             palette::ink.withAlpha (0.7f), x, y, true));
+    g.fillRect (area);
 }
 
 juce::String withTypographicMinus (const juce::String& text)

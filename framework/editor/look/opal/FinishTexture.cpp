@@ -4,8 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/editor/look/RadialGradientFill.h"
-
 namespace zell::opal
 {
 namespace
@@ -260,19 +258,21 @@ void renderFinishTexture (juce::Image& target, float width, float height, float 
     fillGrain (target, colours, state, unit);
 
     const juce::Rectangle<float> area (0.0f, 0.0f, width, height);
-    // The blotches are laid out in plate units but filled in device pixels: an untransformed
-    // radial gradient costs much less per pixel.
-    for (int i = 0; i < 7; ++i)
     {
-        const auto x = nextPlateRandom (state) * width;
-        const auto y = nextPlateRandom (state) * height;
-        const auto x2 = nextPlateRandom (state) * 120.0f + 60.0f + x;
-        // Past its radius the gradient is fully transparent: only the circle's square can change.
-        const auto radius = x2 - x;
-        fillRadialGradientRect (target, {}, target.getBounds(),
-                                juce::ColourGradient (colours.sheen.withAlpha (0.05f), x * unit, y * unit,
-                                                      colours.sheen.withAlpha (0.0f), x2 * unit, y * unit, true),
-                                area.getIntersection ({ x - radius, y - radius, 2.0f * radius, 2.0f * radius }) * unit);
+        // The blotches are laid out in plate units but filled in device pixels: an untransformed
+        // radial gradient costs much less per pixel.
+        juce::Graphics blotches (target);
+        for (int i = 0; i < 7; ++i)
+        {
+            const auto x = nextPlateRandom (state) * width;
+            const auto y = nextPlateRandom (state) * height;
+            const auto x2 = nextPlateRandom (state) * 120.0f + 60.0f + x;
+            // Past its radius the gradient is fully transparent: only the circle's square can change.
+            const auto radius = x2 - x;
+            blotches.setGradientFill (juce::ColourGradient (colours.sheen.withAlpha (0.05f), x * unit, y * unit,
+                                                            colours.sheen.withAlpha (0.0f), x2 * unit, y * unit, true));
+            blotches.fillRect (area.getIntersection ({ x - radius, y - radius, 2.0f * radius, 2.0f * radius }) * unit);
+        }
     }
 
     juce::Graphics g (target);

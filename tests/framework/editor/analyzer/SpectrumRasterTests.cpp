@@ -216,32 +216,26 @@ TEST (SpectrumRaster, FramesKeepTheirExactBytes)
         { 7, 9, 1.0f, {}, 2, 1.0f, false, 0x65dc8965526cb134ull },
         { 1, 12, 2.0f, {}, 1, 1.0f, true, 0x332241c23aff15bcull },
     };
-    // Every form of the row blend the processor has.
-    std::vector<zell::pixelrows::Simd> forms{ zell::pixelrows::Simd::sse };
-    if (zell::pixelrows::widestSimd() == zell::pixelrows::Simd::avx2)
-        forms.push_back (zell::pixelrows::Simd::avx2);
-    for (const auto simd : forms)
-        for (const auto& c : cases)
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scale) +
+                      ", offset " + c.offset.toString() + ", " + juce::String (c.fills) + " fills, alpha " +
+                      juce::String (c.alpha) + (c.strong ? ", strong" : ""));
+        FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
+        scene.setAlpha (c.alpha);
+        if (c.strong)
+            for (int k = 0; k < c.fills; ++k)
+                for (int y = 0; y < scene.height; ++y)
+                    scene.rows[k][(size_t) y] =
+                        juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
+                                         (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
+        SpectrumRaster raster;
+        for (const auto* frame : { "first frame", "second frame" })
         {
-            SCOPED_TRACE (juce::String (simd == zell::pixelrows::Simd::avx2 ? "32-byte steps, " : "16-byte steps, ") +
-                          juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scale) +
-                          ", offset " + c.offset.toString() + ", " + juce::String (c.fills) + " fills, alpha " +
-                          juce::String (c.alpha) + (c.strong ? ", strong" : ""));
-            FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
-            scene.setAlpha (c.alpha);
-            if (c.strong)
-                for (int k = 0; k < c.fills; ++k)
-                    for (int y = 0; y < scene.height; ++y)
-                        scene.rows[k][(size_t) y] =
-                            juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
-                                             (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
-            SpectrumRaster raster (simd);
-            for (const auto* frame : { "first frame", "second frame" })
-            {
-                SCOPED_TRACE (frame);
-                EXPECT_EQ (zell::test::pixelHash (scene.paintWith (raster)), c.hash);
-            }
+            SCOPED_TRACE (frame);
+            EXPECT_EQ (zell::test::pixelHash (scene.paintWith (raster)), c.hash);
         }
+    }
 
     // Points far outside the frame, steps back in x and a point that is not a number.
     FillScene scene (50, 40, 1.5f, {}, 2);
@@ -258,10 +252,9 @@ TEST (SpectrumRaster, FramesKeepTheirExactBytes)
     EXPECT_EQ (zell::test::pixelHash (narrow.paintWith (raster)), 0x3259e68abbb864d4ull);
 }
 
-// Parts of a frame: each pixel inside them the whole frame's bytes, none outside them written, in
-// every form of the row blend. The parts cross the curves' edges, hold rows under both fills and under
-// none, are narrower than a vector or a column wide, reach past the frame's edges, lie above and
-// beside each other and come out of order from left to right.
+// Parts of a frame: each pixel inside them the whole frame's bytes, none outside them written. The parts cross the
+// curves' edges, hold rows under both fills and under none, are narrower than a vector or a column wide, reach past the
+// frame's edges, lie above and beside each other and come out of order from left to right.
 TEST (SpectrumRaster, AreasGetTheWholeFramesBytesAndNothingElse)
 {
     struct Case
@@ -275,63 +268,57 @@ TEST (SpectrumRaster, AreasGetTheWholeFramesBytesAndNothingElse)
     const Case scenes[] = { { 680, 284, 1.0f, {}, 2, false },
                             { 301, 157, 1.5f, { 0.75f, 0.5f }, 2, true },
                             { 681, 284, 2.0f, { 0.5f, 0.25f }, 1, false } };
-    std::vector<zell::pixelrows::Simd> forms{ zell::pixelrows::Simd::sse };
-    if (zell::pixelrows::widestSimd() == zell::pixelrows::Simd::avx2)
-        forms.push_back (zell::pixelrows::Simd::avx2);
     const juce::Colour marker (0xff123456);
     using Areas = std::initializer_list<juce::Rectangle<int>>;
-    for (const auto simd : forms)
-        for (const auto& c : scenes)
+    for (const auto& c : scenes)
+    {
+        FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
+        if (c.strong)
+            for (int k = 0; k < c.fills; ++k)
+                for (int y = 0; y < scene.height; ++y)
+                    scene.rows[k][(size_t) y] =
+                        juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
+                                         (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
+        SpectrumRaster raster;
+        const auto whole = scene.paintWith (raster);
+        const int w = scene.width, h = scene.height;
+        const Areas cases[] = {
+            { { 100, 40, 64, 50 } },
+            { { 0, 0, 5, h } },
+            { { w - 3, 10, 3, h - 10 } },
+            { { 37, h - 1, 200, 1 } },
+            { { 250, 0, 1, h } },
+            { { -20, -20, 90, 90 } },
+            { { w - 40, h - 30, 99, 99 } },
+            { { 13, h / 3, w - 26, h / 3 } },
+            { { 0, 0, 40, h },
+              { 40, 20, 7, 30 },
+              { 47, 0, 100, h / 2 },
+              { 47, h / 2, 100, h / 2 },
+              { 200, 5, 64, h - 5 } },
+            { { 200, 0, 30, h }, { 20, 10, 30, 40 }, { 20, 60, 30, 40 }, { 230, 5, 16, h - 5 } },
+            { { w + 1, 0, 10, h } },
+        };
+        for (const auto& areas : cases)
         {
-            FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
-            if (c.strong)
-                for (int k = 0; k < c.fills; ++k)
-                    for (int y = 0; y < scene.height; ++y)
-                        scene.rows[k][(size_t) y] =
-                            juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
-                                             (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
-            SpectrumRaster raster (simd);
-            const auto whole = scene.paintWith (raster);
-            const int w = scene.width, h = scene.height;
-            const Areas cases[] = {
-                { { 100, 40, 64, 50 } },
-                { { 0, 0, 5, h } },
-                { { w - 3, 10, 3, h - 10 } },
-                { { 37, h - 1, 200, 1 } },
-                { { 250, 0, 1, h } },
-                { { -20, -20, 90, 90 } },
-                { { w - 40, h - 30, 99, 99 } },
-                { { 13, h / 3, w - 26, h / 3 } },
-                { { 0, 0, 40, h },
-                  { 40, 20, 7, 30 },
-                  { 47, 0, 100, h / 2 },
-                  { 47, h / 2, 100, h / 2 },
-                  { 200, 5, 64, h - 5 } },
-                { { 200, 0, 30, h }, { 20, 10, 30, 40 }, { 20, 60, 30, 40 }, { 230, 5, 16, h - 5 } },
-                { { w + 1, 0, 10, h } },
-            };
-            for (const auto& areas : cases)
-            {
-                juce::String text;
-                for (const auto& r : areas)
-                    text << "[" << r.toString() << "] ";
-                SCOPED_TRACE (
-                    juce::String (simd == zell::pixelrows::Simd::avx2 ? "32-byte steps, " : "16-byte steps, ") +
-                    juce::String (w) + " x " + juce::String (h) + ", areas " + text);
-                juce::Image frame (juce::Image::RGB, w, h, false);
-                frame.clear (frame.getBounds(), marker);
-                scene.paintInto (raster, frame, areas);
-                int wrongInside = 0, writtenOutside = 0;
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        if (std::any_of (areas.begin(), areas.end(), [&] (const auto& r) { return r.contains (x, y); }))
-                            wrongInside += frame.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
-                        else
-                            writtenOutside += frame.getPixelAt (x, y) != marker ? 1 : 0;
-                EXPECT_EQ (wrongInside, 0);
-                EXPECT_EQ (writtenOutside, 0);
-            }
+            juce::String text;
+            for (const auto& r : areas)
+                text << "[" << r.toString() << "] ";
+            SCOPED_TRACE (juce::String (w) + " x " + juce::String (h) + ", areas " + text);
+            juce::Image frame (juce::Image::RGB, w, h, false);
+            frame.clear (frame.getBounds(), marker);
+            scene.paintInto (raster, frame, areas);
+            int wrongInside = 0, writtenOutside = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (std::any_of (areas.begin(), areas.end(), [&] (const auto& r) { return r.contains (x, y); }))
+                        wrongInside += frame.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+                    else
+                        writtenOutside += frame.getPixelAt (x, y) != marker ? 1 : 0;
+            EXPECT_EQ (wrongInside, 0);
+            EXPECT_EQ (writtenOutside, 0);
         }
+    }
 }
 
 // The fills' rows and the strokes' columns: a vertical gradient row by row and a horizontal one column

@@ -15,7 +15,7 @@ namespace
 std::vector<pixelrows::Simd> simdForms()
 {
     std::vector<pixelrows::Simd> forms;
-    for (const auto simd : { pixelrows::Simd::none, pixelrows::Simd::sse, pixelrows::Simd::avx2 })
+    for (const auto simd : { pixelrows::Simd::none, pixelrows::Simd::sse })
         if (simd <= pixelrows::widestSimd())
             forms.push_back (simd);
     return forms;
@@ -23,7 +23,7 @@ std::vector<pixelrows::Simd> simdForms()
 
 const char* nameOf (pixelrows::Simd simd)
 {
-    return simd == pixelrows::Simd::none ? "one pixel a step" : simd == pixelrows::Simd::sse ? "SSE" : "AVX2";
+    return simd == pixelrows::Simd::none ? "one pixel a step" : "SSE";
 }
 
 std::uint8_t byteAt (int i)
