@@ -5,8 +5,8 @@
 #include "framework/editor/look/opal/Finish.h"
 #include "framework/editor/opal/OutputStrip.h"
 #include "framework/editor/shell/ZellEditor.h"
-#include "plugin/editor/QuellPlate.h"
-#include "plugin/editor/QuellScreen.h"
+#include "plugin/editor/plate/QuellPlate.h"
+#include "plugin/editor/screen/QuellScreen.h"
 
 namespace quell
 {

@@ -29,6 +29,7 @@ set(floors
     "plugin/processor/parameters"
     "plugin/processor/presets"
     "plugin/processor"
+    "plugin/editor/plate | plugin/editor/screen"
     "plugin/editor"
     "plugin")
 

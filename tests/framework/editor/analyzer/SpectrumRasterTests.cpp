@@ -59,6 +59,15 @@ struct FillScene
             zell::verticalGradientRows (gradient, toFrame, rows[1].data(), height);
     }
 
+    // Row colours far from the analyzer's faint ones: dense alphas, bright channels, a new colour a row.
+    void setStrongRows()
+    {
+        for (int k = 0; k < numFills; ++k)
+            for (int y = 0; y < height; ++y)
+                rows[k][(size_t) y] = juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
+                                                       (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
+    }
+
     juce::Image paintWith (SpectrumRaster& raster)
     {
         juce::Image frame (juce::Image::RGB, width, height, false);
@@ -224,11 +233,7 @@ TEST (SpectrumRaster, FramesKeepTheirExactBytes)
         FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
         scene.setAlpha (c.alpha);
         if (c.strong)
-            for (int k = 0; k < c.fills; ++k)
-                for (int y = 0; y < scene.height; ++y)
-                    scene.rows[k][(size_t) y] =
-                        juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
-                                         (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
+            scene.setStrongRows();
         SpectrumRaster raster;
         for (const auto* frame : { "first frame", "second frame" })
         {
@@ -274,11 +279,7 @@ TEST (SpectrumRaster, AreasGetTheWholeFramesBytesAndNothingElse)
     {
         FillScene scene (c.width, c.height, c.scale, c.offset, c.fills);
         if (c.strong)
-            for (int k = 0; k < c.fills; ++k)
-                for (int y = 0; y < scene.height; ++y)
-                    scene.rows[k][(size_t) y] =
-                        juce::PixelARGB ((juce::uint8) (200 - 40 * k), (juce::uint8) (230 + y % 20),
-                                         (juce::uint8) (y * 7), (juce::uint8) (90 + 60 * k));
+            scene.setStrongRows();
         SpectrumRaster raster;
         const auto whole = scene.paintWith (raster);
         const int w = scene.width, h = scene.height;

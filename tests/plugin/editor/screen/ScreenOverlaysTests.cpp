@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/editor/look/ScreenDrawing.h"
-#include "plugin/editor/ScreenOverlays.h"
+#include "plugin/editor/screen/ScreenOverlays.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/PixelDifference.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/editor/controls/KnobGestures.h"
-#include "plugin/editor/ScreenInteraction.h"
+#include "plugin/editor/screen/ScreenInteraction.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 

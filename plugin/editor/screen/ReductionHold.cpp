@@ -1,4 +1,4 @@
-#include "plugin/editor/ReductionHold.h"
+#include "plugin/editor/screen/ReductionHold.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "plugin/editor/ScreenGeometry.h"
+#include "plugin/editor/screen/ScreenGeometry.h"
 
 namespace quell
 {

@@ -1,4 +1,4 @@
-#include "plugin/editor/ScreenTexts.h"
+#include "plugin/editor/screen/ScreenTexts.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "plugin/editor/QuellPlate.h"
+#include "plugin/editor/plate/QuellPlate.h"
 
 #include <cmath>
 

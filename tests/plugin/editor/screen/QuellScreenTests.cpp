@@ -5,8 +5,8 @@
 #include "bench/SibilantSignal.h"
 #include "framework/editor/common/HelpText.h"
 #include "framework/editor/compat/WheelNotch.h"
-#include "plugin/editor/QuellScreen.h"
-#include "plugin/editor/ScreenTexts.h"
+#include "plugin/editor/screen/QuellScreen.h"
+#include "plugin/editor/screen/ScreenTexts.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"
 

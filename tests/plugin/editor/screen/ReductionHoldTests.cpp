@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugin/editor/ReductionHold.h"
+#include "plugin/editor/screen/ReductionHold.h"
 
 namespace
 {

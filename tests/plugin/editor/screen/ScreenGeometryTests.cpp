@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin/editor/ScreenGeometry.h"
+#include "plugin/editor/screen/ScreenGeometry.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "plugin/processor/dsp/detector/RelativeThreshold.h"
 #include "plugin/processor/parameters/ParameterIds.h"

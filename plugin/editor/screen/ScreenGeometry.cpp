@@ -1,4 +1,4 @@
-#include "plugin/editor/ScreenGeometry.h"
+#include "plugin/editor/screen/ScreenGeometry.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 #include "framework/editor/analyzer/AnalyzerViewSettings.h"
 #include "framework/editor/common/VBlankAttachment.h"
-#include "plugin/editor/QuellScreen.h"
+#include "plugin/editor/screen/QuellScreen.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"
 #include "tests/support/AnalyzerSignals.h"

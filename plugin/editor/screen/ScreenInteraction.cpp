@@ -1,4 +1,4 @@
-#include "plugin/editor/ScreenInteraction.h"
+#include "plugin/editor/screen/ScreenInteraction.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "plugin/editor/GainReductionFeed.h"
+#include "plugin/editor/screen/GainReductionFeed.h"
 
 #include <algorithm>
 

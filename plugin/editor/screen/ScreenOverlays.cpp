@@ -1,4 +1,4 @@
-#include "plugin/editor/ScreenOverlays.h"
+#include "plugin/editor/screen/ScreenOverlays.h"
 
 #include "framework/editor/look/Palette.h"
 #include "framework/editor/look/ScreenDrawing.h"

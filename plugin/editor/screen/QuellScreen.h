@@ -5,10 +5,10 @@
 
 #include "framework/editor/analyzer/SpectrumAnalyzer.h"
 #include "framework/editor/common/VBlankAttachment.h"
-#include "plugin/editor/ReductionHold.h"
-#include "plugin/editor/ScreenGeometry.h"
-#include "plugin/editor/ScreenInteraction.h"
-#include "plugin/editor/ScreenOverlays.h"
+#include "plugin/editor/screen/ReductionHold.h"
+#include "plugin/editor/screen/ScreenGeometry.h"
+#include "plugin/editor/screen/ScreenInteraction.h"
+#include "plugin/editor/screen/ScreenOverlays.h"
 
 namespace quell
 {

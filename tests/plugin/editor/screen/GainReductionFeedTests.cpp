@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/SibilantSignal.h"
-#include "plugin/editor/GainReductionFeed.h"
+#include "plugin/editor/screen/GainReductionFeed.h"
 #include "plugin/processor/QuellProcessor.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "plugin/editor/QuellScreen.h"
+#include "plugin/editor/screen/QuellScreen.h"
 
 #include <cmath>
 
@@ -11,8 +11,8 @@
 #include "framework/editor/look/PixelRows.h"
 #include "framework/editor/look/ScreenDrawing.h"
 #include "framework/editor/look/ScreenLabels.h"
-#include "plugin/editor/GainReductionFeed.h"
-#include "plugin/editor/ScreenTexts.h"
+#include "plugin/editor/screen/GainReductionFeed.h"
+#include "plugin/editor/screen/ScreenTexts.h"
 #include "plugin/processor/QuellProcessor.h"
 #include "plugin/processor/dsp/detector/RelativeThreshold.h"
 #include "plugin/processor/dsp/filters/BandRules.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/editor/common/HelpText.h"
-#include "plugin/editor/QuellPlate.h"
+#include "plugin/editor/plate/QuellPlate.h"
 #include "plugin/processor/parameters/ParameterIds.h"
 #include "tests/plugin/editor/ScreenTestSupport.h"
 
