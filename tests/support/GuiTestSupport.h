@@ -217,9 +217,14 @@ public:
 
     ~PaintCounter() override { target.removeChildComponent (this); }
 
-    void paint (juce::Graphics&) override { ++paints; }
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        lastArea = g.getClipBounds();
+    }
 
     int paints = 0;
+    juce::Rectangle<int> lastArea; // what the last paint covered, to tell which part asked for it
 
 private:
     juce::Component& target;

@@ -329,9 +329,9 @@ TEST_F (EditorOnProcessor, TheResizeGripClearsEveryControlAtEverySize)
     }
 }
 
-// Whole-editor snapshots drawn in-process, at both scales and in both finishes.
 // A host playing silence costs the resting editor nothing: no part of it repaints, frame after
-// frame, although samples keep reaching the analyzer and the meter. Sound shows again at once.
+// frame, although samples keep reaching the analyzer and the meter; nor when the blocks stop. Sound
+// shows again at once.
 TEST_F (EditorOnProcessor, RestsWhileSilencePlaysAndShowsTheFirstSoundAtOnce)
 {
     constexpr double rate = 48000.0;
@@ -358,13 +358,23 @@ TEST_F (EditorOnProcessor, RestsWhileSilencePlaysAndShowsTheFirstSoundAtOnce)
     ASSERT_GT (counter.paints, 0) << "the counter never saw the editor paint";
     counter.paints = 0;
     play (0.0f, 100);
-    EXPECT_EQ (counter.paints, 0) << "a resting editor repainted while silence played";
+    EXPECT_EQ (counter.paints, 0) << "a resting editor repainted while silence played, last "
+                                  << counter.lastArea.toString();
     const auto& post = editor->screen.getAnalyzer().postChannel().engine;
     EXPECT_FALSE (post.stalled) << "the silence did not reach the analyzer";
+
+    // The transport stopped: no blocks at all. Once the analyzer has called its feeds stalled and
+    // faded their curves out, nothing repaints.
+    ASSERT_TRUE (zell::test::pumpFrames (*editor, 120));
+    counter.paints = 0;
+    ASSERT_TRUE (zell::test::pumpFrames (*editor, 60));
+    EXPECT_EQ (counter.paints, 0) << "a resting editor repainted with the transport stopped, last "
+                                  << counter.lastArea.toString();
 
     // A tone at -20 dBFS: on screen within a few frames.
     play (0.1f, 5);
     EXPECT_GT (counter.paints, 0) << "the first sound after the silence was not shown";
+
     processor.releaseResources();
 }
 
