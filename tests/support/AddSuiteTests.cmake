@@ -3,7 +3,8 @@
 # an X server of its own (OWN_DISPLAY), every other suite with no display at all, so a window
 # test filed as display-free fails at once.
 #
-# In: TEST_EXECUTABLE, CTEST_FILE, WORKING_DIR, SOURCE_ROOT, BUILD_ROOT, OWN_DISPLAY.
+# In: TEST_EXECUTABLE, CTEST_FILE, WORKING_DIR, SOURCE_ROOT, BUILD_ROOT, OWN_DISPLAY, and SLOW_BUILD_FACTOR
+# (the limits' multiple, 1 when not given).
 cmake_minimum_required(VERSION 3.22)
 
 set(list_file "${CTEST_FILE}.json")
@@ -48,9 +49,12 @@ function(opens_windows path result)
     endforeach()
 endfunction()
 
-# A hung test ends its suite; the limit grows with the suite so slow (sanitizer) builds fit.
-set(seconds_per_test 60)
-set(least_seconds 300)
+# A hung test ends its suite; the limit grows with the suite, and with a sanitizer build's slowness.
+if(NOT SLOW_BUILD_FACTOR)
+    set(SLOW_BUILD_FACTOR 1)
+endif()
+math(EXPR seconds_per_test "60 * ${SLOW_BUILD_FACTOR}")
+math(EXPR least_seconds "300 * ${SLOW_BUILD_FACTOR}")
 
 set(script "")
 string(JSON suite_count LENGTH "${listing}" testsuites)

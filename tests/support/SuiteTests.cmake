@@ -4,6 +4,14 @@
 set(ZELL_ADD_SUITE_TESTS ${CMAKE_CURRENT_LIST_DIR}/AddSuiteTests.cmake)
 # Suites that open windows run each on an X server of their own (see the script).
 set(ZELL_OWN_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/run-on-own-display.sh)
+# Sanitizer builds run the same tests several times slower; their suites' limits grow as much.
+if(ZELL_SANITIZE_THREAD)
+    set(ZELL_SLOW_BUILD_FACTOR 4)
+elseif(ZELL_SANITIZE_ADDRESS)
+    set(ZELL_SLOW_BUILD_FACTOR 2)
+else()
+    set(ZELL_SLOW_BUILD_FACTOR 1)
+endif()
 
 function(zell_add_suite_tests target)
     set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
@@ -15,6 +23,7 @@ function(zell_add_suite_tests target)
             -D SOURCE_ROOT=${PROJECT_SOURCE_DIR}
             -D BUILD_ROOT=${CMAKE_BINARY_DIR}
             -D OWN_DISPLAY=${ZELL_OWN_DISPLAY}
+            -D SLOW_BUILD_FACTOR=${ZELL_SLOW_BUILD_FACTOR}
             -P ${ZELL_ADD_SUITE_TESTS}
         BYPRODUCTS ${ctest_file}
         VERBATIM)
